@@ -158,11 +158,9 @@ bool near_colour(uint32_t a, uint32_t b)
 
 TEST(X11Window, OpensAndSwitchesModes)
 {
-    const char* display = std::getenv("VELMORA_XVFB_DISPLAY");
-    if (!display || !*display)
+    testsupport::XDisplay x_display;
+    if (!x_display.available())
         GTEST_SKIP() << "no Xvfb display (the test command starts one)";
-    testsupport::EnvVar x_display("DISPLAY", display);
-    testsupport::EnvVar video_driver("SDL_VIDEODRIVER", "x11");
 #if defined(__SANITIZE_ADDRESS__)
     // The X11 and D-Bus libraries SDL loads keep (and leak) memory of their own; the same window
     // code runs headless in the other tests, where leaks are looked for.
@@ -198,11 +196,9 @@ TEST(X11Window, OpensAndSwitchesModes)
 #if defined(VELMORA_HAVE_X11)
 TEST(X11Window, TheWindowShowsTheWholeFrameWindowedAndFullScreen)
 {
-    const char* display = std::getenv("VELMORA_XVFB_DISPLAY");
-    if (!display || !*display)
+    testsupport::XDisplay x_display;
+    if (!x_display.available())
         GTEST_SKIP() << "no Xvfb display (the test command starts one)";
-    testsupport::EnvVar x_display("DISPLAY", display);
-    testsupport::EnvVar video_driver("SDL_VIDEODRIVER", "x11");
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_disable();
     testsupport::OnScopeExit leaks_looked_for_again([] { __lsan_enable(); });

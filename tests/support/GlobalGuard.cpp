@@ -1,6 +1,13 @@
 #include "support/GlobalGuard.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -31,5 +38,30 @@ EnvVar::EnvVar(std::string name, std::optional<std::string> value) : name_(std::
 }
 
 EnvVar::~EnvVar() { set_env(name_, previous_); }
+
+XDisplay::XDisplay()
+{
+    const char* display = std::getenv("VELMORA_XVFB_DISPLAY");
+    if (!display || !*display)
+        return;
+    std::string name = "velmora-x-display-";
+    for (const char* c = display; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    const std::string path = (std::filesystem::temp_directory_path() / (name + ".lock")).string();
+    lock_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock_ >= 0)
+        while (::flock(lock_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    display_.emplace("DISPLAY", display);
+    video_driver_.emplace("SDL_VIDEODRIVER", "x11");
+}
+
+XDisplay::~XDisplay()
+{
+    video_driver_.reset();
+    display_.reset();
+    if (lock_ >= 0)
+        ::close(lock_);
+}
 
 } // namespace testsupport

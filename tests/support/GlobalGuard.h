@@ -76,4 +76,21 @@ private:
     std::optional<std::string> previous_;
 };
 
+// The tests' virtual X display (VELMORA_XVFB_DISPLAY, started by the test command) for the scope:
+// DISPLAY and SDL's video driver set to it, and the display held against the other test processes
+// that open windows on it, since windows that overlap there hide each other's pictures. Without a
+// display it holds nothing and available() is false (the test skips).
+class XDisplay {
+public:
+    XDisplay();
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+    bool available() const { return display_.has_value(); }
+
+private:
+    std::optional<EnvVar> display_, video_driver_;
+    int lock_ = -1;
+};
+
 } // namespace testsupport

@@ -191,11 +191,9 @@ TEST(SaveFileDialog, HeadlessTheApplicationsChooserChoosesNothing)
 // own taking what the player types and the press on a folder, the file name coming back.
 TEST(SaveFileDialog, OnAnXDisplayThePlayerTypesANameAndPicksTheMusicFolder)
 {
-    const char* display = std::getenv("VELMORA_XVFB_DISPLAY");
-    if (!display || !*display)
+    testsupport::XDisplay x_display;
+    if (!x_display.available())
         GTEST_SKIP() << "no Xvfb display (the test command starts one)";
-    testsupport::EnvVar x_display("DISPLAY", display);
-    testsupport::EnvVar video_driver("SDL_VIDEODRIVER", "x11");
     testsupport::TempDir dir;
     testsupport::EnvVar home("HOME", dir.file("home"));
     testsupport::EnvVar config("XDG_CONFIG_HOME", dir.file("config"));

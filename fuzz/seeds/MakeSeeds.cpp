@@ -11,7 +11,9 @@
 
 #include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/DialogResources.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/Ferrowick3Scene.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
@@ -605,7 +607,8 @@ void saved_games()
 }
 
 // The records of the game objects in the title's games that the demo saved as it was played (the
-// played-game target's seeds), then a fresh object's record of each class that none of them holds.
+// played-game target's seeds) and their scenes' dialog queues, then a fresh object's record of each
+// class that none of them holds.
 void game_objects()
 {
     namespace kr = tovak::popcap_game::kr_engine;
@@ -622,8 +625,23 @@ void game_objects()
         fuzzsupport::write_input("profiles/1/games/s/game.sav", reinterpret_cast<const uint8_t*>(bytes.data()),
                                  bytes.size());
         std::shared_ptr<tovak::popcap_game::logic::BaseGame> game = session.load_game("s", user, false);
-        if (game)
-            put_game_objects(*game, save.stem().string());
+        if (!game)
+            continue;
+        put_game_objects(*game, save.stem().string());
+        // The dialog queue of each of its scenes that has one.
+        auto* played = dynamic_cast<kr::KestrelRoadGame*>(game.get());
+        for (const char* name : {"hall", "attic", "cellar"}) {
+            auto scene =
+                played ? std::dynamic_pointer_cast<kr::KestrelRoadScene>(played->visited_scene(name)) : nullptr;
+            if (!scene || scene->dialogs().queue().empty())
+                continue;
+            std::stringbuf queue(std::ios::out | std::ios::binary);
+            {
+                tovak::io::OStream out(&queue);
+                scene->dialogs().save(out);
+            }
+            put("dialog_queue", save.stem().string() + "-" + name + ".bin", queue.str());
+        }
     }
     const auto& classes = fuzzsupport::game_object_classes();
     for (size_t i = 0; i < classes.size(); ++i)

@@ -249,6 +249,27 @@ bool VP8Stream::open(const std::string& path)
     return error_.empty();
 }
 
+// A key frame sets the size of every picture up to the next one, and the decoder makes its buffers
+// for that size before it reads any picture data: a few damaged bytes claiming 16383 by 16383 pixels
+// would cost a gigabyte and seconds a frame. A key frame whose own header (its frame tag, the start
+// code and two 14-bit sides, each under 2 bits of scale) is cut or names another size than the
+// video's, which is bounded by the file's bytes, is refused before it is decoded.
+bool VP8Stream::key_frame_fits(uint32_t size)
+{
+    if (size == 0 || (frame_[0] & 1) != 0)
+        return true; // an inter frame keeps the size of the key frame before it
+    if (size < 10 || frame_[3] != 0x9D || frame_[4] != 0x01 || frame_[5] != 0x2A) {
+        error_ = path_ + ": a key frame without its header";
+        return false;
+    }
+    const int32_t w = u16(&frame_[6]) & 0x3FFF, h = u16(&frame_[8]) & 0x3FFF;
+    if (w == width_ && h == height_)
+        return true;
+    error_ = path_ + ": a key frame of " + std::to_string(w) + " x " + std::to_string(h) + " pixels in a video of " +
+             std::to_string(width_) + " x " + std::to_string(height_);
+    return false;
+}
+
 void VP8Stream::decode_frame()
 {
     const uint32_t size = u32(frame_header_);
@@ -263,6 +284,8 @@ void VP8Stream::decode_frame()
         error_ = "frame past the end of the file: " + std::to_string(size);
         return;
     }
+    if (!key_frame_fits(size))
+        return;
     vpx_codec_decode(ctx(codec_), frame_.data(), size, nullptr, 1);
 }
 

@@ -51,7 +51,8 @@ private:
     void write_index(const std::string& sidecar);
     bool read_frame_header();
     void decode_frame();
-    bool decode_next_shown_frame(); // false when no shown frame could be read
+    bool key_frame_fits(uint32_t size); // false (with the error) for a key frame of another size
+    bool decode_next_shown_frame();     // false when no shown frame could be read
 
     bool alpha_ = false;
     void* codec_ = nullptr; // vpx_codec_ctx_t

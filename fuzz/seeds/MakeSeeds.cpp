@@ -2,6 +2,7 @@
 // texts and bytes of each format), one folder per target below the given folder:
 //   make_seeds fuzz/corpus
 #include "FuzzSupport.h"
+#include "GameObjectFuzzClasses.h"
 #include "SavedGameFuzzObjects.h"
 #include "SubSceneFuzzObjects.h"
 
@@ -10,11 +11,14 @@
 
 #include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/DialogResources.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/Ferrowick3Scene.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectByNameSlot.h"
+#include "game/engine/objects/SceneObjectFactory.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
@@ -51,10 +55,12 @@
 #include "tovak/popcap/PositionsPath.h"
 #include "win32/Registry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +107,41 @@ std::string stream_bytes(const std::function<void(tovak::io::OStream&)>& write)
     out.write_header();
     write(out);
     return buf.str();
+}
+
+// The game-object target's seed of an object of one of its classes: the byte that picks the class,
+// then the record; false for an object of another class.
+// A record that another game holds as it is is written once.
+std::set<size_t> game_object_seeded;
+std::set<std::string> game_object_seeds;
+bool put_game_object(const tovak::io::Object& object, const std::string& from)
+{
+    const auto& classes = fuzzsupport::game_object_classes();
+    for (size_t i = 0; i < classes.size(); ++i) {
+        if (std::string(classes[i].make()->class_name()) != object.class_name())
+            continue;
+        const std::string seed = std::string(1, char(i)) + fuzzsupport::saved_record(object);
+        if (game_object_seeds.insert(seed).second)
+            put("game_objects", std::string(classes[i].name) + "-" + from, seed);
+        game_object_seeded.insert(i);
+        return true;
+    }
+    return false;
+}
+
+// The seeds of every game object a game holds, and of the items in its inventory's slots.
+void put_game_objects(const tovak::popcap_game::logic::BaseGame& game, const std::string& from)
+{
+    put_game_object(game, from);
+    for (unsigned i = 0; i < game.game_objects_count(); ++i) {
+        const auto& object = game.game_object_at(i);
+        if (!object || !put_game_object(*object, from))
+            continue;
+        if (auto inventory = std::dynamic_pointer_cast<tovak::popcap_game::kr_engine::InventoryGameObject>(object))
+            for (unsigned slot = 0; slot < inventory->slots_count(); ++slot)
+                if (auto item = inventory->slot_item(slot).lock())
+                    put_game_object(*item, from + "-slot" + std::to_string(slot));
+    }
 }
 
 // The classes the stream targets know, saved as they load them.
@@ -523,6 +564,7 @@ void saved_games()
                  std::make_shared<kr::GlobalMapGameObject>(), std::make_shared<kr::SceneExitsShineGameObject>()})
             game->add_game_object(object);
     }
+    put_game_objects(*game, "made");
     tovak::popcap_game::kr_engine::KestrelRoadGameScenario::add_scene_link(game->links, "hall", "attic");
     // Saved games' records carry no length words.
     struct SaveStream : tovak::io::OStream {
@@ -553,6 +595,7 @@ void saved_games()
             tovak::popcap_game::kr_engine::statistics_and_ignores_blocks().save(out);
         }
         put("saved_game", "title_game.sav", title_buf.str());
+        put_game_objects(*title, "made");
     }
     std::string with_script = buf.str();
     const std::string params = std::string("\x03\0\0\0key", 7) + std::string(8, '\0');
@@ -578,6 +621,50 @@ void saved_games()
         tovak::io::save_shared_ptr(out, std::shared_ptr<tovak::popcap_game::logic::BaseGame>(requests));
     }
     put("saved_game", "dialog_request_spots.sav", request_buf.str());
+}
+
+// The records of the game objects in the title's games that the demo saved as it was played (the
+// played-game target's seeds) and their scenes' dialog queues, then a fresh object's record of each
+// class that none of them holds.
+void game_objects()
+{
+    namespace kr = tovak::popcap_game::kr_engine;
+    kr::register_scene_object_factories();
+    std::vector<std::filesystem::path> saves;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(out_folder + "/played_game", missing))
+        saves.push_back(entry.path());
+    std::sort(saves.begin(), saves.end());
+    kr::KestrelRoadGameSession session(fuzzsupport::work_folder() + "/profiles");
+    auto user = std::make_shared<tovak::popcap_game::logic::User>(u"Seeds", "1");
+    for (const auto& save : saves) {
+        const std::string bytes = read_back(save.string());
+        fuzzsupport::write_input("profiles/1/games/s/game.sav", reinterpret_cast<const uint8_t*>(bytes.data()),
+                                 bytes.size());
+        std::shared_ptr<tovak::popcap_game::logic::BaseGame> game = session.load_game("s", user, false);
+        if (!game)
+            continue;
+        put_game_objects(*game, save.stem().string());
+        // The dialog queue of each of its scenes that has one.
+        auto* played = dynamic_cast<kr::KestrelRoadGame*>(game.get());
+        for (const char* name : {"hall", "attic", "cellar"}) {
+            auto scene =
+                played ? std::dynamic_pointer_cast<kr::KestrelRoadScene>(played->visited_scene(name)) : nullptr;
+            if (!scene || scene->dialogs().queue().empty())
+                continue;
+            std::stringbuf queue(std::ios::out | std::ios::binary);
+            {
+                tovak::io::OStream out(&queue);
+                scene->dialogs().save(out);
+            }
+            put("dialog_queue", save.stem().string() + "-" + name + ".bin", queue.str());
+        }
+    }
+    const auto& classes = fuzzsupport::game_object_classes();
+    for (size_t i = 0; i < classes.size(); ++i)
+        if (!game_object_seeded.count(i))
+            put("game_objects", std::string(classes[i].name) + "-new",
+                std::string(1, char(i)) + fuzzsupport::saved_record(*classes[i].make()));
 }
 
 // A scene script's and a mini-game's blocks as their wrappers write them, each after the byte that
@@ -643,6 +730,7 @@ int main(int argc, char** argv)
     streams();
     texts();
     saved_games();
+    game_objects();
     script_wrapper_blocks();
     dialog_queues();
     return 0;

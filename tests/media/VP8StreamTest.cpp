@@ -5,6 +5,7 @@
 #include <cstring>
 #include <libyuv/convert_argb.h>
 #include <map>
+#include <sys/resource.h>
 #include <utime.h>
 
 #include "VideoFixtures.h"
@@ -290,6 +291,64 @@ TEST_F(VP8StreamTest, HeaderSizesTheDataCannotHoldAreRefused)
     // A picture the data can hold opens: 1024 by 1024 is within what any file may claim.
     write_file(dir.file("large.ivf"), with_size(clip.ivf, 1024, 1024));
     EXPECT_EQ(Sexy::VP8Stream(dir.file("large.ivf")).width(), 1024);
+}
+
+// The first key frame's header says the given sides (each with its 2 bits of scale above them).
+std::string with_key_frame_size(std::string ivf, uint16_t w, uint16_t h)
+{
+    const size_t at = 32 + 12 + 6;
+    EXPECT_EQ(ivf.substr(at - 3, 3), "\x9d\x01\x2a");
+    ivf[at] = char(w & 0xFF);
+    ivf[at + 1] = char(w >> 8);
+    ivf[at + 2] = char(h & 0xFF);
+    ivf[at + 3] = char(h >> 8);
+    return ivf;
+}
+
+TEST_F(VP8StreamTest, KeyFramesOfAnotherSizeThanTheVideosAreRefusedBeforeDecoding)
+{
+    std::string no_start_code = clip.ivf;
+    no_start_code[32 + 12 + 3] = 0;
+    // A video whose only frame is a key frame of 6 bytes: too short for its header.
+    std::string cut =
+        clip.ivf.substr(0, 32) + std::string("\x06\0\0\0", 4) + std::string(8, '\0') + clip.ivf.substr(44, 6);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* error; // empty: the video plays
+    };
+    const Case cases[] = {
+        {"16383 x 16383", with_key_frame_size(clip.ivf, 0x3FFF, 0x3FFF), "a key frame of 16383 x 16383 pixels"},
+        {"one pixel wider", with_key_frame_size(clip.ivf, 65, 48), "a key frame of 65 x 48 pixels"},
+        {"one pixel lower", with_key_frame_size(clip.ivf, 64, 47), "a key frame of 64 x 47 pixels"},
+        {"no start code", no_start_code, "a key frame without its header"},
+        {"a cut header", cut, "a key frame without its header"},
+        {"the same size, scaled", with_key_frame_size(clip.ivf, 64 | 0x4000, 48 | 0xC000), ""},
+    };
+    for (const Case& c : cases) {
+        const std::string p = dir.file(std::string(c.what) + ".ivf");
+        write_file(p, c.bytes);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        Sexy::VP8Stream s(p);
+        ASSERT_EQ(s.error(), "") << c.what;
+        s.seek(0);
+        std::vector<uint32_t> out(64 * 48);
+        const bool decoded = s.decode_to_buffer(out.data(), 64 * 4);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        if (*c.error) {
+            EXPECT_NE(s.error().find(c.error), std::string::npos) << c.what << ": " << s.error();
+            EXPECT_FALSE(decoded) << c.what;
+            // The decoder never made buffers for the claimed size (its peak is kilobytes).
+            EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << c.what;
+        } else {
+            EXPECT_EQ(s.error(), "") << c.what;
+            EXPECT_TRUE(decoded) << c.what;
+            s.seek(9);
+            EXPECT_EQ(s.current_frame(), 9) << c.what;
+        }
+    }
 }
 
 TEST_F(VP8StreamTest, SidecarsThatDoNotFitTheVideoAreBuiltAgain)

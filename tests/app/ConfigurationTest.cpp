@@ -259,6 +259,9 @@ TEST(Configuration, DamagedFileIsReportedAndKept)
 TEST(ConfigValue, LoadAddsMissingKeysWithDefaults)
 {
     Configuration& app = application_configuration();
+    app.set_bool("app/@profile_frames", false);
+    app.load_values();
+    ASSERT_FALSE(config::app_profile_frames.value());
     app.load("/nonexistent/config.xml");
     EXPECT_FALSE(config::app_profile_frames.value()); // not yet the default before loading
     set_default_dt(0.01f);

@@ -303,6 +303,11 @@ TEST(ConfigValue, DemoValuesResolveOnceAgainstTheDemo)
     demo.table["app/@mouse_hover_time"] = "40";
     EXPECT_EQ(config::app_mouse_hover_time.value(), 40);
     demo.table["app/@mouse_hover_time"] = "90";
-    EXPECT_EQ(config::app_mouse_hover_time.value(), 40); // resolved once per process
+    EXPECT_EQ(config::app_mouse_hover_time.value(), 40); // resolved once per load
+
+    // The next start loads its configuration and resolves against its own demo.
+    demo.table["app/@mouse_hover_time"] = "90";
+    app.load_values();
+    EXPECT_EQ(config::app_mouse_hover_time.value(), 90);
     set_demo_values(nullptr);
 }

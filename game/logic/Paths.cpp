@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace tovak::popcap_game::kr_engine {
@@ -49,10 +50,25 @@ ObjectsFolderTable read_objects_folder_table()
 
 namespace {
 
-const ObjectsFolderTable& objects_folders()
+// Read by the main thread and by the scene preparers' workers.
+struct ObjectsFolders {
+    std::mutex mutex;
+    std::shared_ptr<const ObjectsFolderTable> table;
+};
+
+ObjectsFolders& objects_folders_slot()
 {
-    static const ObjectsFolderTable table = read_objects_folder_table();
-    return table;
+    static ObjectsFolders slot;
+    return slot;
+}
+
+std::shared_ptr<const ObjectsFolderTable> objects_folders()
+{
+    ObjectsFolders& slot = objects_folders_slot();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    if (!slot.table || slot.table->empty())
+        slot.table = std::make_shared<const ObjectsFolderTable>(read_objects_folder_table());
+    return slot.table;
 }
 
 unsigned clamp_volume(unsigned v) { return std::min(v, 100u); }
@@ -139,9 +155,17 @@ std::string sounds_folder() { return game_data_folder() + "/sounds"; }
 
 std::string objects_folder(const std::string& scene)
 {
-    const ObjectsFolderTable& table = objects_folders();
-    auto found = table.find(scene);
-    return found != table.end() ? found->second : game_data_folder() + "/objects/" + scene;
+    const std::shared_ptr<const ObjectsFolderTable> table = objects_folders();
+    auto found = table->find(scene);
+    return found != table->end() ? found->second : game_data_folder() + "/objects/" + scene;
+}
+
+void reload_objects_folder_table()
+{
+    auto table = std::make_shared<const ObjectsFolderTable>(read_objects_folder_table());
+    ObjectsFolders& slot = objects_folders_slot();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    slot.table = std::move(table);
 }
 
 std::string sub_scene_objects_path(const std::string& scene, const std::string& sub_scene)

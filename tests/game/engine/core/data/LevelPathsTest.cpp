@@ -193,6 +193,11 @@ TEST(InventoryFolders, DuplicateNamesAreShownInDesignMode)
     testsupport::write_file(dir.file("data/gui/inventory/b/key.png"), "x");
     const std::string previous = tovak::popcap::Skin::data_folder();
     tovak::popcap::Skin::set_data_folder(dir.file("data"));
+    // Design mode is the application's switch: off again however the test ends.
+    testsupport::OnScopeExit design_mode_off([] {
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+        tovak::popcap::application_configuration().load_values();
+    });
     tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
     tovak::popcap::application_configuration().load_values();
     ASSERT_TRUE(tovak::popcap::config::design_mode.value());
@@ -222,6 +227,11 @@ TEST(InventoryFolders, DesignModeCopiesFlatPropertiesIntoTheFolderPath)
     ASSERT_TRUE(selecter->add("common_scene", dir.file("common_scene.xml")));
     const std::string previous = tovak::popcap::Skin::data_folder();
     tovak::popcap::Skin::set_data_folder(dir.file("data"));
+    // Design mode is the application's switch: off again however the test ends.
+    testsupport::OnScopeExit design_mode_off([] {
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+        tovak::popcap::application_configuration().load_values();
+    });
     tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
     tovak::popcap::application_configuration().load_values();
     ASSERT_TRUE(tovak::popcap::config::design_mode.value());

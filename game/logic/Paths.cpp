@@ -4,7 +4,9 @@
 
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
+#include "paklib/PakApi.h"
 #include "tovak/popcap/xml/Document.h"
+#include "win32/Folders.h"
 
 #include <algorithm>
 #include <map>
@@ -50,10 +52,13 @@ ObjectsFolderTable read_objects_folder_table()
 
 namespace {
 
-// Read by the main thread and by the scene preparers' workers.
+// Read by the main thread and by the scene preparers' workers. The table belongs to the file system
+// it was read from: the package interface and the work folder of the time.
 struct ObjectsFolders {
     std::mutex mutex;
     std::shared_ptr<const ObjectsFolderTable> table;
+    const void* packages = nullptr;
+    std::string work_folder;
 };
 
 ObjectsFolders& objects_folders_slot()
@@ -65,9 +70,14 @@ ObjectsFolders& objects_folders_slot()
 std::shared_ptr<const ObjectsFolderTable> objects_folders()
 {
     ObjectsFolders& slot = objects_folders_slot();
+    const void* packages = paklib::pak_interface();
+    std::string work_folder = win32::current_folder();
     std::lock_guard<std::mutex> lock(slot.mutex);
-    if (!slot.table || slot.table->empty())
+    if (!slot.table || slot.table->empty() || slot.packages != packages || slot.work_folder != work_folder) {
         slot.table = std::make_shared<const ObjectsFolderTable>(read_objects_folder_table());
+        slot.packages = packages;
+        slot.work_folder = std::move(work_folder);
+    }
     return slot.table;
 }
 
@@ -163,9 +173,13 @@ std::string objects_folder(const std::string& scene)
 void reload_objects_folder_table()
 {
     auto table = std::make_shared<const ObjectsFolderTable>(read_objects_folder_table());
+    const void* packages = paklib::pak_interface();
+    std::string work_folder = win32::current_folder();
     ObjectsFolders& slot = objects_folders_slot();
     std::lock_guard<std::mutex> lock(slot.mutex);
     slot.table = std::move(table);
+    slot.packages = packages;
+    slot.work_folder = std::move(work_folder);
 }
 
 std::string sub_scene_objects_path(const std::string& scene, const std::string& sub_scene)

@@ -186,6 +186,21 @@ TEST(InventoryFolders, AMissingFolderGivesAnEmptyTable)
 }
 
 // In design mode a name that two folders hold is shown; the later one wins all the same.
+// The process's table follows the file system it is asked in: another work folder (a later game or
+// tool) is scanned anew.
+TEST(InventoryFolders, TheTableOfTheProcessFollowsTheWorkFolder)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    testsupport::OnScopeExit back([&] { std::filesystem::current_path(previous); });
+    for (const char* folder : {"tools", "keys"}) {
+        testsupport::TempDir dir;
+        testsupport::write_file(dir.file(std::string("data/gui/inventory/") + folder + "/key.png"), "x");
+        std::filesystem::current_path(dir.path());
+        EXPECT_EQ(InventoryItemFolders::instance().folder_of("key"), folder);
+        std::filesystem::current_path(previous);
+    }
+}
+
 TEST(InventoryFolders, DuplicateNamesAreShownInDesignMode)
 {
     testsupport::TempDir dir;

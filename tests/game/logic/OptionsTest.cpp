@@ -132,7 +132,8 @@ TEST(DataPaths, TheTableReadsEveryPartOfTheDemoScenario)
 }
 
 // A table read while no scenario could be read (a tool or a test before the packages are mounted)
-// is read again once there is one, and each game that reads its scenario reads the table anew.
+// is read again once there is one; other packages or another work folder are read anew, and each
+// game that reads its scenario reads the table again.
 TEST(DataPaths, TheTableFollowsTheScenarioOfEachGame)
 {
     reload_objects_folder_table();
@@ -141,8 +142,8 @@ TEST(DataPaths, TheTableFollowsTheScenarioOfEachGame)
         logictest::DemoPackages demo;
         ASSERT_TRUE(demo.mounted());
         EXPECT_EQ(objects_folder("cellar"), "data/objects/Manor\\Cellar");
+        reload_objects_folder_table();
+        EXPECT_EQ(objects_folder("cellar"), "data/objects/Manor\\Cellar");
     }
-    EXPECT_EQ(objects_folder("cellar"), "data/objects/Manor\\Cellar"); // kept until the next game
-    reload_objects_folder_table();
-    EXPECT_EQ(objects_folder("cellar"), "data/objects/cellar");
+    EXPECT_EQ(objects_folder("cellar"), "data/objects/cellar"); // the packages are gone
 }

@@ -38,19 +38,28 @@ std::string lower(std::string s)
 void compute_paths()
 {
     PathState& s = state();
-    if (!s.process.empty())
+    if (!s.product.empty())
         return;
     PathBuffer exe = module_path();
     const char* cut = find_last_of(exe.begin(), exe.end(), "\\/");
     s.process.assign(exe.begin(), cut);
     const std::string data = app_data_folder().str();
-    s.user = data + "/";
-    s.product = data + "/" + s.postfix;
+    const LogChannel& log = path_log();
+    if (!data.empty()) {
+        s.user = data + "/";
+    } else {
+        // Without a per-user data folder (no XDG_DATA_HOME, no HOME) the program keeps its files in
+        // its own folder rather than below the file system's root or the working folder.
+        s.user = s.process.empty() ? "./" : s.process;
+        if (auto w = logs::warning().stream())
+            w << "No per-user data folder is known (XDG_DATA_HOME and HOME are unset); the program's folder " << s.user
+              << " is used" << std::endl;
+    }
+    s.product = s.user + s.postfix;
     if (s.product.back() != '/')
         s.product += "/";
     if (!s.postfix.empty())
         create_parent_folders(s.product);
-    const LogChannel& log = path_log();
     log.stream() << "Postfix: " << s.postfix << std::endl;
     log.stream() << "Process path: " << s.process << std::endl;
     log.stream() << "System's user path: " << s.user << std::endl;
@@ -59,13 +68,13 @@ void compute_paths()
 
 void set_product_postfix(const std::string& postfix)
 {
+    // Worked out anew each time: a later start in the same process may run from another folder or
+    // for another user's data folder.
     PathState& s = state();
-    if (postfix != s.postfix) {
-        s.process.clear();
-        s.user.clear();
-        s.product.clear();
-        s.postfix = postfix;
-    }
+    s.process.clear();
+    s.user.clear();
+    s.product.clear();
+    s.postfix = postfix;
     compute_paths();
 }
 

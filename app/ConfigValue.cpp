@@ -91,6 +91,9 @@ DemoConfigValueReadOnly<T>::DemoConfigValueReadOnly(const char* key, T default_v
 template <class T>
 bool DemoConfigValueReadOnly<T>::load()
 {
+    // A value read from the store resolves against the demo once more: each start loads its
+    // configuration, and a later start in the same process records or plays its own demo.
+    resolved_ = false;
     return load_into(application_configuration(), key_, default_, value_);
 }
 

@@ -36,29 +36,20 @@ std::string config_name(const ConfigurationState& state, const char* middle)
 
 } // namespace
 
-std::string application_config_file(const ConfigurationState& state)
-{
-    static const std::string name = config_name(state, "");
-    return name;
-}
+// The names follow the program's folder and the product folder of this start, never those of an
+// earlier start in the same process.
+std::string application_config_file(const ConfigurationState& state) { return config_name(state, ""); }
 
-std::string player_config_template(const ConfigurationState& state)
-{
-    static const std::string name = config_name(state, "_user");
-    return name;
-}
+std::string player_config_template(const ConfigurationState& state) { return config_name(state, "_user"); }
 
 std::string shared_player_config_file(const ConfigurationState& state)
 {
-    static const std::string name = [&] {
-        std::string stem = state.stem;
-        if (stem.empty())
-            stem = executable_stem();
-        if (stem.empty())
-            stem = "config";
-        return product_file_path("config/" + stem + "_user.cfg.xml");
-    }();
-    return name;
+    std::string stem = state.stem;
+    if (stem.empty())
+        stem = executable_stem();
+    if (stem.empty())
+        stem = "config";
+    return product_file_path("config/" + stem + "_user.cfg.xml");
 }
 
 bool read_publisher_settings(ConfigurationState& state)
@@ -146,8 +137,9 @@ void load_player_configuration(ConfigurationState& state, const std::string& pat
 void load_application_configuration(ConfigurationState& state)
 {
     Configuration& app = application_configuration();
-    if (!file_exists("./config/"))
-        app.set_read_only(true);
+    // Without a "config" folder beside the program nothing is written; a later start in the same
+    // process that has one writes again.
+    app.set_read_only(!file_exists("./config/"));
     read_publisher_settings(state);
     set_product_postfix(state.company + "/" + state.product + "/" + state.publisher);
     set_dump_folder(product_file_path("dumps"));

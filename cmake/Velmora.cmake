@@ -111,6 +111,8 @@ function(velmora_test)
     VELMORA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     VELMORA_BUILD_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${A_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${A_TIMEOUT})
+  # The programs that scripts/whole_tests.sh runs whole (tests/test_programs.txt in the build).
+  set_property(GLOBAL APPEND PROPERTY VELMORA_TEST_PROGRAMS "$<TARGET_FILE:${A_NAME}>")
 endfunction()
 
 # velmora_bench(NAME <target> SOURCES ... DEPS ...): built by the test command, never run by it.

@@ -2,7 +2,8 @@
 # Installs what the build needs, configures and builds, then runs the game or the tests.
 #   scripts/setup.sh build        install, configure, build
 #   scripts/setup.sh run [ARGS]   ... then start the game (headless when there is no display)
-#   scripts/setup.sh test         ... then run the whole test suite
+#   scripts/setup.sh test         ... then run the whole test suite (one test a process, then each
+#                                 test program whole, in its own order and shuffled)
 # BUILD_DIR (default build) and BUILD_TYPE (default Release) choose the build; `test` also builds
 # and runs the suite under the sanitizers in BUILD_DIR-asan (SANITIZE=0 skips that).
 set -euo pipefail
@@ -91,5 +92,7 @@ case "$cmd" in
       bash "$root/scripts/fuzz.sh"
     fi
     ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --no-tests=error
+    # Each test program once more whole, in one process: in its own order and shuffled.
+    bash "$root/scripts/whole_tests.sh" "$build_dir"
     ;;
 esac

@@ -17,7 +17,12 @@ ActionId::ActionId(const char* name) : id_(intern_name_id(name)) {}
 ActionId::ActionId(const std::string& name) : id_(intern_name_id(name)) {}
 const std::string& ActionId::name() const { return name_of_id(id_); }
 
-ActionDispatcher::~ActionDispatcher() = default;
+ActionDispatcher::~ActionDispatcher()
+{
+    // Under the lock, so that a registrator on another thread sees the dispatcher alive or gone.
+    GameLogicLock lock(game_logic_mutex());
+    lifetime_.reset();
+}
 
 int ActionDispatcher::connect(ActionId id, ActionHandler handler)
 {
@@ -111,8 +116,15 @@ bool ActionDispatcher::has_entry(ActionId id) const
     return handlers_.count(id) != 0;
 }
 
+PacketActionRegistrator::PacketActionRegistrator(ActionDispatcher* dispatcher)
+    : dispatcher_(dispatcher), dispatcher_lifetime_(dispatcher ? dispatcher->lifetime() : std::weak_ptr<const void>())
+{}
+
 PacketActionRegistrator::~PacketActionRegistrator()
 {
+    GameLogicLock lock(game_logic_mutex());
+    if (dispatcher_lifetime_.expired())
+        return; // the dispatcher went first, and its handlers with it
     while (!connections_.empty()) {
         dispatcher_->disconnect(connections_.back());
         connections_.pop_back();
@@ -121,6 +133,9 @@ PacketActionRegistrator::~PacketActionRegistrator()
 
 void PacketActionRegistrator::add(ActionId id, ActionHandler handler)
 {
+    GameLogicLock lock(game_logic_mutex());
+    if (dispatcher_lifetime_.expired())
+        return;
     connections_.push_back(dispatcher_->connect(id, std::move(handler)));
 }
 

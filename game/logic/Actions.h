@@ -60,6 +60,10 @@ public:
     size_t handler_count(ActionId id) const; // connected handlers of an id
     bool has_entry(ActionId id) const;       // whether the id has a handler list at all
 
+    // Expires when the dispatcher goes: a registrator that outlives its dispatcher (the objects of a
+    // session that ends) then has nothing left to disconnect.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
 private:
     struct Entry {
         int connection;
@@ -80,20 +84,22 @@ private:
     std::map<int, Connection> connections_;
     int depth_ = 0;                                             // nested dispatches running
     std::vector<std::pair<ActionId, Handlers::iterator>> dead_; // erased once the outermost ends
+    std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };
 
 class PacketActionRegistrator {
 public:
-    explicit PacketActionRegistrator(ActionDispatcher* dispatcher) : dispatcher_(dispatcher) {}
+    explicit PacketActionRegistrator(ActionDispatcher* dispatcher);
     PacketActionRegistrator(const PacketActionRegistrator&) = delete;
     PacketActionRegistrator& operator=(const PacketActionRegistrator&) = delete;
-    ~PacketActionRegistrator(); // disconnects, the last connection first
+    ~PacketActionRegistrator(); // disconnects, the last connection first, while the dispatcher lives
 
-    void add(ActionId id, ActionHandler handler);
+    void add(ActionId id, ActionHandler handler); // nothing once the dispatcher is gone
     const std::vector<int>& connections() const { return connections_; }
 
 private:
     ActionDispatcher* dispatcher_;
+    std::weak_ptr<const void> dispatcher_lifetime_;
     std::vector<int> connections_;
 };
 

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 
@@ -216,20 +217,27 @@ const char* ActionsPropertyValueSelecter::item(int32_t index) const
 
 size_t ActionsPropertyValueSelecter::fill() const
 {
-    if (!names_.empty())
+    if (!names_.empty() && filled_for_ == script_state_serial())
         return names_.size();
-    names_ = builtin_action_names();
+    std::vector<std::string> names = builtin_action_names();
     for (const ActionsListProvider& provider : providers())
         if (provider)
-            provider(names_);
+            provider(names);
     try {
         if (script_function_exists("custom_actions_list")) {
             std::vector<std::string> extra;
             split_list(extra, LuaFunctionCall("custom_actions_list").call());
-            names_.insert(names_.end(), extra.begin(), extra.end());
+            names.insert(names.end(), extra.begin(), extra.end());
         }
     } catch (...) {
     }
+    // A provider registered by every start of the program in one process offers its names once.
+    names_.clear();
+    std::set<std::string> seen;
+    for (std::string& name : names)
+        if (seen.insert(name).second)
+            names_.push_back(std::move(name));
+    filled_for_ = script_state_serial();
     return names_.size();
 }
 

@@ -3,6 +3,7 @@
 // for "actions" attributes, and the one application-level custom action.
 #include "properties/ValueSelecter.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,13 +47,15 @@ public:
     // Raises std::out_of_range for an index outside the list.
     const char* item(int32_t index) const override;
 
-    // Fills the list once: the built-in names, the providers' names, then the script's
-    // "custom_actions_list"; answers the number of names.
+    // Fills the list once for a script state: the built-in names, the providers' names, then the
+    // script's "custom_actions_list", each name once; answers the number of names. A later script
+    // state (the next start in the same process) fills it anew.
     size_t fill() const;
     const std::vector<std::string>& names() const { return names_; }
 
 private:
     mutable std::vector<std::string> names_;
+    mutable uint64_t filled_for_ = 0; // the script state's serial at the fill
 };
 
 using ActionsListProvider = std::function<void(std::vector<std::string>& names)>;

@@ -4,10 +4,13 @@
 
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
+#include "paklib/PakApi.h"
 #include "tovak/popcap/xml/Document.h"
+#include "win32/Folders.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace tovak::popcap_game::kr_engine {
@@ -49,10 +52,33 @@ ObjectsFolderTable read_objects_folder_table()
 
 namespace {
 
-const ObjectsFolderTable& objects_folders()
+// Read by the main thread and by the scene preparers' workers. The table belongs to the file system
+// it was read from: the package interface and the work folder of the time.
+struct ObjectsFolders {
+    std::mutex mutex;
+    std::shared_ptr<const ObjectsFolderTable> table;
+    const void* packages = nullptr;
+    std::string work_folder;
+};
+
+ObjectsFolders& objects_folders_slot()
 {
-    static const ObjectsFolderTable table = read_objects_folder_table();
-    return table;
+    static ObjectsFolders slot;
+    return slot;
+}
+
+std::shared_ptr<const ObjectsFolderTable> objects_folders()
+{
+    ObjectsFolders& slot = objects_folders_slot();
+    const void* packages = paklib::pak_interface();
+    std::string work_folder = win32::current_folder();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    if (!slot.table || slot.table->empty() || slot.packages != packages || slot.work_folder != work_folder) {
+        slot.table = std::make_shared<const ObjectsFolderTable>(read_objects_folder_table());
+        slot.packages = packages;
+        slot.work_folder = std::move(work_folder);
+    }
+    return slot.table;
 }
 
 unsigned clamp_volume(unsigned v) { return std::min(v, 100u); }
@@ -139,9 +165,21 @@ std::string sounds_folder() { return game_data_folder() + "/sounds"; }
 
 std::string objects_folder(const std::string& scene)
 {
-    const ObjectsFolderTable& table = objects_folders();
-    auto found = table.find(scene);
-    return found != table.end() ? found->second : game_data_folder() + "/objects/" + scene;
+    const std::shared_ptr<const ObjectsFolderTable> table = objects_folders();
+    auto found = table->find(scene);
+    return found != table->end() ? found->second : game_data_folder() + "/objects/" + scene;
+}
+
+void reload_objects_folder_table()
+{
+    auto table = std::make_shared<const ObjectsFolderTable>(read_objects_folder_table());
+    const void* packages = paklib::pak_interface();
+    std::string work_folder = win32::current_folder();
+    ObjectsFolders& slot = objects_folders_slot();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    slot.table = std::move(table);
+    slot.packages = packages;
+    slot.work_folder = std::move(work_folder);
 }
 
 std::string sub_scene_objects_path(const std::string& scene, const std::string& sub_scene)

@@ -24,9 +24,13 @@ const std::string& language_data_folder();
 const std::string& psi_folder();
 
 std::string sounds_folder();
-// The folder of a scene's object pictures: its entry in the objects-folder table, read from the
-// scenario file at the first call and kept for the run, else "data/objects/" + scene.
+// The folder of a scene's object pictures: its entry in the objects-folder table, else
+// "data/objects/" + scene. The table is read from the scenario file at the first call, again once
+// the packages or the work folder are others, and whenever a game reads its scenario
+// (reload_objects_folder_table), so that a later game or tool of the process never keeps the
+// folders of an earlier one; a table that could not be read is read again at the next call.
 std::string objects_folder(const std::string& scene);
+void reload_objects_folder_table();
 std::string sub_scene_objects_path(const std::string& scene, const std::string& sub_scene);
 std::string scene_sounds_folder(const std::string& scene);
 

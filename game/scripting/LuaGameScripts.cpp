@@ -28,13 +28,6 @@ LuaGameScripts::ScriptAdopter& script_adopter()
     return adopter;
 }
 
-// The classes whose creator has been generated (separate from the scene scripts').
-std::set<std::string>& generated_classes()
-{
-    static std::set<std::string> classes;
-    return classes;
-}
-
 // The creator: looks the class up by its name (its parts for a dotted one) among the globals and
 // answers what calling it makes; nil when there is no such class. The name is its up-value, so no
 // text of the data is compiled.
@@ -62,10 +55,18 @@ int create_from_class(lua_State* L)
     return 1;
 }
 
-// The global function of the creator's name; a failure is not reported (the call then finds none).
+// The global function of the creator's name, made once in each state (a state made later, at the
+// next start, has none yet); a failure is not reported (the call then finds none).
 void generate_creator(lua_State* L, const std::string& creator, const std::string& class_name)
 {
     const int top = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushlstring(L, creator.data(), creator.size());
+    lua_rawget(L, -2);
+    const bool made = lua_type(L, -1) == LUA_TFUNCTION;
+    lua_settop(L, top);
+    if (made)
+        return;
     lua_pushlstring(L, class_name.data(), class_name.size());
     lua_pushcclosure(L, &create_from_class, 1);
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
@@ -114,8 +115,7 @@ std::shared_ptr<GameScript> LuaGameScripts::create_script(const std::string& nam
         return nullptr;
     }
     const std::string creator = creator_prefix + class_name;
-    if (generated_classes().insert(class_name).second)
-        generate_creator(L, creator, class_name);
+    generate_creator(L, creator, class_name);
     std::shared_ptr<GameScript> script = script_adopter()(L, creator);
     if (script) {
         script->set_game(game_);

@@ -30,6 +30,7 @@ namespace tovak::popcap_game {
 namespace {
 
 lua_State* script_state = nullptr;
+uint64_t script_states_made = 0;
 
 // The convenience calls below may come from the property editor's selecters as well.
 std::recursive_mutex& call_mutex()
@@ -441,6 +442,7 @@ void create_script_state()
     lua_atpanic(L, &panic);
     lua_sethook(L, &count_hook, LUA_MASKCOUNT, hook_instructions);
     script_state = L;
+    ++script_states_made;
     luabind::open(L);
     luabind::bind_class_info(L);
     luabind::disable_super_deprecation();
@@ -462,6 +464,8 @@ void close_script_state()
 }
 
 lua_State* lua_state() { return script_state; }
+
+uint64_t script_state_serial() { return script_states_made; }
 
 std::unique_lock<std::recursive_mutex> lock_script_calls()
 {

@@ -19,6 +19,9 @@ void create_script_state();
 void close_script_state();
 // The state; null before create_script_state and after close_script_state.
 lua_State* lua_state();
+// Counts the states made so far: what was read from one state (the names its scripts offer) is
+// read again once another has taken its place.
+uint64_t script_state_serial();
 
 // The binding library's error handler under its protected calls: a "Lua Error" box with the error
 // value's text (empty unless a string or a number); it answers nothing, so the call fails with nil.

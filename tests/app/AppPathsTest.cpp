@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <stdexcept>
 
 using namespace tovak::popcap;
 
@@ -25,6 +27,39 @@ TEST(AppPaths, ProductFolderBelowTheUserData)
     EXPECT_EQ(product_file_path("dumps"), dir.file("data/Brandelore/Velmora/dumps"));
     set_product_postfix("Other");
     EXPECT_EQ(product_path(), dir.file("data/Other/"));
+}
+
+// The folders are worked out at each start: a later one in the same process, for another data
+// folder, uses that folder even with the same postfix.
+TEST(AppPaths, EachStartTakesTheDataFolderItFinds)
+{
+    testsupport::TempDir dir;
+    testsupport::OnScopeExit no_override([] { win32::set_module_file_name_override(""); });
+    win32::set_module_file_name_override(dir.file("bin/velmora"));
+    for (const char* data : {"first", "second"}) {
+        testsupport::EnvVar data_home("XDG_DATA_HOME", dir.file(data));
+        set_product_postfix("Brandelore/Velmora");
+        EXPECT_EQ(product_path(), dir.file(std::string(data) + "/Brandelore/Velmora/"));
+    }
+}
+
+// Without a data folder (no XDG_DATA_HOME, no HOME) the program says so and keeps its files in its
+// own folder, never below the root or the working folder.
+TEST(AppPaths, WithoutADataFolderTheProgramsFolderIsUsed)
+{
+    testsupport::TempDir dir;
+    testsupport::EnvVar data_home("XDG_DATA_HOME", std::nullopt);
+    testsupport::EnvVar home("HOME", std::nullopt);
+    testsupport::OnScopeExit no_override([] { win32::set_module_file_name_override(""); });
+    win32::set_module_file_name_override(dir.file("bin/velmora"));
+    const std::string log = testsupport::log_of([&] {
+        set_product_postfix("Brandelore/Velmora");
+        if (product_path() != dir.file("bin/Brandelore/Velmora/") || user_path() != dir.file("bin/"))
+            throw std::runtime_error("another folder: " + product_path());
+    });
+    EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
+    EXPECT_NE(log.find("No per-user data folder is known"), std::string::npos) << log;
+    EXPECT_NE(log.find(dir.file("bin/") + " is used"), std::string::npos) << log;
 }
 
 TEST(AppPaths, LocalizedDataPath)

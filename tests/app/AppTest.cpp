@@ -461,7 +461,8 @@ TEST(App, LeavingTheWindowWhileThePropertyWindowShowsKeepsTheWindowsPlace)
     win32::set_registry_file_override(dir.file("registry.ini"));
     const std::string previous = win32::set_library_folder(VELMORA_TEST_MODULES);
     PropertyWnd::destroy_instance();
-    tovak::popcap::config::app_save_window_pos.set_default(true);
+    // The store of an earlier test may hold the key already, which a default would not change.
+    tovak::popcap::application_configuration().set_bool("app/@save_window_pos", true);
     tovak::popcap::config::app_save_window_pos.load();
     {
         TestApp app;
@@ -481,7 +482,7 @@ TEST(App, LeavingTheWindowWhileThePropertyWindowShowsKeepsTheWindowsPlace)
         EXPECT_EQ(y, 30);
         PropertyWnd::instance().hide();
     }
-    tovak::popcap::config::app_save_window_pos.set_default(false);
+    tovak::popcap::application_configuration().set_bool("app/@save_window_pos", false);
     tovak::popcap::config::app_save_window_pos.load();
     PropertyWnd::destroy_instance();
     win32::set_library_folder(previous);

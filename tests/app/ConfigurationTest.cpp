@@ -267,6 +267,9 @@ TEST(Configuration, AFileThatDoesNotParseWholeIsRefusedReportedAndKept)
 TEST(ConfigValue, LoadAddsMissingKeysWithDefaults)
 {
     Configuration& app = application_configuration();
+    app.set_bool("app/@profile_frames", false);
+    app.load_values();
+    ASSERT_FALSE(config::app_profile_frames.value());
     app.load("/nonexistent/config.xml");
     EXPECT_FALSE(config::app_profile_frames.value()); // not yet the default before loading
     set_default_dt(0.01f);
@@ -308,6 +311,11 @@ TEST(ConfigValue, DemoValuesResolveOnceAgainstTheDemo)
     demo.table["app/@mouse_hover_time"] = "40";
     EXPECT_EQ(config::app_mouse_hover_time.value(), 40);
     demo.table["app/@mouse_hover_time"] = "90";
-    EXPECT_EQ(config::app_mouse_hover_time.value(), 40); // resolved once per process
+    EXPECT_EQ(config::app_mouse_hover_time.value(), 40); // resolved once per load
+
+    // The next start loads its configuration and resolves against its own demo.
+    demo.table["app/@mouse_hover_time"] = "90";
+    app.load_values();
+    EXPECT_EQ(config::app_mouse_hover_time.value(), 90);
     set_demo_values(nullptr);
 }

@@ -1,5 +1,9 @@
 // The entry of every test program: runs headless unless told otherwise.
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -21,6 +25,24 @@ int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The run's own home folder: the home and the per-user data, configuration and cache folders
+    // point into a fresh temporary folder, removed at the end, so that nothing a test (or the code
+    // under test, or a program it starts) writes lands in the home of whoever runs the tests. It is
+    // the work folder as well: what is written to a relative path stays with the run instead of
+    // waiting in the build folder for the next run to read it.
+    testsupport::TempDir home;
+    if (chdir(home.path().c_str()) != 0)
+        return 1;
+    setenv("HOME", home.path().c_str(), 1);
+    const struct {
+        const char* variable;
+        const char* below_home;
+    } folders[] = {{"XDG_DATA_HOME", "/.local/share"},
+                   {"XDG_CONFIG_HOME", "/.config"},
+                   {"XDG_CACHE_HOME", "/.cache"},
+                   {"XDG_STATE_HOME", "/.local/state"}};
+    for (const auto& folder : folders)
+        setenv(folder.variable, (home.path() + folder.below_home).c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

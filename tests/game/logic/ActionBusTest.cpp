@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -71,6 +73,28 @@ TEST_F(ActionBus, RegistratorDisconnectsLastFirst)
     EXPECT_FALSE(bus.has_entry(y));
     fire();
     EXPECT_EQ(log, "");
+}
+
+// A registrator that outlives its dispatcher (an object kept past its session's end) leaves alone
+// whatever dispatcher comes next, here one made in the same place with the same connection ids.
+TEST(ActionBusLifetime, ARegistratorThatOutlivesItsDispatcherDisconnectsNothing)
+{
+    alignas(ActionDispatcher) unsigned char place[sizeof(ActionDispatcher)];
+    auto* first = new (place) ActionDispatcher;
+    const ActionId x("x");
+    auto reg = std::make_unique<PacketActionRegistrator>(first);
+    reg->add(x, [](const BaseAction&) {});
+    first->~ActionDispatcher();
+
+    auto* next = new (place) ActionDispatcher;
+    int calls = 0;
+    EXPECT_EQ(next->connect(x, [&](const BaseAction&) { ++calls; }), 0); // the id the registrator holds
+    reg->add(x, [&](const BaseAction&) { calls += 100; });               // connects nothing now
+    reg.reset();
+    next->dispatch(BaseAction(x));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(next->handler_count(x), 1u);
+    next->~ActionDispatcher();
 }
 
 TEST_F(ActionBus, HandlerExceptionReachesTheCaller)

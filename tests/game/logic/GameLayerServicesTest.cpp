@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <list>
 #include <set>
@@ -167,8 +169,12 @@ TEST_F(GameLayerServices, StartUpRegistersTheActionNameProvidersOnce)
 {
     tovak::popcap_game::kr_engine::install_game_layer_services(); // a second time
     auto selecter = tovak::popcap_game::kr_engine::ActionsPropertyValueSelecter::instance();
-    ASSERT_EQ(selecter->fill(), 114u);
-    EXPECT_EQ(selecter->names().back(), "set_scene_objects_offset");
+    selecter->fill();
+    // Other providers of the process (the title's, a test's) may follow; the name is offered once.
+    const std::vector<std::string>& names = selecter->names();
+    ASSERT_GE(names.size(), 114u);
+    EXPECT_EQ(names[113], "set_scene_objects_offset");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "set_scene_objects_offset"), 1);
 }
 
 namespace {

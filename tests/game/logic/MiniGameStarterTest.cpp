@@ -137,10 +137,11 @@ TEST(MiniGameStarterSwitch, FollowsTheCheatPanelValue)
     auto& value = tovak::popcap::config::cheat_panel;
     EXPECT_FALSE(MiniGameStarter::enabled());
     testsupport::OnScopeExit reset([&] {
-        value.set_default(false);
+        tovak::popcap::application_configuration().set_bool(value.key(), false);
         value.load();
     });
-    value.set_default(true);
+    // The store, not the default: an earlier test's load may have written the key already.
+    tovak::popcap::application_configuration().set_bool(value.key(), true);
     value.load();
     EXPECT_TRUE(MiniGameStarter::enabled());
 }

@@ -104,6 +104,7 @@ TEST(DataPaths, FixedAndComputed)
     EXPECT_EQ(psi_folder(), "data/psi");
     EXPECT_EQ(sounds_folder(), "data/sounds");
     // No scenario file in the test's folder: every scene uses its own name.
+    reload_objects_folder_table();
     EXPECT_EQ(objects_folder("hall"), "data/objects/hall");
     EXPECT_EQ(sub_scene_objects_path("hall", ""), objects_folder("hall"));
     EXPECT_EQ(sub_scene_objects_path("hall", "box"), "data/objects/hall/sub_scenes/box");
@@ -128,4 +129,21 @@ TEST(DataPaths, TheTableReadsEveryPartOfTheDemoScenario)
                                          {"mirror_room", "data/objects/Manor\\Mirror_Room"},
                                          {"workshop", "data/objects/Workshop"}};
     EXPECT_EQ(read_objects_folder_table(), expected);
+}
+
+// A table read while no scenario could be read (a tool or a test before the packages are mounted)
+// is read again once there is one; other packages or another work folder are read anew, and each
+// game that reads its scenario reads the table again.
+TEST(DataPaths, TheTableFollowsTheScenarioOfEachGame)
+{
+    reload_objects_folder_table();
+    EXPECT_EQ(objects_folder("cellar"), "data/objects/cellar"); // nothing mounted
+    {
+        logictest::DemoPackages demo;
+        ASSERT_TRUE(demo.mounted());
+        EXPECT_EQ(objects_folder("cellar"), "data/objects/Manor\\Cellar");
+        reload_objects_folder_table();
+        EXPECT_EQ(objects_folder("cellar"), "data/objects/Manor\\Cellar");
+    }
+    EXPECT_EQ(objects_folder("cellar"), "data/objects/cellar"); // the packages are gone
 }

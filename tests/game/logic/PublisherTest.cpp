@@ -65,13 +65,19 @@ TEST(Publisher, ValuesAndResourceFolders)
     EXPECT_FALSE(testsupport::exists(dir.file("missing.xml")));
 }
 
+// The providers are the process's (every start registers its own again); the script's names are
+// those of the state the list was filled for.
 TEST(ActionSelecter, BuiltInsProvidersThenTheScriptsOnce)
 {
-    register_actions_list_provider(scene_objects_offset_names);
-    register_actions_list_provider([](std::vector<std::string>& names) {
+    const auto mirror_room = [](std::vector<std::string>& names) {
         names.push_back("open_mirror_room");
         names.push_back("close_mirror_room");
-    });
+    };
+    for (int start = 0; start < 2; ++start) { // two starts in one process
+        register_actions_list_provider(scene_objects_offset_names);
+        register_actions_list_provider(mirror_room);
+    }
+    tovak::popcap_game::close_script_state();
     tovak::popcap_game::create_script_state();
     ASSERT_TRUE(tovak::popcap_game::run_script_text("function custom_actions_list() return 'a; b' end"));
     auto selecter = ActionsPropertyValueSelecter::instance();
@@ -83,7 +89,16 @@ TEST(ActionSelecter, BuiltInsProvidersThenTheScriptsOnce)
     EXPECT_EQ(
         std::vector<std::string>(names.begin() + 113, names.end()),
         (std::vector<std::string>{"set_scene_objects_offset", "open_mirror_room", "close_mirror_room", "a", "b"}));
-    EXPECT_EQ(selecter->fill(), 118u);
+    ASSERT_TRUE(tovak::popcap_game::run_script_text("function custom_actions_list() return 'c' end"));
+    EXPECT_EQ(selecter->fill(), 118u); // filled once for this state
+
+    // The next state's scripts offer their own names, not those of the closed state.
+    tovak::popcap_game::close_script_state();
+    tovak::popcap_game::create_script_state();
+    ASSERT_TRUE(tovak::popcap_game::run_script_text("function custom_actions_list() return 'c' end"));
+    EXPECT_EQ(selecter->fill(), 117u);
+    EXPECT_EQ(selecter->names().back(), "c");
+    tovak::popcap_game::close_script_state();
 }
 
 TEST(ActionSelecter, SceneObjectsOffsetReader)
@@ -104,10 +119,12 @@ TEST(ActionSelecter, IsAStringListThatChecksTheActionsOfEditedScenes)
 {
     auto selecter = ActionsPropertyValueSelecter::instance();
     std::shared_ptr<tovak::properties::StringListPropertyValueSelecter> list = selecter;
-    EXPECT_EQ(list->count(), 113);
+    const int count = list->count(); // the built-in names and what the process's providers add
+    EXPECT_GE(count, 113);
+    EXPECT_EQ(count, int(selecter->names().size()));
     EXPECT_STREQ(list->item(0), "set_mark");
     EXPECT_STREQ(list->item(112), "clear_inventory");
-    EXPECT_THROW(list->item(113), std::out_of_range);
+    EXPECT_THROW(list->item(count), std::out_of_range);
     EXPECT_THROW(list->item(-1), std::out_of_range);
     EXPECT_FALSE(list->flag_a() || list->flag_b() || list->flag_c());
 

@@ -39,4 +39,6 @@ TEST(ScriptFunctions, ScriptsPrintIntoTheDebuggerWindowAndItSeesTheirState)
     lua_debug_wnd::release();
     dlclose(module);
     win32::set_library_folder(previous);
+    // The next window made knows no state: the next test's state is made anew and tells it.
+    popcap_game::close_script_state();
 }

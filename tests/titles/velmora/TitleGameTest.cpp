@@ -157,11 +157,13 @@ TEST(MirrorRoomActions, TheReaderKnowsTheTwoTypesAndTheEditorListsThem)
     velmora::register_mirror_room_actions();
     auto selecter = kr_engine::ActionsPropertyValueSelecter::instance();
     selecter->fill();
+    // Each name once; which provider came first depends on what ran earlier in the process.
     const std::vector<std::string>& listed = selecter->names();
-    const auto offset = std::find(listed.begin(), listed.end(), "set_scene_objects_offset");
-    ASSERT_LT(offset + 2, listed.end());
-    EXPECT_EQ(std::vector<std::string>(offset + 1, offset + 3),
-              (std::vector<std::string>{"open_mirror_room", "close_mirror_room"}));
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "set_scene_objects_offset"), 1);
+    const auto open = std::find(listed.begin(), listed.end(), "open_mirror_room");
+    ASSERT_LT(open + 1, listed.end());
+    EXPECT_EQ(*(open + 1), "close_mirror_room");
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "open_mirror_room"), 1);
     kr_engine::remove_game_layer_services();
     kr_engine::clear_custom_action_readers();
 }

@@ -4,11 +4,18 @@
 #include "game/engine/core/data/LevelPaths.h"
 
 #include "app/ConfigValue.h"
+#include "paklib/PakApi.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/xml/Document.h"
+#include "win32/Folders.h"
 #include "win32/MessageBox.h"
+
+#include <list>
+#include <mutex>
+#include <tuple>
+#include <utility>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -39,8 +46,23 @@ InventoryItemFolders::InventoryItemFolders()
 
 InventoryItemFolders& InventoryItemFolders::instance()
 {
-    static InventoryItemFolders folders;
-    return folders;
+    // The table of the file system it was scanned from: scanned again once the packages, the work
+    // folder, the skin's data folder or the design mode are others (a later game or tool of the
+    // process). An earlier table is kept, since a caller may still read it.
+    struct Scan {
+        const void* packages;
+        std::string work_folder, inventory_folder;
+        bool design_mode;
+        bool operator==(const Scan&) const = default;
+    };
+    static std::recursive_mutex mutex; // a scan in design mode reads level paths
+    static std::list<std::pair<Scan, InventoryItemFolders>> scans;
+    const Scan now{paklib::pak_interface(), win32::current_folder(), popcap::Skin::data_path("gui/inventory/"),
+                   popcap::config::design_mode.value()};
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (scans.empty() || !(scans.back().first == now))
+        scans.emplace_back(std::piecewise_construct, std::forward_as_tuple(now), std::forward_as_tuple());
+    return scans.back().second;
 }
 
 const std::string& InventoryItemFolders::folder_of(const std::string& name)

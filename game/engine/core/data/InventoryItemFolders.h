@@ -2,7 +2,8 @@
 // The folders of the global inventory items: item name (lower case) to the folder below the
 // inventory data folder ("gui/inventory/") where its pictures stand, "" for the folder itself.
 // Built by scanning that folder (in the mounted packages, or on disk); the level path functions
-// use the one table of the process, built on their first call and kept until exit.
+// use the process's table, built on their first call and again once the file system it was read
+// from is another.
 #include <map>
 #include <string>
 #include <vector>

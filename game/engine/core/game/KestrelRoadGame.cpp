@@ -9,6 +9,7 @@
 
 #include "game/logic/ActionNames.h"
 #include "game/logic/Lock.h"
+#include "game/logic/Paths.h"
 
 #include "app/App.h"
 #include "app/ConfigValue.h"
@@ -197,6 +198,7 @@ bool KestrelRoadGame::init(const std::string& level_set_name)
 
 bool KestrelRoadGame::load_scenario()
 {
+    reload_objects_folder_table(); // this game's packages, not those of an earlier game
     scenario_ = create_scenario();
     return scenario_ && load_scenario_scenes(*scenario_, level_set_name_);
 }

@@ -15,6 +15,7 @@
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/scripting/LuaProperties.h"
+#include "game/scripting/ScriptHost.h"
 
 #include "media/ExtendedMemoryImage.h"
 #include "support/TestSupport.h"
@@ -136,6 +137,21 @@ const char* saved_two = "01000000 02000000 01000000 41 01000000 42 01 01 0000000
                         "01000000 62 01000000 42 01 01 00000000 00";
 
 } // namespace
+
+// A class's creator is made in the state the script starts in: after the state is closed and a new
+// one made (the program started again in one process) the class still makes its scripts.
+TEST(LuaGameScripts, AClassMakesItsScriptsInTheStateOfALaterStartToo)
+{
+    for (int start = 0; start < 2; ++start) {
+        {
+            GameWorld w;
+            w.scripts().start("b", "B");
+            EXPECT_EQ(w.scripts().count(), 1u) << start;
+            EXPECT_EQ(scripttest::eval("type(self_generated_function_create_game_script_B)"), "function") << start;
+        }
+        close_script_state();
+    }
+}
 
 TEST(LuaGameScripts, ScriptsRunInNameOrderAndAreSavedWithTheirState)
 {

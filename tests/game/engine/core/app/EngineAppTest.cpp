@@ -216,6 +216,7 @@ TEST(EngineApp, ClosingSavesTheGameInPlayAndDetachesIt)
 TEST(EngineApp, OverlayLineShowsTheScriptHeapInKilobytes)
 {
     TestApp app;
+    tovak::popcap_game::close_script_state(); // one an earlier test left open
     EXPECT_EQ(app.debug_overlay_text(), "Lua mem: 0");
     tovak::popcap_game::create_script_state();
     testsupport::OnScopeExit close([] { tovak::popcap_game::close_script_state(); });

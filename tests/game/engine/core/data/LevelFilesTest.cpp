@@ -38,7 +38,10 @@ struct LevelFolder : ::testing::Test {
     }
     void TearDown() override
     {
+        // The managers write their changed trees when they go, to paths relative to the work
+        // folder: they go while it is still this test's.
         PropertyManagerSelecter::set_instance(nullptr);
+        selecter.reset();
         std::filesystem::current_path(previous);
     }
 };

@@ -186,6 +186,21 @@ TEST(InventoryFolders, AMissingFolderGivesAnEmptyTable)
 }
 
 // In design mode a name that two folders hold is shown; the later one wins all the same.
+// The process's table follows the file system it is asked in: another work folder (a later game or
+// tool) is scanned anew.
+TEST(InventoryFolders, TheTableOfTheProcessFollowsTheWorkFolder)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    testsupport::OnScopeExit back([&] { std::filesystem::current_path(previous); });
+    for (const char* folder : {"tools", "keys"}) {
+        testsupport::TempDir dir;
+        testsupport::write_file(dir.file(std::string("data/gui/inventory/") + folder + "/key.png"), "x");
+        std::filesystem::current_path(dir.path());
+        EXPECT_EQ(InventoryItemFolders::instance().folder_of("key"), folder);
+        std::filesystem::current_path(previous);
+    }
+}
+
 TEST(InventoryFolders, DuplicateNamesAreShownInDesignMode)
 {
     testsupport::TempDir dir;
@@ -193,6 +208,11 @@ TEST(InventoryFolders, DuplicateNamesAreShownInDesignMode)
     testsupport::write_file(dir.file("data/gui/inventory/b/key.png"), "x");
     const std::string previous = tovak::popcap::Skin::data_folder();
     tovak::popcap::Skin::set_data_folder(dir.file("data"));
+    // Design mode is the application's switch: off again however the test ends.
+    testsupport::OnScopeExit design_mode_off([] {
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+        tovak::popcap::application_configuration().load_values();
+    });
     tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
     tovak::popcap::application_configuration().load_values();
     ASSERT_TRUE(tovak::popcap::config::design_mode.value());
@@ -222,6 +242,11 @@ TEST(InventoryFolders, DesignModeCopiesFlatPropertiesIntoTheFolderPath)
     ASSERT_TRUE(selecter->add("common_scene", dir.file("common_scene.xml")));
     const std::string previous = tovak::popcap::Skin::data_folder();
     tovak::popcap::Skin::set_data_folder(dir.file("data"));
+    // Design mode is the application's switch: off again however the test ends.
+    testsupport::OnScopeExit design_mode_off([] {
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+        tovak::popcap::application_configuration().load_values();
+    });
     tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
     tovak::popcap::application_configuration().load_values();
     ASSERT_TRUE(tovak::popcap::config::design_mode.value());

@@ -14,6 +14,7 @@
 #include "tovak/Exception.h"
 
 #include "support/AllocationWatch.h"
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "support/engine/game/StandInScenes.h"
 #include "tests/game/engine/core/game/GameBytes.h"
@@ -378,6 +379,11 @@ TEST(KestrelRoadGame, DesignModeAttachVisitsTheInventoryItemNodes)
     auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
     tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
     ASSERT_TRUE(selecter->add("common_scene", dir.file("common_scene.xml")));
+    // Design mode is the application's switch: off again however the test ends.
+    testsupport::OnScopeExit design_mode_off([] {
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+        tovak::popcap::application_configuration().load_values();
+    });
     tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
     tovak::popcap::application_configuration().load_values();
     ASSERT_TRUE(tovak::popcap::config::design_mode.value());

@@ -179,10 +179,11 @@ TEST(SceneAttach, TheMiniGameStarterLivesWhileAttachedWithTheCheatPanelOn)
     world.leave();
 
     testsupport::OnScopeExit reset([&] {
-        cheat_panel.set_default(false);
+        tovak::popcap::application_configuration().set_bool(cheat_panel.key(), false);
         cheat_panel.load();
     });
-    cheat_panel.set_default(true);
+    // The store, not the default: an earlier test's load may have written the key already.
+    tovak::popcap::application_configuration().set_bool(cheat_panel.key(), true);
     cheat_panel.load();
     world.enter();
     ASSERT_TRUE(world.hall->mini_game_starter());

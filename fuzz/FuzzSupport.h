@@ -1,11 +1,15 @@
 #pragma once
 // Helpers of the fuzz targets: a folder of this process for inputs that the parsers read from
-// files, and the input written there. The folder goes away when the process ends normally.
+// files, and the input written there (the folder goes away when the process ends normally); the
+// reading of object streams, and the round trip of what loads and saves itself.
 #include "tovak/Exception.h"
 #include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -35,6 +39,55 @@ void read_object_stream(const uint8_t* data, size_t size, Read&& read)
         in.read_header();
         read(in);
     } catch (const tovak::Exception&) {
+    }
+}
+
+// Loads `loaded` (anything with load(IStream&)) from the bytes through a stream whose usual faults
+// throw: whether it loaded with no fault, the stream still good.
+template <class Loaded>
+bool load_from(Loaded& loaded, const std::string& bytes)
+{
+    std::stringbuf buf(bytes, std::ios::in | std::ios::binary);
+    try {
+        tovak::io::IStream in(&buf);
+        in.set_exception_mask(tovak::io::Stream::usual_mask);
+        loaded.load(in);
+        return in.good();
+    } catch (const tovak::Exception&) {
+        return false;
+    }
+}
+
+// The bytes `saved` (anything with save(OStream&)) saves.
+template <class Saved>
+std::string saved_bytes(const Saved& saved)
+{
+    std::stringbuf buf(std::ios::out | std::ios::binary);
+    {
+        tovak::io::OStream out(&buf);
+        saved.save(out);
+    }
+    return buf.str();
+}
+
+// What loads from the bytes into a new one of `make()` (a pointer to an empty record) saves, and
+// that saved form must load into another new one, which saves the same bytes again; the process
+// aborts, saying so of the `what`, where either fails.
+template <class Make>
+void expect_round_trip(const std::string& bytes, Make make, const char* what)
+{
+    const auto first = make();
+    if (!load_from(*first, bytes))
+        return;
+    const std::string once = saved_bytes(*first);
+    const auto again = make();
+    if (!load_from(*again, once)) {
+        std::fprintf(stderr, "a saved %s of %zu bytes does not load\n", what, once.size());
+        std::abort();
+    }
+    if (saved_bytes(*again) != once) {
+        std::fprintf(stderr, "a %s loaded from its saved form saves other bytes\n", what);
+        std::abort();
     }
 }
 

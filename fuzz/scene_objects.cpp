@@ -31,16 +31,9 @@
 #include "game/engine/objects/TriggerSceneObject.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 
-#include "tovak/Exception.h"
-#include "tovak/io/IStream.h"
-#include "tovak/io/OStream.h"
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <sstream>
-#include <string>
 
 namespace {
 
@@ -86,40 +79,13 @@ std::unique_ptr<tovak::io::Object> make(uint8_t kind)
     }
 }
 
-bool read(tovak::io::Object& object, const std::string& bytes)
-{
-    std::stringbuf buf(bytes, std::ios::in | std::ios::binary);
-    tovak::io::IStream in(&buf);
-    in.set_exception_mask(tovak::io::Stream::usual_mask);
-    try {
-        object.load(in);
-    } catch (const tovak::Exception&) {
-        return false;
-    }
-    return in.good();
-}
-
-std::string written(const tovak::io::Object& object)
-{
-    std::stringbuf buf(std::ios::out | std::ios::binary);
-    tovak::io::OStream out(&buf);
-    object.save(out);
-    return buf.str();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    std::unique_ptr<tovak::io::Object> object = make(data[0]);
-    if (!read(*object, bytes))
-        return 0;
-    const std::string once = written(*object);
-    std::unique_ptr<tovak::io::Object> again = make(data[0]);
-    if (!read(*again, once) || written(*again) != once)
-        std::abort();
+    fuzzsupport::expect_round_trip(fuzzsupport::text(data + 1, size - 1), [&] { return make(data[0]); },
+                                   "scene object");
     return 0;
 }

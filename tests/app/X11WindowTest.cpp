@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <vector>
 
@@ -154,68 +155,76 @@ bool near_colour(uint32_t a, uint32_t b)
 
 #endif
 
-} // namespace
+// An application of 1280 by 768 on SDL's window driver, on the virtual X display held for the
+// test (skipped without one); `open` gives the window its title and opens it.
+class X11Window : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!x_display.available())
+            GTEST_SKIP() << "no Xvfb display (the test command starts one)";
+        made.emplace();
+        app().mWindowDriverName = "sdl";
+        app().mWidth = 1280;
+        app().mHeight = 768;
+    }
+    WindowApp& app() { return *made; }
+    void open(const wchar_t* title)
+    {
+        app().mTitle = title;
+        app().Sexy::SexyAppBase::Init();
+        ASSERT_STREQ(app().GetWindowDriver()->name, "sdl");
+    }
 
-TEST(X11Window, OpensAndSwitchesModes)
-{
-    testsupport::XDisplay x_display;
-    if (!x_display.available())
-        GTEST_SKIP() << "no Xvfb display (the test command starts one)";
 #if defined(__SANITIZE_ADDRESS__)
     // The X11 and D-Bus libraries SDL loads keep (and leak) memory of their own; the same window
-    // code runs headless in the other tests, where leaks are looked for.
-    __lsan_disable();
-    testsupport::OnScopeExit leaks_looked_for_again([] { __lsan_enable(); });
+    // code runs headless in the other tests, where leaks are looked for: not looked for while the
+    // application lives.
+    struct LeaksIgnored {
+        LeaksIgnored() { __lsan_disable(); }
+        ~LeaksIgnored() { __lsan_enable(); }
+    };
 #endif
 
-    WindowApp app;
-    app.mWindowDriverName = "sdl";
-    app.mTitle = L"VelmoraWindowTest";
-    app.mWidth = 1280;
-    app.mHeight = 768;
-    app.Sexy::SexyAppBase::Init();
-    ASSERT_STREQ(app.GetWindowDriver()->name, "sdl");
-    app.RunPasses(3);
+    testsupport::XDisplay x_display;
+#if defined(__SANITIZE_ADDRESS__)
+    LeaksIgnored leaks_ignored;
+#endif
+    std::optional<WindowApp> made; // made once the display is there (it moves to the program's folder)
+};
+
+} // namespace
+
+TEST_F(X11Window, OpensAndSwitchesModes)
+{
+    ASSERT_NO_FATAL_FAILURE(open(L"VelmoraWindowTest"));
+    app().RunPasses(3);
     int w = 0, h = 0;
     ASSERT_TRUE(x_window_size("VelmoraWindowTest", w, h));
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 768);
 
-    app.SwitchScreenMode(false, true, false); // full screen
-    app.RunPasses(3);
-    EXPECT_FALSE(app.mIsWindowed);
-    EXPECT_NE(app.mHWnd, nullptr);
-    app.SwitchScreenMode(true, true, false); // and back
-    app.RunPasses(3);
-    EXPECT_TRUE(app.mIsWindowed);
+    app().SwitchScreenMode(false, true, false); // full screen
+    app().RunPasses(3);
+    EXPECT_FALSE(app().mIsWindowed);
+    EXPECT_NE(app().mHWnd, nullptr);
+    app().SwitchScreenMode(true, true, false); // and back
+    app().RunPasses(3);
+    EXPECT_TRUE(app().mIsWindowed);
     ASSERT_TRUE(x_window_size("VelmoraWindowTest", w, h));
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 768);
 }
 
 #if defined(VELMORA_HAVE_X11)
-TEST(X11Window, TheWindowShowsTheWholeFrameWindowedAndFullScreen)
+TEST_F(X11Window, TheWindowShowsTheWholeFrameWindowedAndFullScreen)
 {
-    testsupport::XDisplay x_display;
-    if (!x_display.available())
-        GTEST_SKIP() << "no Xvfb display (the test command starts one)";
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-    testsupport::OnScopeExit leaks_looked_for_again([] { __lsan_enable(); });
-#endif
-
-    WindowApp app;
-    app.mWindowDriverName = "sdl";
-    app.mTitle = L"VelmoraPictureTest";
-    app.mWidth = 1280;
-    app.mHeight = 768;
-    Sexy::D3DAppRenderer renderer(app);
+    Sexy::D3DAppRenderer renderer(app());
     GridWidget grid;
-    testsupport::OnScopeExit remove_grid([&] { app.mWidgetManager->RemoveWidget(&grid); });
-    app.Sexy::SexyAppBase::Init();
-    ASSERT_STREQ(app.GetWindowDriver()->name, "sdl");
-    grid.Resize(0, 0, app.mWidth, app.mHeight);
-    app.mWidgetManager->AddWidget(&grid);
+    testsupport::OnScopeExit remove_grid([&] { app().mWidgetManager->RemoveWidget(&grid); });
+    ASSERT_NO_FATAL_FAILURE(open(L"VelmoraPictureTest"));
+    grid.Resize(0, 0, app().mWidth, app().mHeight);
+    app().mWidgetManager->AddWidget(&grid);
 
     struct Case {
         const char* name;
@@ -229,9 +238,9 @@ TEST(X11Window, TheWindowShowsTheWholeFrameWindowedAndFullScreen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app.mStretchPicture = c.stretch;
-        app.SwitchScreenMode(c.windowed, true, true);
-        app.RunPasses(6);
+        app().mStretchPicture = c.stretch;
+        app().SwitchScreenMode(c.windowed, true, true);
+        app().RunPasses(6);
         XPicture shown;
         ASSERT_TRUE(read_window("VelmoraPictureTest", shown));
         // Kept beside the build for looking at.

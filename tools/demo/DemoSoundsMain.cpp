@@ -32,36 +32,41 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-// A bell-like tone: a fundamental and two partials, with a soft attack and an exponential decay.
-void add_tone(std::vector<float>& out, int rate, double start, double length, double frequency, double gain)
+// Adds a sound of `length` seconds at `start` seconds into `out`, which grows (silent) to hold it:
+// `sample(i, count)` is the sound's sample i of its `count`.
+template <class Sample>
+void add_sound(std::vector<float>& out, int rate, double start, double length, Sample sample)
 {
     const size_t first = static_cast<size_t>(start * rate);
     const size_t count = static_cast<size_t>(length * rate);
     if (out.size() < first + count)
         out.resize(first + count, 0.0f);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i)
+        out[first + i] += sample(i, count);
+}
+
+// A bell-like tone: a fundamental and two partials, with a soft attack and an exponential decay.
+void add_tone(std::vector<float>& out, int rate, double start, double length, double frequency, double gain)
+{
+    add_sound(out, rate, start, length, [&](size_t i, size_t) {
         const double t = static_cast<double>(i) / rate;
         const double envelope = std::min(1.0, t * 200.0) * std::exp(-t * 4.0 / length);
         const double wave = std::sin(2 * pi * frequency * t) + 0.4 * std::sin(4 * pi * frequency * t) +
                             0.15 * std::sin(6 * pi * frequency * t);
-        out[first + i] += static_cast<float>(gain * envelope * wave / 1.55);
-    }
+        return static_cast<float>(gain * envelope * wave / 1.55);
+    });
 }
 
 // A click: a short sine burst with a very fast decay, struck by a sharper transient.
 void add_click(std::vector<float>& out, int rate, double start, double length, double frequency, double gain)
 {
-    const size_t first = static_cast<size_t>(start * rate);
-    const size_t count = static_cast<size_t>(length * rate);
-    if (out.size() < first + count)
-        out.resize(first + count, 0.0f);
-    for (size_t i = 0; i < count; ++i) {
+    add_sound(out, rate, start, length, [&](size_t i, size_t) {
         const double t = static_cast<double>(i) / rate;
         const double envelope = std::min(1.0, t * 2000.0) * std::exp(-t * 6.0 / length);
         const double wave = std::sin(2 * pi * frequency * t) +
                             0.5 * std::sin(2 * pi * 2.7 * frequency * t) * std::exp(-t * 30.0 / length);
-        out[first + i] += static_cast<float>(gain * envelope * wave / 1.5);
-    }
+        return static_cast<float>(gain * envelope * wave / 1.5);
+    });
 }
 
 // A repeatable noise source (a linear congruential generator), -1 to 1.
@@ -78,21 +83,17 @@ struct Noise {
 // swelling and fading over its length, as a panel sliding along its rail.
 void add_sweep(std::vector<float>& out, int rate, double start, double length, double from, double to, double gain)
 {
-    const size_t first = static_cast<size_t>(start * rate);
-    const size_t count = static_cast<size_t>(length * rate);
-    if (out.size() < first + count)
-        out.resize(first + count, 0.0f);
     Noise noise;
     double low = 0, band = 0;
-    for (size_t i = 0; i < count; ++i) {
+    add_sound(out, rate, start, length, [&](size_t i, size_t count) {
         const double x = static_cast<double>(i) / static_cast<double>(count);
         const double centre = from * std::pow(to / from, x);
         const double f = 2 * std::sin(pi * centre / rate);
         const double high = noise.next() - low - 0.5 * band;
         band += f * high;
         low += f * band;
-        out[first + i] += static_cast<float>(gain * std::sin(pi * x) * band * 0.6);
-    }
+        return static_cast<float>(gain * std::sin(pi * x) * band * 0.6);
+    });
 }
 
 // A wooden creak: a train of knocks, each ringing a resonance of the wood, whose pace moves from one

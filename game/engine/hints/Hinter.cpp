@@ -99,6 +99,19 @@ std::shared_ptr<BaseHintData> draw_random(std::vector<std::shared_ptr<T>> candid
     return {};
 }
 
+// The hint to an item a list asks for: the item where it is visible, else the chain of containers
+// hiding it (none when no chain leads to it).
+std::shared_ptr<BaseHintData> hint_to_item(Hinter& hinter, const SearchState& state, const RenderableSceneObject& item)
+{
+    const std::string name = item.name();
+    if (item.visible_flag())
+        return hinter.make_item_by_name_hint(name);
+    ContainerChain chain;
+    if (find_container_chain(state.containers, name, chain))
+        return hinter.make_item_in_container_hint(chain, name);
+    return {};
+}
+
 std::shared_ptr<BaseHintData> search_objects_by_name(Hinter& hinter, const SearchState& state)
 {
     const auto list = find_necessary_objects_by_name(state.scene);
@@ -112,11 +125,7 @@ std::shared_ptr<BaseHintData> search_objects_by_name(Hinter& hinter, const Searc
         if (dynamic_cast<MultiItemByNameSceneObject*>(item.get()) || !state.reachable(name) ||
             !state.passes_mini_game_filter(*item) || !list->lists(*item) || !state.uncovered(*item))
             return none;
-        if (item->visible_flag())
-            return hinter.make_item_by_name_hint(name);
-        ContainerChain chain;
-        return find_container_chain(state.containers, name, chain) ? hinter.make_item_in_container_hint(chain, name)
-                                                                   : none;
+        return hint_to_item(hinter, state, *item);
     });
 }
 
@@ -139,11 +148,7 @@ std::shared_ptr<BaseHintData> search_objects_by_kind(Hinter& hinter, const Searc
         if (!item->is_takeable() || !wanted_kind(item->type_name()) || list->is_taking(item) ||
             !state.reachable(name) || !state.passes_mini_game_filter(*item) || !state.uncovered(*item))
             return none;
-        if (item->visible_flag())
-            return hinter.make_item_by_name_hint(name);
-        ContainerChain chain;
-        return find_container_chain(state.containers, name, chain) ? hinter.make_item_in_container_hint(chain, name)
-                                                                   : none;
+        return hint_to_item(hinter, state, *item);
     });
 }
 

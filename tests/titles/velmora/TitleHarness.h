@@ -1,8 +1,8 @@
 #pragma once
 // The title as the tests and benchmarks run it headless on the demo packages: an application of a
 // given size, its window answering frames of an eighth of a second and loading through the caller's
-// group manager, and the title's screen system whose session keeps its players in a folder of the
-// caller's.
+// group manager, the title's screen system whose session keeps its players in a folder of the
+// caller's, and a click on the window as a player makes one.
 #include "titles/velmora/VLScreenSystem.h"
 
 #include "game/engine/core/data/EngineServices.h"
@@ -23,6 +23,7 @@
 #include "resources/ResourceLookup.h"
 #include "resources/ResourceOpacityMap.h"
 #include "sexy/FileReader.h"
+#include "sexy/WidgetManager.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Skin.h"
 
@@ -61,6 +62,18 @@ public:
     // (a window it makes is kept).
     bool should_quit() override { return false; }
 };
+
+// A click of the application's mouse on the window point as a player makes one: a move there, a
+// frame, a press and a release, a frame.
+template <class Frame>
+void click_window(TitleApp& app, int x, int y, Frame&& frame)
+{
+    app.mWidgetManager->MouseMove(x, y);
+    frame();
+    app.mWidgetManager->MouseDown(x, y, 1);
+    app.mWidgetManager->MouseUp(x, y, 1);
+    frame();
+}
 
 class TitleWindow : public tovak::popcap::GuiHost {
 public:

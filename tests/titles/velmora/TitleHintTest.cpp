@@ -74,6 +74,38 @@ protected:
         app->mWidgetManager->MouseDown(x, y, 1);
         app->mWidgetManager->MouseUp(x, y, 1);
     }
+    // A new game started at the hall and sent to the cellar: the game, its cellar and its hint.
+    struct InTheCellar {
+        std::shared_ptr<logic::BaseGame> started;
+        kr::Ferrowick3Game* game = nullptr;
+        kr::KestrelRoadScene* cellar = nullptr;
+        std::shared_ptr<kr::Ferrowick3HintGameObject> hint;
+    };
+    void start_in_the_cellar(InTheCellar& at)
+    {
+        ASSERT_TRUE(start_at_the_hall(at.started));
+        at.game = dynamic_cast<kr::Ferrowick3Game*>(at.started.get());
+        ASSERT_TRUE(at.game && at.game->current_scene());
+        change_scene_to(*at.game, "cellar");
+        at.cellar = dynamic_cast<kr::KestrelRoadScene*>(at.game->current_scene().get());
+        ASSERT_TRUE(at.cellar && at.cellar->name() == "cellar");
+        at.hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*at.game);
+        ASSERT_TRUE(at.hint);
+    }
+    // The hint charged and asked for until it posts its target (12 frames at the most; empty without one).
+    std::string hint_target(kr::Ferrowick3HintGameObject& hint)
+    {
+        posted.clear();
+        hint.add_charge(1);
+        hint.request_hint();
+        for (int i = 0; i < 12; ++i) {
+            drawn_frame();
+            for (const std::string& event : posted)
+                if (event.rfind("hint&target=", 0) == 0)
+                    return event.substr(std::string("hint&target=").size());
+        }
+        return std::string();
+    }
     bool was_posted(const std::string& event) const
     {
         return std::find(posted.begin(), posted.end(), event) != posted.end();
@@ -168,36 +200,17 @@ TEST_F(TitleHints, TheSkipChargesThenTheHintFliesFromTheHookToTheDoor)
 // In the cellar the hint marks one of the names the list shows.
 TEST_F(TitleHints, InTheCellarAHintMarksAListedObject)
 {
-    std::shared_ptr<logic::BaseGame> started;
-    ASSERT_TRUE(start_at_the_hall(started));
-    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
-    ASSERT_TRUE(game && game->current_scene());
-    change_scene_to(*game, "cellar");
-    auto* cellar = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
-    ASSERT_TRUE(cellar && cellar->name() == "cellar");
+    InTheCellar at;
+    ASSERT_NO_FATAL_FAILURE(start_in_the_cellar(at));
+    auto& [started, game, cellar, hint] = at;
     auto list = kr::find_first_scene_object<kr::Ferrowick3NecessaryObjectsByNameSceneObject>(*cellar);
     ASSERT_TRUE(list);
-    auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game);
-    ASSERT_TRUE(hint);
-    // The hint asked for until it posts its target.
-    const auto hint_target = [&] {
-        posted.clear();
-        hint->add_charge(1);
-        hint->request_hint();
-        for (int i = 0; i < 12; ++i) {
-            drawn_frame();
-            for (const std::string& event : posted)
-                if (event.rfind("hint&target=", 0) == 0)
-                    return event.substr(std::string("hint&target=").size());
-        }
-        return std::string();
-    };
     // The strongbox's lock waits first (a marked object comes before the names to find).
-    EXPECT_EQ(hint_target(), "strongbox");
+    EXPECT_EQ(hint_target(*hint), "strongbox");
     const auto strongbox = kr::find_scene_object<kr::RenderableSceneObject>(*cellar, "strongbox");
     ASSERT_TRUE(strongbox);
     strongbox->hide();
-    const std::string target = hint_target();
+    const std::string target = hint_target(*hint);
     ASSERT_FALSE(target.empty());
     const auto marked = kr::find_scene_object<kr::ItemByNameSceneObject>(*cellar, target);
     ASSERT_TRUE(marked) << target;
@@ -210,34 +223,16 @@ TEST_F(TitleHints, InTheCellarAHintMarksAListedObject)
 // the list still asks for, until every coin is taken.
 TEST_F(TitleHints, InTheCellarWithOnlyTheCoinsLeftTheHintPointsAtACoin)
 {
-    std::shared_ptr<logic::BaseGame> started;
-    ASSERT_TRUE(start_at_the_hall(started));
-    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
-    ASSERT_TRUE(game && game->current_scene());
-    change_scene_to(*game, "cellar");
-    auto* cellar = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
-    ASSERT_TRUE(cellar && cellar->name() == "cellar");
+    InTheCellar at;
+    ASSERT_NO_FATAL_FAILURE(start_in_the_cellar(at));
+    auto& [started, game, cellar, hint] = at;
     for (const char* name :
          {"strongbox", "bottle", "cheese", "spoon", "rope", "jug_left", "jug_right", "oil_can", "gear"})
         if (const auto object = kr::find_scene_object<kr::RenderableSceneObject>(*cellar, name))
             object->hide();
-    auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game);
-    ASSERT_TRUE(hint);
-    const auto hint_target = [&] {
-        posted.clear();
-        hint->add_charge(1);
-        hint->request_hint();
-        for (int i = 0; i < 12; ++i) {
-            drawn_frame();
-            for (const std::string& event : posted)
-                if (event.rfind("hint&target=", 0) == 0)
-                    return event.substr(std::string("hint&target=").size());
-        }
-        return std::string();
-    };
     std::set<std::string> coins = {"coin_1", "coin_2", "coin_3"};
     while (!coins.empty()) {
-        const std::string target = hint_target();
+        const std::string target = hint_target(*hint);
         ASSERT_TRUE(coins.count(target)) << "\"" << target << "\" with " << coins.size() << " coins left";
         // The hinted coin taken as a click takes it; it flies into the inventory and is counted.
         const auto coin = kr::find_scene_object<kr::RenderableSceneObject>(*cellar, target);

@@ -241,11 +241,7 @@ protected:
     // A move there, a frame, a press and release, a frame.
     void click(const Point& p)
     {
-        app->mWidgetManager->MouseMove(p.x(), p.y());
-        drawn_frame();
-        app->mWidgetManager->MouseDown(p.x(), p.y(), 1);
-        app->mWidgetManager->MouseUp(p.x(), p.y(), 1);
-        drawn_frame();
+        click_window(*app, p.x(), p.y(), [&] { drawn_frame(); });
     }
     bool click_on(const std::string& name)
     {

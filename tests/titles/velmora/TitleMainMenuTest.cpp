@@ -18,7 +18,6 @@
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/MenuIntroBackgoundControl.h"
 #include "game/gui/base/MessageBoxScreen.h"
-#include "game/gui/menus/GameMenuScreen.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
@@ -42,7 +41,6 @@
 #include "resources/SoundResources.h"
 #include "sexy/FileReader.h"
 #include "sexy/WidgetManager.h"
-#include "tovak/popcap/gui/BasicButton.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Input.h"
@@ -75,12 +73,6 @@ class TitleMainMenu : public TitleMenuFixture {
 protected:
     using TitleMenuFixture::TitleMenuFixture;
 
-    static void click(const std::shared_ptr<tovak::popcap::Control>& control)
-    {
-        auto* button = dynamic_cast<tovak::popcap::BasicButton*>(control.get());
-        ASSERT_TRUE(button);
-        button->on_click();
-    }
     // The menu shown to a new player named Ada, a few frames after the name was given.
     void show_the_menu_to_ada()
     {
@@ -113,12 +105,7 @@ TEST_F(TitleMainMenu, ANewPlayerStartsInTheHallSavesGoesBackToTheMenuAndContinue
     expect_picture("main_menu");
 
     // Start: the difficulty first, then the loading effect over the menu, then the hall.
-    click(menu->start_button().control);
-    ASSERT_TRUE(frames_until([&] { return menu->difficulty() && system->top() == menu->difficulty(); }));
-    auto* difficulty = dynamic_cast<kr::KRSelectDifficultScreen*>(menu->difficulty().get());
-    ASSERT_TRUE(difficulty);
-    difficulty->select(1);
-    difficulty->accept();
+    ASSERT_NO_FATAL_FAILURE(start_a_new_game());
     bool loading_seen = false;
     ASSERT_TRUE(frames_until([&] {
         loading_seen = loading_seen || dynamic_cast<tovak::popcap::NoProgressLoadingScreen*>(system->top().get());
@@ -134,18 +121,9 @@ TEST_F(TitleMainMenu, ANewPlayerStartsInTheHallSavesGoesBackToTheMenuAndContinue
     ASSERT_TRUE(game_screen()->interface_control());
     expect_picture("main_menu_new_game_hall");
 
-    // Escape, save and exit: back at the menu, whose music comes back.
-    tovak::popcap::Input input;
-    system->dispatch_event(tovak::popcap::KeyPressEvent(input, 27));
-    frame();
-    ASSERT_TRUE(game_screen()->game_menu());
-    std::shared_ptr<kr::GameMenuScreen> game_menu = game_screen()->game_menu();
-    game_menu->choose(kr::GameMenuScreen::to_main_menu);
-    // The demo asks first; yes saves and exits.
-    ASSERT_TRUE(game_menu->confirmation());
-    frame();
-    game_menu->confirmation()->button("yes")->on_click();
-    ASSERT_TRUE(frames_until([&] { return system->top() == menu && !system->game_session()->game(); }));
+    // Escape, save and exit (the demo asks first; yes saves and exits): back at the menu, whose
+    // music comes back.
+    ASSERT_NO_FATAL_FAILURE(save_and_exit());
     EXPECT_FALSE(menu->music().is_faded());
     EXPECT_TRUE(tovak::popcap::is_music_playing(menu->music_handle()));
 
@@ -156,8 +134,7 @@ TEST_F(TitleMainMenu, ANewPlayerStartsInTheHallSavesGoesBackToTheMenuAndContinue
         if (dynamic_cast<kr::ColorFaderRenderable*>(static_cast<const kr::RenderableAction&>(action).renderable.get()))
             ++faders;
     });
-    click(menu->start_button().control);
-    ASSERT_TRUE(frames_until([&] { return in_the_hall(); }));
+    ASSERT_NO_FATAL_FAILURE(continue_in("hall"));
     EXPECT_FALSE(menu->difficulty()) << "the player has chosen before";
     EXPECT_EQ(faders, 1);
 }

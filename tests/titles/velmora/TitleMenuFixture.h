@@ -4,7 +4,9 @@
 // size, the title's screens made and the demo's resources given to its session (a fixture may give
 // its own in `give_resources`). A frame updates the screens and the controls; `expect_picture`
 // compares the window with its reference, or writes it with VELMORA_UPDATE_GOLDEN=1 and goes on, so
-// one test may make several pictures. The menu tests derive from it and add their own set-up
+// one test may make several pictures. A player's steps through the menus: Ada made through the
+// new-player popup, a new game started with a difficulty, saved through the pause menu's "exit to
+// menu" and continued from the menu's start. The menu tests derive from it and add their own set-up
 // around its `SetUp` and `TearDown`.
 #include "titles/velmora/TitleHarness.h"
 #include "titles/velmora/VLGameScreen.h"
@@ -13,7 +15,10 @@
 #include "app/ScreenCapture.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/menus/GameMenuScreen.h"
 #include "game/gui/menus/MenuScreens.h"
+#include "game/gui/menus/SelectDifficultScreen.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/Publisher.h"
 #include "media/DMusicInterface.h"
@@ -22,7 +27,10 @@
 #include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
 #include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/BasicButton.h"
+#include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/Input.h"
 
 #include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
@@ -176,11 +184,68 @@ protected:
     {
         return dynamic_cast<tovak::popcap_game::velmora::VLGameScreen*>(system->game_screen().get());
     }
-    // The hall entered and loaded under the in-game screen.
-    bool in_the_hall() const
+    // The scene of that name entered and loaded under the in-game screen.
+    bool in_scene(const std::string& name) const
     {
-        return game() && game()->current_scene() && game()->current_scene()->name() == "hall" && game_screen() &&
+        return game() && game()->current_scene() && game()->current_scene()->name() == name && game_screen() &&
                !game_screen()->is_loading() && system->top().get() == game_screen();
+    }
+    bool in_the_hall() const { return in_scene("hall"); }
+
+    // A click of the button (the control is one).
+    static void press(tovak::popcap::Control* control)
+    {
+        auto* button = dynamic_cast<tovak::popcap::BasicButton*>(control);
+        ASSERT_TRUE(button);
+        button->on_click();
+    }
+    static void press(const std::shared_ptr<tovak::popcap::Control>& control) { press(control.get()); }
+    // The menu's start for a new game and, on the difficulty screen it opens, the second difficulty
+    // chosen: the game starts loading.
+    void start_a_new_game()
+    {
+        press(menu->start_button().control);
+        ASSERT_TRUE(frames_until([&] { return menu->difficulty() && system->top() == menu->difficulty(); }));
+        auto* difficulty = dynamic_cast<tovak::popcap_game::kr_engine::KRSelectDifficultScreen*>(menu->difficulty().get());
+        ASSERT_TRUE(difficulty);
+        difficulty->select(1);
+        difficulty->accept();
+    }
+    // Ada's new game from the main menu, loaded in the hall.
+    void new_game_in_the_hall()
+    {
+        show_the_menu_to_ada();
+        ASSERT_FALSE(HasFatalFailure());
+        start_a_new_game();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(frames_until([&] { return in_the_hall(); }));
+    }
+    // The pause menu (Escape, as the player opens it, or else shown by the in-game screen) and its
+    // "exit to menu", answered yes: the game is saved through the session and the main menu is back.
+    enum class PauseBy { escape, the_game_screen };
+    void save_and_exit(PauseBy pause = PauseBy::escape)
+    {
+        ASSERT_TRUE(game_screen());
+        if (pause == PauseBy::escape) {
+            tovak::popcap::Input input;
+            system->dispatch_event(tovak::popcap::KeyPressEvent(input, 27));
+        } else {
+            game_screen()->show_game_menu();
+        }
+        frame();
+        std::shared_ptr<tovak::popcap_game::kr_engine::GameMenuScreen> game_menu = game_screen()->game_menu();
+        ASSERT_TRUE(game_menu);
+        game_menu->choose(tovak::popcap_game::kr_engine::GameMenuScreen::to_main_menu);
+        ASSERT_TRUE(game_menu->confirmation()) << "the demo asks first";
+        frame();
+        game_menu->confirmation()->button("yes")->on_click();
+        ASSERT_TRUE(frames_until([&] { return system->top() == menu && !system->game_session()->game(); }));
+    }
+    // The main menu's start, which continues the saved game, in the scene of that name.
+    void continue_in(const std::string& name)
+    {
+        press(menu->start_button().control);
+        ASSERT_TRUE(frames_until([&] { return in_scene(name); })) << name;
     }
 
     const int width, height;

@@ -15,7 +15,6 @@
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/User.h"
-#include "tovak/popcap/gui/BasicButton.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
 
@@ -33,12 +32,6 @@ namespace ids = tovak::popcap_game::ids;
 
 class TitlePlayers : public TitleMenuFixture {
 protected:
-    static void click(tovak::popcap::Control* control)
-    {
-        auto* button = dynamic_cast<tovak::popcap::BasicButton*>(control);
-        ASSERT_TRUE(button);
-        button->on_click();
-    }
     template <class Screen>
     Screen* wait_for_top()
     {
@@ -73,7 +66,7 @@ protected:
     void change_player_to(const std::u16string& name, bool make_new)
     {
         ASSERT_EQ(system->top(), menu);
-        click(menu->player_button());
+        press(menu->player_button());
         auto* players = wait_for_top<kr::SelectPlayerScreen>();
         ASSERT_TRUE(players);
         if (make_new) {
@@ -81,10 +74,10 @@ protected:
             ASSERT_TRUE(frames_until(
                 [&] { return players->new_player_screen() && system->top() == players->new_player_screen(); }));
             players->new_player_screen()->set_name(name);
-            click(&players->new_player_screen()->ok_button());
+            press(&players->new_player_screen()->ok_button());
         } else {
             players->set_selected_name(name);
-            click(&players->ok_button());
+            press(&players->ok_button());
         }
         ASSERT_TRUE(frames_until([&] { return system->top() == menu; })) << typeid(*system->top()).name();
         ASSERT_TRUE(session().user());
@@ -99,17 +92,17 @@ TEST_F(TitlePlayers, TheDifficultyAndTheBonusesSurviveAPlayerChangeAndACrash)
     frames(4);
 
     // The options: change the difficulty, expert, then OK.
-    click(menu->options_button().control.get());
+    press(menu->options_button().control.get());
     auto* options = wait_for_top<kr::OptionsScreen>();
     ASSERT_TRUE(options);
     frames(4);
-    click(options->button("change_difficult"));
+    press(options->button("change_difficult"));
     auto* choice = wait_for_top<kr::KRSelectDifficultScreen>();
     ASSERT_TRUE(choice);
     choice->select(kr::KRGameDifficultRules::expert);
     choice->accept();
     ASSERT_TRUE(frames_until([&] { return system->top().get() == options; }));
-    click(options->button("ok"));
+    press(options->button("ok"));
     ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
     EXPECT_EQ(difficulty_of(*session().user()), kr::KRGameDifficultRules::expert);
     // On disk at once: a crash now keeps it.

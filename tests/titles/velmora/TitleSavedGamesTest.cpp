@@ -16,8 +16,6 @@
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/util/Lookups.h"
-#include "game/gui/base/MessageBoxScreen.h"
-#include "game/gui/menus/GameMenuScreen.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/logic/Actions.h"
 #include "game/logic/StartupHooks.h"
@@ -29,7 +27,6 @@
 
 #include "app/ScreenCapture.h"
 #include "sexy/WidgetManager.h"
-#include "tovak/popcap/gui/BasicButton.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
 
@@ -79,50 +76,19 @@ protected:
             tovak::popcap::snapshot_screen();
         }
     }
-    static void press(const std::shared_ptr<tovak::popcap::Control>& control)
-    {
-        auto* button = dynamic_cast<tovak::popcap::BasicButton*>(control.get());
-        ASSERT_TRUE(button);
-        button->on_click();
-    }
     // A new game from the main menu's start, in the hall.
     void new_game()
     {
-        show_the_menu_to_ada();
-        if (HasFatalFailure())
-            return;
-        press(menu->start_button().control);
-        ASSERT_TRUE(frames_until([&] { return menu->difficulty() && system->top() == menu->difficulty(); }));
-        auto* difficulty = dynamic_cast<kr::KRSelectDifficultScreen*>(menu->difficulty().get());
-        ASSERT_TRUE(difficulty);
-        difficulty->select(1);
-        difficulty->accept();
-        ASSERT_TRUE(frames_until([&] { return in_the_hall(); }));
+        ASSERT_NO_FATAL_FAILURE(new_game_in_the_hall());
         play(8);
     }
-    // The pause menu's "exit to menu", answered yes: the game is saved through the session and the
-    // main menu is back.
-    void save_and_exit()
-    {
-        ASSERT_TRUE(game_screen());
-        game_screen()->show_game_menu();
-        frame();
-        std::shared_ptr<kr::GameMenuScreen> game_menu = game_screen()->game_menu();
-        ASSERT_TRUE(game_menu);
-        game_menu->choose(kr::GameMenuScreen::to_main_menu);
-        ASSERT_TRUE(game_menu->confirmation());
-        frame();
-        game_menu->confirmation()->button("yes")->on_click();
-        ASSERT_TRUE(frames_until([&] { return system->top() == menu && !system->game_session()->game(); }));
-    }
+    // The pause menu, shown by the in-game screen over what is open, and its "exit to menu"
+    // answered yes: the game is saved through the session and the main menu is back.
+    void save_and_exit() { TitleMenuFixture::save_and_exit(PauseBy::the_game_screen); }
     // The main menu's start, which continues the saved game; in the scene of that name.
     void continue_in(const std::string& name)
     {
-        press(menu->start_button().control);
-        ASSERT_TRUE(frames_until([&] {
-            return game() && game()->current_scene() && game()->current_scene()->name() == name && game_screen() &&
-                   !game_screen()->is_loading() && system->top().get() == game_screen();
-        }));
+        ASSERT_NO_FATAL_FAILURE(TitleMenuFixture::continue_in(name));
         play(8);
     }
 
@@ -140,11 +106,7 @@ protected:
     // A move there, a frame, a press and release on the widget manager, a frame.
     void click(const Point& p)
     {
-        app->mWidgetManager->MouseMove(p.x(), p.y());
-        play(1);
-        app->mWidgetManager->MouseDown(p.x(), p.y(), 1);
-        app->mWidgetManager->MouseUp(p.x(), p.y(), 1);
-        play(1);
+        click_window(*app, p.x(), p.y(), [&] { play(1); });
     }
     static Point middle(const tovak::popcap::Control& control)
     {

@@ -14,16 +14,12 @@
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/scripting/LuaScriptWrapperBase.h"
 #include "game/engine/util/Lookups.h"
-#include "game/gui/base/MessageBoxScreen.h"
-#include "game/gui/menus/GameMenuScreen.h"
 #include "game/gui/menus/MenuScreens.h"
-#include "game/gui/menus/SelectDifficultScreen.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/StartupHooks.h"
 #include "game/scripting/ScriptHost.h"
 #include "resources/NamedProperties.h"
-#include "tovak/popcap/gui/BasicButton.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
 
@@ -56,56 +52,24 @@ protected:
         tovak::popcap_game::close_script_state();
     }
 
-    static void click(const std::shared_ptr<tovak::popcap::Control>& control)
-    {
-        auto* button = dynamic_cast<tovak::popcap::BasicButton*>(control.get());
-        ASSERT_TRUE(button);
-        button->on_click();
-    }
     kr::KestrelRoadScene* scene() const
     {
         return game() ? dynamic_cast<kr::KestrelRoadScene*>(game()->current_scene().get()) : nullptr;
-    }
-    bool in_scene(const std::string& name) const
-    {
-        return scene() && scene()->name() == name && game_screen() && !game_screen()->is_loading() &&
-               system->top().get() == game_screen();
     }
     std::shared_ptr<kr::RenderableSceneObject> object(const std::string& name) const
     {
         return scene() ? kr::find_scene_object<kr::RenderableSceneObject>(*scene(), name) : nullptr;
     }
 
-    // Ada's new game, in the hall.
-    void start_in_the_hall()
-    {
-        show_the_menu_to_ada();
-        ASSERT_FALSE(HasFatalFailure());
-        click(menu->start_button().control);
-        ASSERT_TRUE(frames_until([&] { return menu->difficulty() && system->top() == menu->difficulty(); }));
-        auto* difficulty = dynamic_cast<kr::KRSelectDifficultScreen*>(menu->difficulty().get());
-        ASSERT_TRUE(difficulty);
-        difficulty->select(1);
-        difficulty->accept();
-        ASSERT_TRUE(frames_until([&] { return in_the_hall(); }));
-    }
     // Escape, "exit to menu" and yes (which saves through the session), then the menu's start,
     // which continues the save, in the scene it was saved in.
     void save_exit_and_continue()
     {
         const std::string where = scene()->name();
-        tovak::popcap::Input input;
-        system->dispatch_event(tovak::popcap::KeyPressEvent(input, 27));
-        frame();
-        ASSERT_TRUE(game_screen()->game_menu());
-        std::shared_ptr<kr::GameMenuScreen> game_menu = game_screen()->game_menu();
-        game_menu->choose(kr::GameMenuScreen::to_main_menu);
-        ASSERT_TRUE(game_menu->confirmation());
-        frame();
-        game_menu->confirmation()->button("yes")->on_click();
-        ASSERT_TRUE(frames_until([&] { return system->top() == menu && !system->game_session()->game(); }));
-        click(menu->start_button().control);
-        ASSERT_TRUE(frames_until([&] { return in_scene(where); })) << where;
+        save_and_exit();
+        ASSERT_FALSE(HasFatalFailure());
+        continue_in(where);
+        ASSERT_FALSE(HasFatalFailure());
         frames(2);
     }
     // Frames drawn as the window draws them (a scene change's fade goes on as it is drawn).
@@ -156,8 +120,7 @@ protected:
 
 TEST_F(TitleScriptSaves, WhatTheScriptsChangedIsThereAfterASaveAndAContinue)
 {
-    start_in_the_hall();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(new_game_in_the_hall());
     frames(16); // the key's glide and the glow's fade, a second each
     ASSERT_TRUE(object("key"));
     EXPECT_EQ(object("key")->position(), tovak::math::Point2<int>(600, 400));

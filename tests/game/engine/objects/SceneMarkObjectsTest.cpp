@@ -29,6 +29,26 @@ const char* const groups_xml =
     "<stored_actions><on_group_complete><g actions=\"show_object\"><show_object name=\"door\"/></g>"
     "</on_group_complete></stored_actions></s1></scenes></root>";
 
+// A scene whose objects b and c are of group "g"; add_loaded_group adds those items to it, then a
+// group manager loaded with one of "g" collected and two left.
+const char* const groups_bc_xml =
+    "<root><scenes><s1><objects><b group=\"g\"/><c group=\"g\"/></objects></s1></scenes></root>";
+struct LoadedGroup {
+    std::shared_ptr<ItemsByNameGroupManagerSceneObject> groups;
+    std::vector<std::shared_ptr<ItemByNameSceneObject>> items;
+};
+LoadedGroup add_loaded_group(Harness& h)
+{
+    LoadedGroup loaded{std::make_shared<ItemsByNameGroupManagerSceneObject>(), {}};
+    load_from(*loaded.groups, unhex("00000000 01000000 01000000 67 01000000 01000000 67 01000000 00000000"));
+    for (const char* name : {"b", "c"}) {
+        loaded.items.push_back(std::make_shared<ItemByNameSceneObject>(name, 0));
+        h.add_and_start(loaded.items.back());
+    }
+    h.add_and_start(loaded.groups);
+    return loaded;
+}
+
 } // namespace
 
 TEST(KeyHolderSceneObject, MarksFollowTheActionsAndTheSavedFormListsThemInOrder)
@@ -138,7 +158,7 @@ TEST(ItemsByNameGroupManagerSceneObject, CountsGroupsAndRunsTheCompletionListOnc
 
 TEST(ItemsByNameGroupManagerSceneObject, SavedFormAndAWholeGroupAfterLoading)
 {
-    Harness h("<root><scenes><s1><objects><b group=\"g\"/><c group=\"g\"/></objects></s1></scenes></root>");
+    Harness h(groups_bc_xml);
     ItemsByNameGroupManagerSceneObject form;
     const std::string bytes = unhex("00000000 01000000 01000000 67 01000000 01000000 67 02000000 00000000");
     bool good = false;
@@ -152,14 +172,7 @@ TEST(ItemsByNameGroupManagerSceneObject, SavedFormAndAWholeGroupAfterLoading)
     }
 
     // One collected before, two left, no need_objects: three are needed.
-    auto groups = std::make_shared<ItemsByNameGroupManagerSceneObject>();
-    load_from(*groups, unhex("00000000 01000000 01000000 67 01000000 01000000 67 01000000 00000000"));
-    std::vector<std::shared_ptr<ItemByNameSceneObject>> items;
-    for (const char* name : {"b", "c"}) {
-        items.push_back(std::make_shared<ItemByNameSceneObject>(name, 0));
-        h.add_and_start(items.back());
-    }
-    h.add_and_start(groups);
+    const auto [groups, items] = add_loaded_group(h);
     h.scene->update(0);
     EXPECT_EQ(groups->needed_count("g"), 3);
     h.dispatcher().dispatch(logic::GameEvent(ids::take_object_by_name, items[0]));
@@ -180,15 +193,8 @@ TEST(ItemsByNameGroupManagerSceneObject, SavedFormAndAWholeGroupAfterLoading)
 // update: it counts then, so the group is not complete until the last one is taken.
 TEST(ItemsByNameGroupManagerSceneObject, ALoadedGroupCountsBeforeItAnswers)
 {
-    Harness h("<root><scenes><s1><objects><b group=\"g\"/><c group=\"g\"/></objects></s1></scenes></root>");
-    auto groups = std::make_shared<ItemsByNameGroupManagerSceneObject>();
-    load_from(*groups, unhex("00000000 01000000 01000000 67 01000000 01000000 67 01000000 00000000"));
-    std::vector<std::shared_ptr<ItemByNameSceneObject>> items;
-    for (const char* name : {"b", "c"}) {
-        items.push_back(std::make_shared<ItemByNameSceneObject>(name, 0));
-        h.add_and_start(items.back());
-    }
-    h.add_and_start(groups);
+    Harness h(groups_bc_xml);
+    const auto [groups, items] = add_loaded_group(h);
     EXPECT_FALSE(groups->is_group_complete("g"));
     EXPECT_EQ(groups->needed_count("g"), 3);
     EXPECT_TRUE(has_items_by_name_left(*h.scene));

@@ -237,6 +237,15 @@ protected:
         logic::set_current_game_session(system->game_session().get());
         menu = std::make_shared<TestMenu>(*system, log);
     }
+    // Pushed while the loading still goes on, the log emptied, and told that its intro started.
+    void start_intro()
+    {
+        host.done = false;
+        system->push(menu);
+        system->run_requests();
+        log.clear();
+        menu->on_intro_started();
+    }
     // Pushed and shown (the loading is over at once).
     void show_menu()
     {
@@ -456,11 +465,7 @@ TEST_F(MainMenuTest, TheTitleSoundPlaysAfterTheIntroStartsAndNeverOnceTheMenuSho
     // At 0 it plays on the first update after the intro began, once.
     write_properties(R"(<root><gui><main_menu intro_show_title="title" intro_show_title_time="0"/></gui></root>)");
     make_menu();
-    host.done = false;
-    system->push(menu);
-    system->run_requests();
-    log.clear();
-    menu->on_intro_started();
+    start_intro();
     system->update();
     EXPECT_EQ(log, Log{"sound data/intro_sound/title"});
     system->update();
@@ -519,11 +524,7 @@ TEST_F(MainMenuTest, TheTitleSoundIsLoadedWithTheMenuAndPlaysFromMemory)
     ASSERT_NE(id, -1);
     EXPECT_EQ(popcap::sound_acquisitions(id), 1);
     std::filesystem::remove(dir.file("data/intro_sound/title.wav"));
-    host.done = false;
-    system->push(menu);
-    system->run_requests();
-    log.clear();
-    menu->on_intro_started();
+    start_intro();
     system->update();
     EXPECT_EQ(popcap::playing_sound_count(), 1u); // started from the loaded sound
     EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& l) { return l.rfind("sound", 0) == 0; }));
@@ -576,11 +577,7 @@ TEST_F(MainMenuTest, SoundNamesThatLeaveTheIntroSoundFolderAreRefused)
     write_properties(
         R"(<root><gui><main_menu intro_show_title="../../title" intro_show_title_time="0"/></gui></root>)");
     make_menu();
-    host.done = false;
-    system->push(menu);
-    system->run_requests();
-    log.clear();
-    menu->on_intro_started();
+    start_intro();
     system->update();
     EXPECT_EQ(menu->title_sound_countdown(), -1); // the time came
     EXPECT_TRUE(log.empty());                     // and nothing played

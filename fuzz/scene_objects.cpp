@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    fuzzsupport::expect_round_trip(fuzzsupport::text(data + 1, size - 1), [&] { return make(data[0]); },
-                                   "scene object");
+    fuzzsupport::expect_round_trip(
+        fuzzsupport::text(data + 1, size - 1), [&] { return make(data[0]); }, "scene object");
     return 0;
 }

@@ -265,7 +265,9 @@ TEST_P(TitleInGameShapes, TheInterfacesButtonsLieWholeOnTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleInGameShapes, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "FourByThree"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Wide" : "FourByThree";
+                         });
 
 TEST_F(TitleInGameFourByThree, TheScreenShowsTheMiddleOfTheHallAsItIsWithThePanelsCornersAtItsEdges)
 {

@@ -206,7 +206,8 @@ protected:
     {
         press(menu->start_button().control);
         ASSERT_TRUE(frames_until([&] { return menu->difficulty() && system->top() == menu->difficulty(); }));
-        auto* difficulty = dynamic_cast<tovak::popcap_game::kr_engine::KRSelectDifficultScreen*>(menu->difficulty().get());
+        auto* difficulty =
+            dynamic_cast<tovak::popcap_game::kr_engine::KRSelectDifficultScreen*>(menu->difficulty().get());
         ASSERT_TRUE(difficulty);
         difficulty->select(1);
         difficulty->accept();

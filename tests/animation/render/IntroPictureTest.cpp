@@ -46,7 +46,7 @@ struct IntroShow {
     IntroShow()
     {
         player.set_animation(intro);
-        player.set_position(0, 0); // its middle (640, -384) at the screen's middle
+        player.set_position(32, 0); // its middle (512, -384) at the screen's middle
         player.set_uniform_scale(0.25f);
     }
     std::vector<uint32_t> frame_at(Sexy::D3DInterface& r, float t)

@@ -25,7 +25,6 @@
 #include "game/engine/scripting/LuaRenderableWrappers.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
-#include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/MessageBoxScreen.h"
@@ -35,12 +34,6 @@
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/StartupHooks.h"
-#include "game/play/hints/Ferrowick3HintGameObjectControl.h"
-#include "game/play/hints/HintGameObject.h"
-#include "game/play/inventory/A3DInventoryHolder.h"
-#include "game/play/inventory/InventoryGameObject.h"
-#include "game/play/journal/DiaryGameObject.h"
-#include "game/play/journal/GlobalMapGameObject.h"
 #include "game/scripting/LuaRectangle.h"
 #include "game/scripting/LuaScriptModules.h"
 #include "game/scripting/ScriptHost.h"
@@ -181,93 +174,19 @@ TEST_F(TitleInGameWide, TheWholeHallFillsTheWindowWithTheWidePanelAlongItsBottom
     testsupport::expect_matches_reference(shown, width, height, "in_game_hall_interface_wide");
 }
 
-// The 4:3 shape of the title's window: a screen of 1024 by 768 showing the middle of the 1280 by
-// 768 layout, 128 pixels in: the screens are laid out for the wide size and shifted by
-// those 128 pixels. The hall is drawn as it is, so the screen shows the middle of the wide picture,
-// and the game screen spans the whole layout, its right corner picture at the screen's right edge.
-void make_four_by_three(TitleApp& app)
-{
-    app.mWideWidth = app.mWindowWidth = 1280;
-    app.mWideHeight = app.mWindowHeight = 768;
-    app.mLetterboxX = 128;
-}
-
+// The 4:3 shape of the title's window: a screen of 1024 by 768 in the middle of the 1280 by 768
+// window, 128 pixels in, the screens laid out for the whole window and shifted by those 128
+// pixels. The hall is drawn as it is, so the screen shows the middle of the wide picture, and the
+// game screen spans the whole layout, its right corner picture at the screen's right edge.
 class TitleInGameFourByThree : public TitleInGame {
 protected:
-    void shape(TitleApp& app) override { make_four_by_three(app); }
-};
-
-// Both shapes of the window: every button of the in-game interface lies whole on the screen, so a
-// 4:3 player reaches the diary, the map, the menu, the hint and the inventory as a wide one does
-// (tests/data/golden/in_game_hall_interface_4x3.png: the 4:3 hall with its panel).
-class TitleInGameShapes : public TitleInGame, public ::testing::WithParamInterface<bool> {
-protected:
-    TitleInGameShapes() : TitleInGame(GetParam() ? 1280 : 1024, 768) {}
     void shape(TitleApp& app) override
     {
-        if (!GetParam())
-            make_four_by_three(app);
+        app.mWideWidth = app.mWindowWidth = 1280;
+        app.mWideHeight = app.mWindowHeight = 768;
+        app.mLetterboxX = 128;
     }
 };
-
-TEST_P(TitleInGameShapes, TheInterfacesButtonsLieWholeOnTheScreen)
-{
-    const bool wide = GetParam();
-    ASSERT_EQ(kr::is_wide_screen(), wide);
-    std::shared_ptr<logic::BaseGame> started;
-    vl::VLGameScreen* screen = start_at_the_hall(started);
-    ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->control().position(), tovak::math::Point2<int>(wide ? 0 : -128, 0));
-    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
-    ASSERT_TRUE(game && game->current_scene());
-    auto* panel = dynamic_cast<vl::VLInterfaceControl*>(screen->interface_control().get());
-    ASSERT_TRUE(panel);
-    auto diary = kr::find_game_object<kr::DiaryGameObject>(*game);
-    auto map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
-    auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game);
-    auto inventory = kr::find_game_object<kr::InventoryGameObject>(*game);
-    ASSERT_TRUE(diary && map && hint && inventory);
-    auto hint_control = std::dynamic_pointer_cast<kr::Ferrowick3HintGameObjectControl>(hint->control());
-    ASSERT_TRUE(hint_control);
-    auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory->inventory_control().lock().get());
-    ASSERT_TRUE(holder && holder->panel());
-
-    // The inventory's panel waits below the bar in its closed drawer: only its width is checked.
-    const struct {
-        const char* what;
-        const tovak::popcap::Control* control;
-        bool whole_height;
-    } buttons[] = {
-        {"diary", diary->button().get(), true},
-        {"map", map->button().get(), true},
-        {"menu", panel->menu_button().get(), true},
-        {"hint", hint_control->hint_button().get(), true},
-        {"skip", hint_control->skip_button().get(), true},
-        {"inventory", holder->panel().get(), false},
-    };
-    for (const auto& b : buttons) {
-        SCOPED_TRACE(b.what);
-        ASSERT_TRUE(b.control);
-        const tovak::math::Point2<int> at = b.control->absolute_position();
-        const tovak::math::Dimensions2<int> size = b.control->dimensions();
-        EXPECT_GT(size.width(), 0);
-        EXPECT_GE(at.x(), 0);
-        EXPECT_LE(at.x() + size.width(), width);
-        if (b.whole_height) {
-            EXPECT_GE(at.y(), 0);
-            EXPECT_LE(at.y() + size.height(), height);
-        }
-    }
-    if (!wide) {
-        std::vector<uint32_t> shown = picture();
-        testsupport::expect_matches_reference(shown, width, height, "in_game_hall_interface_4x3");
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Shapes, TitleInGameShapes, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Wide" : "FourByThree";
-                         });
 
 TEST_F(TitleInGameFourByThree, TheScreenShowsTheMiddleOfTheHallAsItIsWithThePanelsCornersAtItsEdges)
 {

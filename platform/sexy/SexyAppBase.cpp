@@ -301,7 +301,7 @@ void SexyAppBase::DrawFrame()
     DrawOverlay(&g);
     ++mDrawCount;
     mDriver->present(*mDriver, mScreenImage->GetBits(), mScreenImage->mWidth, mScreenImage->mHeight,
-                     mScreenImage->mWidth, mLetterboxX, mLetterboxY);
+                     mScreenImage->mWidth, 0, 0);
 }
 
 void SexyAppBase::SleepMs(uint32_t ms) { win32::sleep_ms(ms); }
@@ -335,7 +335,9 @@ void SexyAppBase::MakeWindow()
         mHWnd = nullptr;
     }
 
-    // The screen shape: the wide size, or the 4:3 size in the middle of the wide window.
+    // The screen shape: the wide size, or the 4:3 size. The letter-box offset is where the 4:3 screen
+    // lies on the wide layout, whose size the screens keep laying themselves out in; the window itself
+    // takes the screen's size.
     if (mWideWidth > 0 && mWideHeight > 0) {
         mWidth = mWideWidth;
         mHeight = mWideHeight;
@@ -355,8 +357,8 @@ void SexyAppBase::MakeWindow()
 
     WindowSpec spec;
     spec.title = utf8(mCaption.empty() ? mTitle : mCaption);
-    spec.width = mWindowWidth;
-    spec.height = mWindowHeight;
+    spec.width = mWidth;
+    spec.height = mHeight;
     spec.windowed = mIsWindowed;
     if (mIsWindowed) {
         Rect work = mDriver->work_area(*mDriver);
@@ -389,7 +391,7 @@ void SexyAppBase::MakeWindow()
 
     if (!mScreenImage || mScreenImage->mWidth != mWidth || mScreenImage->mHeight != mHeight)
         mScreenImage = std::make_unique<MemoryImage>(mWidth, mHeight);
-    mWidgetManager->Resize(Rect(0, 0, mWidth, mHeight), Rect(mLetterboxX, mLetterboxY, mWidth, mHeight));
+    mWidgetManager->Resize(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     bool deviceReady = true;
     if (mFrameRenderer) {
         mFrameRenderer->window_made(*this);
@@ -533,7 +535,7 @@ void SexyAppBase::DispatchEvent(const WindowEvent& e)
     case WindowEvent::Restored:
         message = WM_SIZE;
         wParam = SIZE_RESTORED;
-        lParam = static_cast<intptr_t>((static_cast<uint32_t>(mWindowHeight) << 16) | (mWindowWidth & 0xFFFF));
+        lParam = static_cast<intptr_t>((static_cast<uint32_t>(mHeight) << 16) | (mWidth & 0xFFFF));
         break;
     case WindowEvent::DropBegin:
     case WindowEvent::DropFile:

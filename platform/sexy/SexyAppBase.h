@@ -179,11 +179,11 @@ public:
     bool mStretchPicture = false; // read when the device is made: the picture fills the screen
     int m3x4Width = 0;
     int m3x4Height = 0;
-    int mWindowWidth = 0; // the window's client size
+    int mWindowWidth = 0; // the size the screens are laid out in: the wide size in the 4:3 shape
     int mWindowHeight = 0;
     int mWideWidth = 0; // the wide size while the 4:3 size is in use; 0 otherwise
     int mWideHeight = 0;
-    int mLetterboxX = 0; // the screen's offset inside the window
+    int mLetterboxX = 0; // where the 4:3 screen lies on the wide layout
     int mLetterboxY = 0;
     int mPreferredX = -1; // the window's stored position; -1: centred in the work area
     int mPreferredY = -1;

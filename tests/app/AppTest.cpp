@@ -126,7 +126,10 @@ TEST(App, LetterBoxOfTheFourByThreeShape)
     EXPECT_EQ(app.mHeight, 768);
     EXPECT_EQ(app.mLetterboxX, 128);
     EXPECT_EQ(app.mLetterboxY, 0);
-    EXPECT_EQ(app.mWindowWidth, 1280);
+    EXPECT_EQ(app.mWindowWidth, 1280); // the layout's size
+    Sexy::Rect client;
+    ASSERT_TRUE(app.GetClientRect(client));
+    EXPECT_EQ(client, Sexy::Rect(0, 0, 1024, 768)); // the window takes the 4:3 screen's size
 }
 
 // What the toolkit is told of the window: in the 4:3 shape the screens are laid out for the wide

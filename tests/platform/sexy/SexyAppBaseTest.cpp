@@ -387,10 +387,10 @@ TEST_F(AppTest, ScreenShapesSetSizesAndLetterBox)
 {
     struct Case {
         bool is3x4;
-        int width, height, window_w, window_h, box_x;
+        int width, height, layout_w, box_x;
     } cases[] = {
-        {false, 1280, 768, 1280, 768, 0},
-        {true, 1024, 768, 1280, 768, 128},
+        {false, 1280, 768, 1280, 0},
+        {true, 1024, 768, 1280, 128}, // the window takes the 4:3 size, laid out on the wide one
     };
     for (const Case& c : cases) {
         auto app = MakeApp();
@@ -400,16 +400,16 @@ TEST_F(AppTest, ScreenShapesSetSizesAndLetterBox)
         app->Init();
         EXPECT_EQ(app->mWidth, c.width);
         EXPECT_EQ(app->mHeight, c.height);
-        EXPECT_EQ(app->mWindowWidth, c.window_w);
-        EXPECT_EQ(app->mWindowHeight, c.window_h);
+        EXPECT_EQ(app->mWindowWidth, c.layout_w);
+        EXPECT_EQ(app->mWindowHeight, 768);
         EXPECT_EQ(app->mLetterboxX, c.box_x);
         EXPECT_EQ(app->mLetterboxY, 0);
         EXPECT_EQ(app->GetScreenImage()->mWidth, c.width);
         Rect client;
         ASSERT_TRUE(app->GetClientRect(client));
-        EXPECT_EQ(client, Rect(0, 0, c.window_w, c.window_h));
+        EXPECT_EQ(client, Rect(0, 0, c.width, c.height));
         // The mouse is mapped from the window onto the screen, clamped into it.
-        int x = c.box_x + 5, y = 7;
+        int x = 5, y = 7;
         app->mWidgetManager->RemapMouse(x, y);
         EXPECT_EQ(x, 5);
         x = 1279;

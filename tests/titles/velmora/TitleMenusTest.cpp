@@ -201,9 +201,12 @@ TEST_F(TitleMenus, TheWindowShapeBoxesEachChangeTheirOwnSettingAndShowItAgain)
     ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
 
     EXPECT_TRUE(app->mIs3x4);
-    EXPECT_EQ(app->mWidth, 1024); // the 4:3 screen in the middle of the wide window
+    EXPECT_EQ(app->mWidth, 1024); // the 4:3 screen, laid out in the middle of the wide area
     EXPECT_EQ(app->mHeight, 768);
     EXPECT_EQ(app->mWindowWidth, 1280);
+    Sexy::Rect client;
+    ASSERT_TRUE(app->GetClientRect(client));
+    EXPECT_EQ(client, Sexy::Rect(0, 0, 1024, 768)); // the window takes the 4:3 size
     EXPECT_EQ(app->mLetterboxX, 128);
     EXPECT_TRUE(app->mIsWindowed);
     EXPECT_TRUE(app->mStretchPicture);

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "app/AppPaths.h"
 
 #include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
@@ -79,7 +80,13 @@ private:
 struct Fixture {
     testsupport::TempDir dir;
     std::string previous = win32::current_folder();
-    Fixture() { setenv("XDG_DATA_HOME", dir.file("home").c_str(), 1); }
+    Fixture()
+    {
+        setenv("XDG_DATA_HOME", dir.file("home").c_str(), 1);
+        // The product folder, where the manager keeps its group state, is this test's own: not the
+        // one an earlier test worked out, which would hand over that test's groups.
+        set_product_postfix("Velmora");
+    }
     ~Fixture()
     {
         win32::set_current_folder(previous);

@@ -320,6 +320,13 @@ void Skin::destroy_common()
 Skin* Skin::instance() { return language_skin().get(); }
 Skin* Skin::common() { return common_skin().get(); }
 std::shared_ptr<LanguageText> Skin::texts() { return settings().texts; }
+
+void Skin::release_texts()
+{
+    if (settings().texts)
+        remove_language_text(settings().texts.get());
+    settings().texts.reset();
+}
 void Skin::set_last_input_touch(bool touch) { settings().touch = touch; }
 bool Skin::last_input_touch() { return settings().touch; }
 

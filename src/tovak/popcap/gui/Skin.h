@@ -79,6 +79,8 @@ public:
     static Skin* common();
     // The language text document of the language skin.
     static std::shared_ptr<LanguageText> texts();
+    // Lets go of the language text document, as at process exit; the next create makes a new one.
+    static void release_texts();
     // Whether the last pointer input came from a touch contact (the touch variants of texts).
     static void set_last_input_touch(bool touch);
     static bool last_input_touch();

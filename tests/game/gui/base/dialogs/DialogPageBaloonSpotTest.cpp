@@ -182,6 +182,7 @@ protected:
     {
         ui::load_balloon_styles("");
         tovak::popcap::Skin::destroy();
+        tovak::popcap::Skin::release_texts(); // the skin's text document goes with it
         PropertyManagerSelecter::set_instance(nullptr);
     }
     std::unique_ptr<ui::DialogPageBaloonSpot> balloon(const std::string& name)

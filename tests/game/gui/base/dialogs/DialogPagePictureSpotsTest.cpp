@@ -121,6 +121,7 @@ protected:
     void TearDown() override
     {
         tovak::popcap::Skin::destroy();
+        tovak::popcap::Skin::release_texts(); // the skin's text document goes with it
         PropertyManagerSelecter::set_instance(nullptr);
     }
     ui::DialogSpotArguments arguments(const std::string& name, bool design = false)

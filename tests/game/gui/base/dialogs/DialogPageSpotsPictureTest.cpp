@@ -156,6 +156,7 @@ TEST(DialogPageSpotsPicture, APageOfSpotsOverTheScene)
 
     spots.clear();
     tovak::popcap::Skin::destroy();
+    tovak::popcap::Skin::release_texts(); // the skin's text document goes with it
     PropertyManagerSelecter::set_instance(nullptr);
 }
 

@@ -4,14 +4,16 @@
 # an earlier test left something behind (or a later one needs what an earlier one made). A shuffled
 # run prints its seed: `<program> --gtest_shuffle --gtest_random_seed=<seed>` replays it.
 #   scripts/whole_tests.sh [BUILD_DIR]   (default build)
-#   WHOLE_JOBS programs at a time (default nproc), WHOLE_SEED the shuffle's seed (default random)
+#   WHOLE_JOBS programs at a time (default nproc), WHOLE_SEED the shuffle's seed (default 77, the
+#   same every run so that a failure repeats; WHOLE_SEED=random picks one)
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=$(cd "${1:-$root/build}" && pwd)
 list="$build_dir/tests/test_programs.txt"
 jobs=${WHOLE_JOBS:-$(nproc)}
-seed=${WHOLE_SEED:-$(( 1 + RANDOM % 99999 ))}
+seed=${WHOLE_SEED:-77}
+[ "$seed" = random ] && seed=$(( 1 + RANDOM % 99999 ))
 
 if [ ! -f "$list" ]; then
   echo "no list of test programs in $list (configure and build first)" >&2

@@ -38,6 +38,9 @@ struct LevelFolder : ::testing::Test {
     }
     void TearDown() override
     {
+        // Design mode is the application's switch: off again however a test ends.
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+        tovak::popcap::application_configuration().load_values();
         // The managers write their changed trees when they go, to paths relative to the work
         // folder: they go while it is still this test's.
         PropertyManagerSelecter::set_instance(nullptr);

@@ -16,6 +16,7 @@
 #include "game/play/inventory/InventoryGameObject.h"
 #include "game/play/inventory/InventoryItemsByTypeGameObject.h"
 #include "game/play/inventory/KRInventoryShowController.h"
+#include "game/scripting/ScriptHost.h"
 
 #include "app/ResourceSetup.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -49,6 +50,9 @@ namespace {
 struct DemoPlay {
     DemoPlay()
     {
+        // The demo plays here without its scripts: a state an earlier test left open holds none of
+        // their classes, and the cellar's start script would look for its class in it.
+        tovak::popcap_game::close_script_state();
         PropertyManagerSelecter::set_instance(selecter);
         install_action_runtime_hooks();
         register_templates_property_manager();
@@ -216,6 +220,7 @@ TEST(DemoInventory, TheCellarsFirstCoinCountsOneOfThree)
     ASSERT_TRUE(h.press_and_release("coin_1"));
     for (int i = 0; i < 60; ++i)
         h.step(0.02f);
+    ASSERT_TRUE(h.inventory());
     ASSERT_EQ(h.inventory()->slots_count(), 1u);
     auto coins = std::dynamic_pointer_cast<InventoryItemsByTypeGameObject>(h.inventory()->slot_item(0).lock());
     ASSERT_TRUE(coins && coins->items_by_type());

@@ -1,9 +1,10 @@
 #pragma once
 // A run of the bot through the in-game title, drawn (the scene changes advance as drawn): bot mode
-// switched on as the main menu finds it, the run's report lines kept, the random numbers seeded.
+// switched on as the main menu finds it, the run's report lines kept, both random sequences seeded.
 #include "devtools/bot/BotServices.h"
 
 #include "sexy/Rand.h"
+#include "tovak/RuntimeRand.h"
 
 #include "titles/velmora/TitleInGameFixture.h"
 
@@ -26,6 +27,7 @@ protected:
         };
         tovak::popcap_game::kr_engine::bot_run_report() = {};
         Sexy::SRand(1234);
+        tovak::runtime_srand(1); // the shared runtime sequence the hint search draws from, as a process starts it
     }
     void TearDown() override
     {

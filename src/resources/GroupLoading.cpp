@@ -19,7 +19,9 @@ bool has_text(const BasicStrDup& s) { return *s.c_str() != 0; }
 
 bool below(GroupResourceManager::Order a, GroupResourceManager::Order b) { return a < b; }
 
-constexpr auto planner_pause = std::chrono::milliseconds(1);
+// A request, a wait and new planned jobs wake the planner; between them it rests this long, so that
+// a game at rest costs a few looks at the memory figures a second.
+constexpr auto planner_rest = std::chrono::milliseconds(250);
 constexpr auto idle_pause = std::chrono::milliseconds(10);
 
 } // namespace
@@ -170,7 +172,7 @@ void GroupResourceManager::planner_loop(std::stop_token stop)
         cutoff = unload_pass();
         std::unique_lock lock(wake_mutex_);
         const uint64_t seen = wake_generation_;
-        wake_.wait_for(lock, stop, planner_pause, [&] { return wake_generation_ != seen; });
+        wake_.wait_for(lock, stop, planner_rest, [&] { return wake_generation_ != seen; });
     }
 }
 

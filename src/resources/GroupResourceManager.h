@@ -112,7 +112,12 @@ public:
     class SuspendPlanning {
     public:
         explicit SuspendPlanning(GroupResourceManager& manager) : manager_(manager) { ++manager_.suspend_counter_; }
-        ~SuspendPlanning() { --manager_.suspend_counter_; }
+        ~SuspendPlanning()
+        {
+            // The requests held back are worth waking the planner for.
+            if (--manager_.suspend_counter_ == 0)
+                manager_.wake_loaders();
+        }
         SuspendPlanning(const SuspendPlanning&) = delete;
         SuspendPlanning& operator=(const SuspendPlanning&) = delete;
 

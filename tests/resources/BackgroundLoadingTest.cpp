@@ -205,6 +205,27 @@ TEST(BackgroundLoading, OverTheLimitOnlyWaitedJobsAreTaken)
     EXPECT_EQ(s.loader->calls_starting("p/"), 5u);
 }
 
+TEST(BackgroundLoading, AtRestThePlannerLooksAtTheMemoryOnlyAFewTimesASecond)
+{
+    Started s(1);
+    s.grm->publish_group(*group_of("menu", "m/", 3));
+    s.grm->request(S("menu"), 1);
+    ASSERT_TRUE(eventually([&] { return s.grm->is_group_loaded(S("menu")); }));
+
+    // Nothing is asked of the manager now; what the planner does meanwhile is all there is.
+    const uint32_t before = s.memory.looks.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LE(s.memory.looks.load() - before, 2u);
+
+    // A new request is still planned and loaded at once, without waiting for the rest to end.
+    s.grm->publish_group(*group_of("next", "n/", 2));
+    {
+        GroupResourceManager::SuspendPlanning batch(*s.grm);
+        s.grm->request(S("next"), 1);
+    }
+    ASSERT_TRUE(eventually([&] { return s.grm->is_group_loaded(S("next")); }));
+}
+
 TEST(BackgroundLoading, HigherRequestsArePlannedFirstAndKeepSharedKeys)
 {
     Started s(0);

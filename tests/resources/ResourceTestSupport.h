@@ -96,11 +96,13 @@ private:
 // bytes (0: cannot be measured) and the system's available commit is not measured.
 struct FakeMemory {
     std::atomic<uint64_t> used{0};
+    std::atomic<uint32_t> looks{0}; // how often the process's memory was asked
     MemoryMeter meter(uint64_t total = 4096ull << 20)
     {
         MemoryMeter m;
         m.total_physical = [total] { return std::optional<uint64_t>(total); };
         m.process_private = [this]() -> std::optional<uint64_t> {
+            ++looks;
             const uint64_t u = used.load();
             return u ? std::optional<uint64_t>(u) : std::nullopt;
         };

@@ -25,6 +25,7 @@
 #include "resources/GameResources.h"
 #include "resources/SplitList.h"
 #include "sexy/Rand.h"
+#include "tovak/RuntimeRand.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
@@ -54,15 +55,8 @@ std::function<int()>& shuffle_source()
     return source;
 }
 
-// 0..32767, the runtime generator's form, seeded once from the framework's generator.
-int shuffle_draw()
-{
-    if (shuffle_source())
-        return shuffle_source()();
-    static uint32_t state = static_cast<uint32_t>(Sexy::Rand());
-    state = state * 214013u + 2531011u;
-    return static_cast<int>((state >> 16) & 0x7FFF);
-}
+// 0..32767 from the runtime's shared sequence.
+int shuffle_draw() { return shuffle_source() ? shuffle_source()() : runtime_rand(); }
 
 template <class Ptr>
 Ptr object_at(const logic::BaseScene& scene, size_t i)

@@ -216,8 +216,8 @@ bool write_file_atomically(const std::string& path, const std::function<bool(con
     const std::string temp_path = path + options.temp_suffix;
     const std::string temp = native_path(temp_path), target = native_path(path);
     const bool in_background = options.in_background && options.replace && options.sync && !options.keep_previous;
-    if (in_background)
-        background_writer().wait_for(target); // its temporary file is this one's
+    if (BackgroundWriter* w = in_background ? &background_writer() : writer.load())
+        w->wait_for(target); // a background write of the file uses the same temporary file
     ::unlink(temp.c_str());
     bool ok = false;
     try {

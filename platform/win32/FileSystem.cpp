@@ -161,6 +161,11 @@ bool replace_file(const std::string& from, const std::string& to)
     return ::rename(native_path(from).c_str(), native_path(to).c_str()) == 0;
 }
 
+bool create_hard_link(const std::string& existing, const std::string& name)
+{
+    return ::link(native_path(existing).c_str(), native_path(name).c_str()) == 0;
+}
+
 bool copy_file(const std::string& from, const std::string& to, bool fail_if_exists)
 {
     int in = ::open(native_path(from).c_str(), O_RDONLY | O_CLOEXEC);

@@ -70,6 +70,10 @@ public:
     bool next(FindData& out);              // false at the end
     void close();
 
+    // Folders opened for listing so far by every search of the process (a measure of who lists
+    // folders how often).
+    static uint64_t folders_opened();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

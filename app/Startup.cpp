@@ -37,6 +37,7 @@
 #include "sexy/FileReader.h"
 
 #include "sexy/WindowDriver.h"
+#include "win32/AtomicFile.h"
 #include "win32/Process.h"
 
 #include <memory>
@@ -375,7 +376,8 @@ int run_application()
 
     note("main loop");
     app.Start();
-    note("main loop ended");
+    note("main loop ended; synced writes on the main thread so far: " +
+         std::to_string(win32::synced_writes_on_main_thread()));
     DropManager::shut_down();
     PopCapVisualHoldersManager::set_instance(nullptr);
     visual_holders.reset();

@@ -44,6 +44,13 @@ WebStatistics::~WebStatistics()
     exit();
     if (worker_.joinable())
         worker_.join();
+    {
+        std::lock_guard<std::mutex> guard(save_lock_);
+        saver_stop_ = true;
+    }
+    save_wake_.notify_all();
+    if (saver_.joinable())
+        saver_.join(); // after the last asked save is written
 }
 
 WebStatistics& WebStatistics::instance()
@@ -135,26 +142,73 @@ void WebStatistics::send_once(const std::string& value)
 
 void WebStatistics::save_state()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
     if (state_file_.empty())
         return;
+    {
+        std::lock_guard<std::mutex> guard(save_lock_);
+        ++saves_asked_;
+        if (!saver_.joinable())
+            saver_ = std::thread([this] { run_saver(); });
+    }
+    save_wake_.notify_all();
+}
+
+void WebStatistics::run_saver()
+{
+    std::unique_lock<std::mutex> guard(save_lock_);
+    for (;;) {
+        save_wake_.wait(guard, [&] { return saver_stop_ || saves_asked_ != saves_written_; });
+        if (saves_asked_ == saves_written_)
+            return; // stopped with nothing left to write
+        const uint64_t asked = saves_asked_;
+        guard.unlock();
+        write_state_file();
+        guard.lock();
+        saves_written_ = asked;
+        save_wake_.notify_all();
+    }
+}
+
+void WebStatistics::wait_for_saved()
+{
+    std::unique_lock<std::mutex> guard(save_lock_);
+    save_wake_.wait(guard, [&] { return saves_asked_ == saves_written_; });
+}
+
+void WebStatistics::write_state_file()
+{
+    // The state is copied under the lock and written outside it, so events go on meanwhile.
+    std::list<std::string> queue;
+    std::set<std::string> once;
+    std::string user, path;
+    uint64_t total = 0;
+    uint32_t session = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        queue = queue_;
+        once = sent_once_;
+        user = user_id_;
+        total = total_;
+        session = session_;
+        path = state_file_;
+    }
     try {
-        create_parent_folders(state_file_);
+        create_parent_folders(path);
         // Written beside the file and renamed over it: a failed write keeps the previous state.
-        write_file_atomically(state_file_, [&](const std::string& temp) {
+        write_file_atomically(path, [&](const std::string& temp) {
             io::OFStream out(temp, file_write | file_create, 13);
             if (!out.is_open())
                 return false;
             out.write_u32_le(0);
-            out.write_u32_le(static_cast<uint32_t>(queue_.size()));
-            for (const std::string& r : queue_)
+            out.write_u32_le(static_cast<uint32_t>(queue.size()));
+            for (const std::string& r : queue)
                 out.write_string(r);
-            out.write_u32_le(static_cast<uint32_t>(sent_once_.size()));
-            for (const std::string& v : sent_once_)
+            out.write_u32_le(static_cast<uint32_t>(once.size()));
+            for (const std::string& v : once)
                 out.write_string(v);
-            out.write_string(user_id_);
-            out.write_u64_le(total_);
-            out.write_u32_le(session_);
+            out.write_string(user);
+            out.write_u64_le(total);
+            out.write_u32_le(session);
             const bool ok = out.clean() && out.buffer()->pubsync() == 0 && out.file_buffer().close() != nullptr;
             out.close();
             return ok;
@@ -251,6 +305,7 @@ void WebStatistics::start(const std::string& state_file)
 
     started_ = true;
     play_timer_.restart();
+    wait_for_saved(); // the session counted is on the disk before the program goes on
     start_worker();
     if (auto s = ws_log().stream())
         s << "User id: " << user_id_ << std::endl;
@@ -375,6 +430,7 @@ void WebStatistics::wait_for_worker()
 {
     if (worker_.joinable())
         worker_.join();
+    wait_for_saved();
 }
 
 void WebStatistics::exit()
@@ -383,7 +439,6 @@ void WebStatistics::exit()
         return;
     exit_sent_ = true;
     send_event("#exit");
-    save_state();
     // Quitting waits for one transfer at most, not for the whole queue.
     last_transfer_.store(true);
     if (!worker_running_.load()) {

@@ -2,10 +2,13 @@
 // The usage-statistics client: event records queued in a state file that survives restarts and
 // posted in batches to the statistics service from a background thread. The service's address is
 // a setting; while it is empty nothing is posted and the records stay queued. The queue keeps its
-// newest max_queued_records records, so its file and the rewrite at every event stay small.
+// newest max_queued_records records, so its file and the rewrite after every event stay small.
+// The state file is written by a thread of its own (atomically, the newest state each time), so an
+// event never waits for the disk; start and exit wait until the file holds their state.
 #include "tovak/Timer.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <mutex>
@@ -58,7 +61,7 @@ public:
     // The time limit of one transfer (5 s unless changed).
     void set_transfer_limit_ms(long ms) { transfer_limit_ms_ = ms; }
 
-    // Waits for a running posting to end.
+    // Waits for a running posting to end and for the state file to hold the state as it is then.
     void wait_for_worker();
 
     const std::string& user_id() const { return user_id_; }
@@ -78,7 +81,10 @@ public:
 
 private:
     std::string record(const std::string& value) const;
-    void save_state();
+    void save_state(); // asks the saving thread for a write of the state as it is now
+    void write_state_file();
+    void run_saver();
+    void wait_for_saved(); // until every save asked so far is written
     void drop_oldest_records(); // under the lock
     void load_state();
     void start_worker();
@@ -105,6 +111,11 @@ private:
     uint64_t dropped_ = 0; // records dropped from the full queue during this run
     bool exit_sent_ = true;
     std::thread worker_;
+    std::mutex save_lock_;
+    std::condition_variable save_wake_;
+    uint64_t saves_asked_ = 0, saves_written_ = 0;
+    bool saver_stop_ = false;
+    std::thread saver_;
     Timer play_timer_;
     bool enabled_ = true;
     bool started_ = false;

@@ -114,11 +114,7 @@ void MusicManager::play_next()
 void MusicManager::refill(int32_t last)
 {
     queue_.clear();
-    std::vector<int32_t> numbers;
-    if (!song_path(name_, 0).empty())
-        numbers.push_back(0);
-    for (int32_t n = 1; !song_path(name_, n).empty(); ++n)
-        numbers.push_back(n);
+    std::vector<int32_t> numbers = songs_of(name_);
     if (shuffle_ && numbers.size() > 1) {
         for (size_t i = numbers.size() - 1; i > 0; --i) {
             const size_t j = size_t(random_()) % (i + 1);
@@ -130,6 +126,19 @@ void MusicManager::refill(int32_t last)
         queue_.pop_front();
         queue_.push_back(last);
     }
+}
+
+const std::vector<int32_t>& MusicManager::songs_of(const std::string& set)
+{
+    auto it = songs_.find(set);
+    if (it != songs_.end())
+        return it->second;
+    std::vector<int32_t> numbers;
+    if (!song_path(set, 0).empty())
+        numbers.push_back(0);
+    for (int32_t n = 1; !song_path(set, n).empty(); ++n)
+        numbers.push_back(n);
+    return songs_.emplace(set, std::move(numbers)).first->second;
 }
 
 void MusicManager::pause()

@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "media/MusicInterface.h"
 
@@ -43,6 +44,7 @@ public:
 
 private:
     void refill(int32_t last);
+    const std::vector<int32_t>& songs_of(const std::string& set);
     void play_next();
     void unload_song();
 
@@ -59,6 +61,10 @@ private:
     int32_t song_ = -1;
     int32_t number_ = -1;
     std::map<std::string, SetSettings> cache_;
+    // The song numbers of each set, searched for at its first refill: the packages and the data
+    // folder stay as they are while the game runs, and a set without songs refills at every
+    // update.
+    std::map<std::string, std::vector<int32_t>> songs_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -15,6 +15,8 @@
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
 
+#include "win32/FileSystem.h"
+
 #include <atomic>
 #include <sstream>
 #include <vector>
@@ -270,9 +272,6 @@ bool KestrelRoadGameSession::save_game(const std::shared_ptr<logic::BaseGame>& g
         if (file_exists(path)) {
             // The copies move up one number, copy 10 going; the current save stays in place until
             // the new one replaces it, so a complete save exists at every moment.
-            std::string previous;
-            if (!read_whole_file(path, previous))
-                throw std::runtime_error("the current save cannot be read: " + path);
             int n = max_copies;
             while (n >= 1 && !file_exists(copy(n)))
                 --n;
@@ -284,8 +283,15 @@ bool KestrelRoadGameSession::save_game(const std::shared_ptr<logic::BaseGame>& g
             for (int i = n; i >= 1; --i)
                 if (file_exists(copy(i)) && rename_file(copy(i), copy(i + 1)))
                     step("renamed");
-            if (!win32::write_file_atomically(copy(1), std::string_view(previous)))
-                throw std::runtime_error("the previous save cannot be kept: " + copy(1));
+            // Copy 1 is a second name of the current save, which is on the disk already: only the
+            // new save is synced. Where the file system has no hard links its bytes are copied.
+            if (!win32::create_hard_link(path, copy(1))) {
+                std::string previous;
+                if (!read_whole_file(path, previous))
+                    throw std::runtime_error("the current save cannot be read: " + path);
+                if (!win32::write_file_atomically(copy(1), std::string_view(previous)))
+                    throw std::runtime_error("the previous save cannot be kept: " + copy(1));
+            }
             step("copied");
         }
         if (!win32::write_file_atomically(path, std::string_view(bytes)))
@@ -360,10 +366,10 @@ void KestrelRoadGameSession::delete_saved_game(const std::string& slot, const st
         delete_file(path);
 }
 
-void KestrelRoadGameSession::save_user()
+void KestrelRoadGameSession::save_user(bool in_background)
 {
     if (user())
-        users_.save_user(*user());
+        users_.save_user(*user(), in_background);
 }
 
 void KestrelRoadGameSession::report_survey_complete() { post_statistics_event("survey_complete"); }

@@ -153,12 +153,17 @@ void log_write_failure(const std::string& what, const std::string& path, const c
         s << "can't write " << what << " \"" << path << "\"" << (reason ? std::string(": ") + reason : "") << std::endl;
 }
 
-// Writes an object-stream file through a temporary file beside it; false when any step fails.
-bool write_object_file(const std::string& path, const char* what, const std::function<void(io::OStream&)>& fill)
+// Writes an object-stream file through a temporary file beside it; false when any step fails. In
+// the background, the file is filled at once and its sync and rename are left to the background
+// writer (a failure there keeps the previous file).
+bool write_object_file(const std::string& path, const char* what, const std::function<void(io::OStream&)>& fill,
+                       bool in_background = false)
 {
     try {
         create_parent_folders(path);
-        const bool ok = write_file_atomically(path, [&](const std::string& temp) {
+        AtomicWriteOptions options;
+        options.in_background = in_background;
+        const bool ok = tovak::write_file_atomically(path, [&](const std::string& temp) {
             io::OFStream out(temp, file_write | file_create, io::Stream::usual_mask);
             if (!out.is_open())
                 return false;
@@ -166,7 +171,7 @@ bool write_object_file(const std::string& path, const char* what, const std::fun
             const bool written = out.clean() && out.buffer()->pubsync() == 0;
             out.close();
             return written;
-        });
+        }, options);
         if (!ok)
             log_write_failure(what, path);
         return ok;
@@ -415,6 +420,7 @@ Users::Users(std::string profiles_folder) : impl_(std::make_unique<Users_Impl_>(
     impl_->profiles_folder = std::move(profiles_folder);
     impl_->list_path = impl_->profiles_folder + "/user_names.dat";
     impl_->last_user_path = impl_->profiles_folder + "/last_logged_user.dat";
+    win32::finish_background_writes(); // profiles saved in the background are in their folders
     impl_->read_user_names();
     const bool rebuilt = impl_->rebuild_from_folders();
     impl_->remove_orphan_folders();
@@ -480,6 +486,7 @@ void Users::delete_user(const std::u16string& name)
 {
     auto found = impl_->find(name);
     if (found != impl_->entries.end()) {
+        win32::finish_background_writes(); // nothing is renamed into the folder while it goes
         delete_folder_tree(impl_->folder_path(found->folder));
         *found = std::move(impl_->entries.back());
         impl_->entries.pop_back();
@@ -492,7 +499,7 @@ void Users::delete_user(const std::u16string& name)
 
 std::string Users::user_file(const User& user) const { return impl_->folder_path(user.folder_id()) + "/user.dat"; }
 
-bool Users::save_user(const User& user) const
+bool Users::save_user(const User& user, bool in_background) const
 {
     if (playing_demo())
         return true;
@@ -501,7 +508,8 @@ bool Users::save_user(const User& user) const
             s << "refused user folder name: \"" << user.folder_id() << "\"" << std::endl;
         return false;
     }
-    return write_object_file(user_file(user), "user", [&](io::OStream& out) { user.save(out); });
+    return write_object_file(
+        user_file(user), "user", [&](io::OStream& out) { user.save(out); }, in_background);
 }
 
 bool Users::read_user(User& user) const
@@ -509,6 +517,7 @@ bool Users::read_user(User& user) const
     if (!kr_engine::is_safe_path_name(user.folder_id()))
         return false;
     const std::string path = user_file(user);
+    win32::finish_background_writes(); // a profile saved in the background is in place
     // While a demo records or plays back, every attempt goes through the demo stream, so the
     // recorded files line up with the attempts of the playback.
     if (!popcap::demo_file_store() && !file_exists(path))

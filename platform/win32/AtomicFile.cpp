@@ -1,11 +1,18 @@
 #include "win32/AtomicFile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "win32/FileSystem.h"
 
@@ -76,13 +83,141 @@ bool put_in_place(const std::string& temp, const std::string& target, const Atom
     return true;
 }
 
+const std::thread::id main_thread = std::this_thread::get_id();
+std::atomic<uint64_t> main_thread_synced_writes{0};
+
+std::mutex hook_lock;
+AtomicWriteHook write_hook;
+
+void before_sync(const std::string& temp)
+{
+    AtomicWriteHook hook;
+    {
+        std::lock_guard<std::mutex> guard(hook_lock);
+        hook = write_hook;
+    }
+    if (hook)
+        hook(temp);
+}
+
+bool sync_and_count(const std::string& temp)
+{
+    if (std::this_thread::get_id() == main_thread)
+        ++main_thread_synced_writes;
+    return sync_file(temp);
+}
+
+// One thread syncs and renames the temporary files handed to it, oldest first; it ends when the
+// queue is empty and a new one starts with the next write.
+class BackgroundWriter {
+public:
+    struct Job {
+        std::string temp, target;
+    };
+
+    // Waits while a write of target is queued or being placed.
+    void wait_for(const std::string& target)
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        idle_.wait(guard, [&] { return !has(target); });
+    }
+
+    void add(Job job)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        jobs_.push_back(std::move(job));
+        if (!running_) {
+            running_ = true;
+            std::thread([this] { run(); }).detach();
+        }
+    }
+
+    void finish()
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        idle_.wait(guard, [&] { return jobs_.empty() && busy_.empty(); });
+    }
+
+private:
+    bool has(const std::string& target) const
+    {
+        if (busy_ == target)
+            return true;
+        for (const Job& job : jobs_)
+            if (job.target == target)
+                return true;
+        return false;
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        while (!jobs_.empty()) {
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = job.target;
+            guard.unlock();
+            before_sync(job.temp);
+            if (sync_file(job.temp) && ::rename(job.temp.c_str(), job.target.c_str()) == 0)
+                sync_folder(job.target);
+            else
+                ::unlink(job.temp.c_str());
+            guard.lock();
+            busy_.clear();
+            idle_.notify_all();
+        }
+        running_ = false;
+        idle_.notify_all();
+    }
+
+    std::mutex lock_;
+    std::condition_variable idle_;
+    std::deque<Job> jobs_;
+    std::string busy_;
+    bool running_ = false;
+};
+
+// Never destroyed, so that writes asked during the static destruction still work; a forked child
+// starts with a writer of its own (the parent's thread and its jobs are not in the child).
+std::atomic<BackgroundWriter*> writer{nullptr};
+
+BackgroundWriter& background_writer()
+{
+    static const bool made = [] {
+        writer.store(new BackgroundWriter);
+        ::pthread_atfork(nullptr, nullptr, [] { writer.store(new BackgroundWriter); });
+        std::atexit([] { writer.load()->finish(); });
+        return true;
+    }();
+    (void)made;
+    return *writer.load();
+}
+
 } // namespace
+
+void finish_background_writes()
+{
+    if (BackgroundWriter* w = writer.load())
+        w->finish();
+}
+
+uint64_t synced_writes_on_main_thread() { return main_thread_synced_writes.load(); }
+
+AtomicWriteHook set_atomic_write_hook(AtomicWriteHook hook)
+{
+    std::lock_guard<std::mutex> guard(hook_lock);
+    std::swap(hook, write_hook);
+    return hook;
+}
 
 bool write_file_atomically(const std::string& path, const std::function<bool(const std::string&)>& write,
                            const AtomicWriteOptions& options)
 {
     const std::string temp_path = path + options.temp_suffix;
     const std::string temp = native_path(temp_path), target = native_path(path);
+    const bool in_background = options.in_background && options.replace && options.sync && !options.keep_previous;
+    if (BackgroundWriter* w = in_background ? &background_writer() : writer.load())
+        w->wait_for(target); // a background write of the file uses the same temporary file
     ::unlink(temp.c_str());
     bool ok = false;
     try {
@@ -91,7 +226,13 @@ bool write_file_atomically(const std::string& path, const std::function<bool(con
         ::unlink(temp.c_str());
         throw;
     }
-    ok = ok && exists(temp) && (!options.sync || sync_file(temp)) && put_in_place(temp, target, options);
+    if (in_background && ok && exists(temp)) {
+        background_writer().add({temp, target});
+        return true;
+    }
+    if (ok && exists(temp))
+        before_sync(temp);
+    ok = ok && exists(temp) && (!options.sync || sync_and_count(temp)) && put_in_place(temp, target, options);
     if (!ok) {
         const int e = errno;
         ::unlink(temp.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 // Files that must survive a crash are written through a temporary file beside them, flushed to
 // the disk and renamed into place, so an interrupted or failed write leaves the previous file.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ struct AtomicWriteOptions {
     // False: the file is created new, and the write fails when a file of that name exists by the
     // time it goes in (the existing file is kept as it is).
     bool replace = true;
+    // The temporary file is filled on the calling thread; its sync and its rename are left to the
+    // background writer (one thread, in the order asked), so the caller never waits for the disk.
+    // A later background write of the same file first waits for this one to be in place. Only
+    // with replace and sync, without keep_previous (otherwise the write is made at once).
+    bool in_background = false;
 };
 
 // `write` fills the file at the temporary path it is given and says whether that worked. False
@@ -25,5 +31,19 @@ struct AtomicWriteOptions {
 bool write_file_atomically(const std::string& path, const std::function<bool(const std::string& temp_path)>& write,
                            const AtomicWriteOptions& options = {});
 bool write_file_atomically(const std::string& path, std::string_view bytes, const AtomicWriteOptions& options = {});
+
+// Waits until every background write asked so far is in place or has failed (then its temporary
+// file is gone and the previous file stays). Readers of a file written in the background call it
+// first; the program's end runs it too.
+void finish_background_writes();
+
+// Synced writes made so far on the program's main thread (the thread that ran the static
+// initialisation), counted when the temporary file goes to the disk.
+uint64_t synced_writes_on_main_thread();
+
+// For tests: called on the thread that syncs, with the temporary path, once the temporary file is
+// written and before it is synced and renamed. Returns the hook it replaces.
+using AtomicWriteHook = std::function<void(const std::string& temp_path)>;
+AtomicWriteHook set_atomic_write_hook(AtomicWriteHook hook);
 
 } // namespace win32

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -161,6 +162,11 @@ bool replace_file(const std::string& from, const std::string& to)
     return ::rename(native_path(from).c_str(), native_path(to).c_str()) == 0;
 }
 
+bool create_hard_link(const std::string& existing, const std::string& name)
+{
+    return ::link(native_path(existing).c_str(), native_path(name).c_str()) == 0;
+}
+
 bool copy_file(const std::string& from, const std::string& to, bool fail_if_exists)
 {
     int in = ::open(native_path(from).c_str(), O_RDONLY | O_CLOEXEC);
@@ -246,7 +252,13 @@ struct FolderSearch::Impl {
     std::string pattern;
 };
 
+namespace {
+std::atomic<uint64_t> opened_folders{0};
+} // namespace
+
 FolderSearch::FolderSearch() : impl_(std::make_unique<Impl>()) {}
+
+uint64_t FolderSearch::folders_opened() { return opened_folders.load(); }
 
 FolderSearch::~FolderSearch() { close(); }
 
@@ -259,6 +271,7 @@ bool FolderSearch::open(const std::string& pattern)
     impl_->pattern = slash == std::string::npos ? p : p.substr(slash + 1);
     if (impl_->pattern.empty())
         impl_->pattern = "*";
+    ++opened_folders;
     impl_->dir = ::opendir(impl_->folder.c_str());
     return impl_->dir != nullptr;
 }

@@ -43,6 +43,10 @@ bool delete_file(const std::string& path);
 bool move_file(const std::string& from, const std::string& to);    // fails when the target exists
 bool replace_file(const std::string& from, const std::string& to); // renames over an existing target
 bool copy_file(const std::string& from, const std::string& to, bool fail_if_exists);
+// A second name for an existing file (CreateHardLink): no bytes are copied, and a file renamed over
+// one name later leaves the other as it was. Fails when the name exists or the file system has no
+// hard links.
+bool create_hard_link(const std::string& existing, const std::string& name);
 
 // --- folder search -----------------------------------------------------------------------------
 // Windows wildcard match ("*", "?"; "*.*" matches every name), case-insensitive.
@@ -65,6 +69,10 @@ public:
     bool open(const std::string& pattern); // false when the folder cannot be listed
     bool next(FindData& out);              // false at the end
     void close();
+
+    // Folders opened for listing so far by every search of the process (a measure of who lists
+    // folders how often).
+    static uint64_t folders_opened();
 
 private:
     struct Impl;

@@ -8,6 +8,11 @@
 #include "tovak/io/IFStream.h"
 #include "tovak/io/OFStream.h"
 
+#include "win32/AtomicFile.h"
+
+#include <signal.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -414,4 +419,45 @@ TEST(WebStatistics, QuittingWaitsForOneTransferAtMost)
         EXPECT_EQ(read_state(file).queue.size(), 1000 + 4 + 1 - delivered) << int(at_exit);
         EXPECT_EQ(up.requests().size(), 1u) << int(at_exit);
     }
+}
+
+TEST(WebStatistics, EventsLeaveTheDiskToTheSavingThread)
+{
+    // Before, every event rewrote and synced the state file on the caller's thread.
+    testsupport::ManualClock clock;
+    testsupport::TempDir dir;
+    const std::string file = dir.file("ws/ws.dat");
+    WebStatistics ws;
+    ws.start(file);
+    const uint64_t before = win32::synced_writes_on_main_thread();
+    for (int i = 0; i < 50; ++i)
+        ws.send_event("click_object&name=o" + std::to_string(i));
+    ws.new_game();
+    EXPECT_EQ(win32::synced_writes_on_main_thread(), before);
+    ws.wait_for_worker();
+    const State s = read_state(file);
+    ASSERT_EQ(s.queue.size(), 4u + 50 + 1);
+    EXPECT_EQ(s.queue[53], "session=1&game=0&stime=0&gtime=0&value=click_object&name=o49");
+    EXPECT_EQ(s.queue.back(), "session=1&game=1&stime=0&gtime=0&value=#new_game");
+    EXPECT_EQ(testsupport::list_folder(dir.file("ws")), std::vector<std::string>{"ws.dat"});
+}
+
+TEST(WebStatistics, AKillWhileTheStateIsWrittenKeepsThePreviousState)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("ws.dat");
+    const int status = testsupport::run_in_child([&] {
+        testsupport::ManualClock clock;
+        WebStatistics ws;
+        ws.start(file); // the start records are on the disk
+        win32::set_atomic_write_hook([](const std::string&) { ::kill(::getpid(), SIGKILL); });
+        ws.send_event("lost");
+        ws.wait_for_worker();
+        return 0;
+    });
+    EXPECT_EQ(status, 128 + SIGKILL);
+    const State s = read_state(file);
+    EXPECT_EQ(s.queue.size(), 4u);
+    EXPECT_EQ(s.session, 1u);
+    EXPECT_EQ(testsupport::list_folder(dir.path()).front(), "ws.dat");
 }

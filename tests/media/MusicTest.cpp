@@ -9,6 +9,7 @@
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "tovak/Exception.h"
+#include "win32/FileSystem.h"
 
 using namespace soundtest;
 using testsupport::TempDir;
@@ -161,6 +162,28 @@ TEST_F(MusicTest, ShuffleNeverRepeatsTheLastSongAcrossARefill)
         music.stop_music(m.current_song());
         m.update(0);
     }
+}
+
+// A set without songs refills its empty queue at every update (no delay): before, each refill
+// searched the packages and the data folder again, listing folders every frame.
+TEST_F(MusicTest, ASetIsSearchedForItsSongsOnce)
+{
+    write_file(dir.file("musics/x_other.ogg"), "found by the search; the WAV beside it is played");
+    song("x_other.wav");
+    MusicManager m(music, dir.path());
+    m.switch_to("silence");
+    frame(m);
+    const uint64_t after_first = win32::FolderSearch::folders_opened();
+    for (int f = 0; f < 100; ++f)
+        frame(m);
+    EXPECT_EQ(m.current_song(), -1);
+    EXPECT_TRUE(m.queue().empty());
+    EXPECT_EQ(win32::FolderSearch::folders_opened(), after_first);
+    // Another set is searched at its own first refill.
+    m.switch_to("other");
+    frame(m);
+    EXPECT_GT(win32::FolderSearch::folders_opened(), after_first);
+    EXPECT_EQ(m.current_number(), 0);
 }
 
 TEST_F(MusicTest, PauseDuringAFadeCompletesOnALaterUpdateAndResumeBringsItBack)

@@ -15,6 +15,9 @@
 #include "app/ConfigValue.h"
 #include "app/Configuration.h"
 
+#include "win32/AtomicFile.h"
+#include "win32/FileSystem.h"
+
 #include "support/GoldenPicture.h"
 #include "titles/velmora/TitleInGameFixture.h"
 
@@ -23,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +76,66 @@ TEST_F(BotPlaythrough, TheHintFollowerPlaysHallAtticAndCellarToTheEnd)
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().find("scenes hall -> attic -> cellar; decisions "), 0u) << lines.back();
     EXPECT_NE(lines.back().find("; scenario complete"), std::string::npos) << lines.back();
+}
+
+// The disk, frame by frame, as the bot plays the three scenes: while a scene plays the main thread
+// makes no synced write and nothing lists folders at every frame; a scene change makes one synced
+// write, the saved game (the profile saved with it is synced by the background writer). Before,
+// each change synced the save and the profile on the main thread.
+TEST_F(BotPlaythrough, ScenesPlayWithoutSyncedWritesOrFolderListingsOnEveryFrame)
+{
+    std::shared_ptr<logic::BaseGame> game;
+    app->mUpdateDuration = 50;
+    ASSERT_TRUE(start_at_the_hall(game));
+    bool complete = false;
+    auto registrator = std::make_shared<logic::PacketActionRegistrator>(&game->actions_dispatcher());
+    registrator->add(ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });
+    game->actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, 0));
+    auto* kr_game = dynamic_cast<kr::KestrelRoadGame*>(game.get());
+    ASSERT_NE(kr_game, nullptr);
+    auto scene_name = [&] { return kr_game->current_scene() ? kr_game->current_scene()->name() : std::string(); };
+    struct Playing {
+        int frames = 0, frames_listing_folders = 0;
+        uint64_t synced_writes = 0;
+    };
+    std::map<std::string, Playing> playing;
+    std::vector<std::string> changes;
+    std::vector<uint64_t> writes_at_change;
+    std::string scene = scene_name();
+    for (int i = 0; i < 30000 && !complete; ++i) {
+        const uint64_t writes = win32::synced_writes_on_main_thread();
+        const uint64_t folders = win32::FolderSearch::folders_opened();
+        frame();
+        const uint64_t new_writes = win32::synced_writes_on_main_thread() - writes;
+        if (scene_name() != scene) {
+            scene = scene_name();
+            if (scene.empty())
+                break; // the game ends: its saves are the end's
+            changes.push_back(scene);
+            writes_at_change.push_back(new_writes);
+            continue;
+        }
+        Playing& p = playing[scene];
+        ++p.frames;
+        p.synced_writes += new_writes;
+        p.frames_listing_folders += win32::FolderSearch::folders_opened() != folders;
+    }
+    win32::finish_background_writes();
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(changes, (std::vector<std::string>{"attic", "cellar"}));
+    for (size_t c = 0; c < writes_at_change.size(); ++c) {
+        std::cout << "to the " << changes[c] << ": " << writes_at_change[c] << " synced writes on the main thread"
+                  << std::endl;
+        EXPECT_LE(writes_at_change[c], 1u) << changes[c];
+    }
+    ASSERT_EQ(playing.size(), 3u);
+    for (const auto& [name, p] : playing) {
+        std::cout << name << ": " << p.frames << " frames, " << p.synced_writes << " synced writes on the main thread, "
+                  << p.frames_listing_folders << " frames listing folders" << std::endl;
+        EXPECT_EQ(p.synced_writes, 0u) << name;
+        // The scene's own loads (its objects' resources, its neighbours preloaded) list folders.
+        EXPECT_LT(p.frames_listing_folders * 10, p.frames) << name;
+    }
 }
 
 } // namespace

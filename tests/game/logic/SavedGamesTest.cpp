@@ -9,6 +9,8 @@
 #include "tovak/DemoIFStream.h"
 #include "tovak/io/RefsPtrIo.h"
 
+#include "win32/AtomicFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -67,6 +69,22 @@ TEST_F(SavedGames, TwelveSavesKeepTenCopies)
         EXPECT_EQ(data.substr(21, 4), std::string(4, '\0'));
     }
     EXPECT_EQ(loaded_serial(), 12u);
+}
+
+// Before, the previous save was read and written again, synced, as copy 1: two synced writes for
+// each save over another. Copy 1 is now a second name of the previous save.
+TEST_F(SavedGames, ASaveOverAnotherSyncsOnlyTheNewSave)
+{
+    ASSERT_TRUE(session->save_game(game(1), user, false));
+    const std::string first = testsupport::read_file(file("game.sav"));
+    const uint64_t before = win32::synced_writes_on_main_thread();
+    ASSERT_TRUE(session->save_game(game(2), user, false));
+    EXPECT_EQ(win32::synced_writes_on_main_thread(), before + 1);
+    EXPECT_EQ(testsupport::read_file(file("game1.sav")), first);
+    ASSERT_TRUE(session->save_game(game(3), user, false));
+    EXPECT_EQ(testsupport::read_file(file("game2.sav")), first);
+    EXPECT_NE(testsupport::read_file(file("game1.sav")), first);
+    EXPECT_EQ(loaded_serial(), 3u);
 }
 
 TEST_F(SavedGames, DamagedSaveFallsBackToTheNewestCopy)

@@ -5,6 +5,8 @@
 #include "app/ConfigValue.h"
 #include "tovak/io/IStream.h"
 
+#include "win32/AtomicFile.h"
+
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
@@ -190,6 +192,35 @@ TEST(Users, AnUnreadableProfileIsRecreatedInItsOwnFolderAndPlace)
     auto loaded = users.load_user(u"B", &recreated);
     EXPECT_FALSE(recreated);
     EXPECT_TRUE(loaded->has_flag("f"));
+}
+
+// The save at a scene change: the profile is filled at once, its sync and rename happen on the
+// background writer; reading it back, or a save at once after it, comes after the background one.
+TEST(Users, AProfileSavedInTheBackgroundIsWhatIsReadBack)
+{
+    testsupport::TempDir dir;
+    Users users(dir.path());
+    auto a = users.create_user(u"A");
+    const uint64_t before = win32::synced_writes_on_main_thread();
+    for (int i = 0; i < 5; ++i) {
+        a->set_flag("scene" + std::to_string(i));
+        ASSERT_TRUE(users.save_user(*a, true));
+    }
+    EXPECT_EQ(win32::synced_writes_on_main_thread(), before);
+    User back(u"A", "0");
+    ASSERT_TRUE(users.read_user(back));
+    EXPECT_TRUE(back.has_flag("scene4"));
+    EXPECT_EQ(testsupport::list_folder(dir.file("0")), (std::vector<std::string>{"config", "user.dat", "user_name.dat"}));
+
+    a->set_flag("late");
+    ASSERT_TRUE(users.save_user(*a, true));
+    a->set_flag("at_once");
+    ASSERT_TRUE(users.save_user(*a));
+    User last(u"A", "0");
+    ASSERT_TRUE(users.read_user(last));
+    EXPECT_TRUE(last.has_flag("at_once"));
+    users.delete_user(u"A"); // waits for the writer before the folder goes
+    EXPECT_FALSE(std::filesystem::exists(dir.file("0")));
 }
 
 TEST(Users, DemoPlaybackChangesTheListInMemoryOnly)

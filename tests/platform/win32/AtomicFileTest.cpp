@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -99,6 +103,60 @@ TEST(AtomicFile, ANewFileNeverReplacesOneThatExists)
     EXPECT_TRUE(win32::write_file_atomically(fresh, std::string_view("new"), options));
     EXPECT_EQ(read_file(fresh), "new");
     EXPECT_EQ(list_folder(dir.path()).size(), 2u); // no temporary file left
+}
+
+// A background write leaves the caller's thread without a sync: the temporary file is filled at
+// once, synced and renamed by the writer thread, and a later write of the same file comes after it.
+TEST(AtomicFile, ABackgroundWriteSyncsOffTheCallersThread)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("user.dat");
+    write_file(path, "old");
+    win32::AtomicWriteOptions background;
+    background.in_background = true;
+
+    const uint64_t before = win32::synced_writes_on_main_thread();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(win32::write_file_atomically(path, "v" + std::to_string(i), background));
+    EXPECT_FALSE(win32::write_file_atomically(
+        path, [](const std::string&) { return false; }, background));
+    win32::finish_background_writes();
+    EXPECT_EQ(win32::synced_writes_on_main_thread(), before);
+    EXPECT_EQ(read_file(path), "v19");
+    EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{"user.dat"});
+
+    // A write at once on the main thread counts; one on another thread does not.
+    EXPECT_TRUE(win32::write_file_atomically(path, "now"));
+    EXPECT_EQ(win32::synced_writes_on_main_thread(), before + 1);
+    std::thread([&] { EXPECT_TRUE(win32::write_file_atomically(path, "other")); }).join();
+    EXPECT_EQ(win32::synced_writes_on_main_thread(), before + 1);
+    EXPECT_EQ(read_file(path), "other");
+
+    // A folder that does not exist fails when the file is filled, before anything is handed on.
+    EXPECT_FALSE(win32::write_file_atomically(dir.file("missing/x.dat"), "x", background));
+    win32::finish_background_writes();
+}
+
+// The program killed after the new content is written and before it is renamed into place: the
+// previous file is still there, whole.
+TEST(AtomicFile, AKillBeforeTheRenameLeavesThePreviousFileWhole)
+{
+    for (const bool in_background : {false, true}) {
+        testsupport::TempDir dir;
+        const std::string path = dir.file("state.dat");
+        const std::string old(100000, 'o');
+        write_file(path, old);
+        const int status = testsupport::run_in_child([&] {
+            win32::set_atomic_write_hook([](const std::string&) { ::kill(::getpid(), SIGKILL); });
+            win32::AtomicWriteOptions options;
+            options.in_background = in_background;
+            win32::write_file_atomically(path, std::string(200000, 'n'), options);
+            win32::finish_background_writes();
+            return 0;
+        });
+        EXPECT_EQ(status, 128 + SIGKILL) << in_background;
+        EXPECT_EQ(read_file(path), old) << in_background;
+    }
 }
 
 } // namespace

@@ -59,6 +59,20 @@ TEST(Win32Facade, FolderSearchListsDotEntriesAndMatches)
     EXPECT_FALSE(s.open(dir.path() + "/missing/*.*"));
 }
 
+TEST(Win32Facade, AHardLinkKeepsTheContentWhenTheOtherNameIsReplaced)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("game.sav"), "first");
+    ASSERT_TRUE(win32::create_hard_link(dir.file("game.sav"), dir.file("game1.sav")));
+    EXPECT_EQ(testsupport::read_file(dir.file("game1.sav")), "first");
+    EXPECT_FALSE(win32::create_hard_link(dir.file("game.sav"), dir.file("game1.sav"))); // the name exists
+    EXPECT_FALSE(win32::create_hard_link(dir.file("missing.sav"), dir.file("game2.sav")));
+    testsupport::write_file(dir.file("new.tmp"), "second");
+    ASSERT_TRUE(win32::replace_file(dir.file("new.tmp"), dir.file("game.sav")));
+    EXPECT_EQ(testsupport::read_file(dir.file("game.sav")), "second");
+    EXPECT_EQ(testsupport::read_file(dir.file("game1.sav")), "first");
+}
+
 TEST(Win32Facade, SystemErrorTextHasNoTrailingLineBreak)
 {
     std::string t = win32::system_error_text(ENOENT);

@@ -280,8 +280,10 @@ void KestrelRoadGame::switch_to_next_scene()
     preload_neighbours();
     if (autosave_on_scene_change_)
         if (auto* engine_session = dynamic_cast<KestrelRoadGameSession*>(session())) {
+            // The scene change's one synced write is the saved game; the profile's sync is left
+            // to the background writer while the new scene plays.
             engine_session->save_game(engine_session->game(), engine_session->user(), false);
-            engine_session->save_user();
+            engine_session->save_user(true);
         }
     queue_scene_action(scene, named_action(ids::scene_initial_actions_complete.c_str()));
 }

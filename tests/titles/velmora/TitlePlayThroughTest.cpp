@@ -3,7 +3,9 @@
 // as the player meets it. In the hall it opens with the key to find (its text drawn on it:
 // tests/data/golden/play_through_hall_scroll.png); the key used on the door completes the hall's
 // tasks; through the door the attic's scroll asks for the trunk, and down the trapdoor the cellar's
-// for the list's things.
+// for the list's things. The cellar searched, the scenario is complete: outside bot mode the game's
+// last view fades out over the credits (ending_fades_into_the_credits.png: half way), which the
+// player leaves for the main menu, whose bonus game and bonus content are now open to the player.
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLTasksGameObject.h"
 
@@ -12,7 +14,11 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/util/Lookups.h"
+#include "game/gui/menus/BonusUnlock.h"
+#include "game/gui/menus/CreditsScreen.h"
+#include "game/gui/menus/StartBonusScreen.h"
 #include "game/logic/StartupHooks.h"
 #include "game/play/inventory/A3DInventoryHolder.h"
 #include "game/play/inventory/InventoryGameObject.h"
@@ -54,8 +60,6 @@ protected:
         kr::NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
     }
 
-    static constexpr int bar_top = 704; // the interface's bar along the window's bottom
-
     // A frame drawn, as the program draws each one (the scene changes advance as drawn).
     void drawn_frame()
     {
@@ -94,7 +98,7 @@ protected:
             return L"(the scroll did not open)";
         return scroll()->text();
     }
-    // A window point above the bar where the scene's hit test finds the object.
+    // A window point where the scene's hit test finds the object.
     std::optional<Point> point_of(const std::string& name) const
     {
         const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*scene(), name);
@@ -103,11 +107,10 @@ protected:
         const auto at = object->renderable()->int_position();
         const auto size = object->renderable()->dimensions();
         for (int y = size.height() / 2; y < size.height(); y += 2)
-            for (int x = size.width() / 2; x >= 0 && x < size.width(); x += 2)
-                if (const Point p{at.x() + x, at.y() + y}; p.x() >= 0 && p.y() >= 0 && p.x() < width &&
-                                                           p.y() < bar_top &&
-                                                           kr::KestrelRoadSceneInputHandler::hit_test(
-                                                               *scene(), p, nullptr, false) == object)
+            for (int x = size.width() / 2; x < size.width(); x += 2)
+                if (const Point p{at.x() + x, at.y() + y};
+                    p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < height &&
+                    kr::KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object)
                     return p;
         return std::nullopt;
     }
@@ -141,6 +144,10 @@ protected:
     {
         drawn_until([&] { return !inventory()->is_busy(); }, 40);
     }
+    // Up the hall's stairs (its way at 1100, 40; 180 by 320) and down the attic's trapdoor (40, 600;
+    // 360 by 120).
+    void up_to_the_attic() { click({1190, 200}); }
+    void down_to_the_cellar() { click({220, 640}); }
 };
 
 TEST_F(TitlePlayThrough, EachScenesScrollShowsItsTaskFromTheHallThroughTheAtticToTheCellar)
@@ -171,16 +178,78 @@ TEST_F(TitlePlayThrough, EachScenesScrollShowsItsTaskFromTheHallThroughTheAtticT
     EXPECT_TRUE(scene()->has_mark("door_unlocked").value_or(false));
     EXPECT_TRUE(active_tasks().empty());
 
-    // Up the stairs (the hall's way at 1100, 40; 180 by 320) to the attic, whose task opens the scroll.
-    click({1190, 200});
+    // Up the stairs to the attic, whose task opens the scroll.
+    up_to_the_attic();
     ASSERT_TRUE(settled_in("attic"));
     EXPECT_EQ(open_scroll_text(), L"Open the trunk.");
 
-    // Down the trapdoor (the attic's way at 40, 600; 360 by 120) to the cellar and its task.
-    click({220, 640});
+    // Down the trapdoor to the cellar and its task.
+    down_to_the_cellar();
     ASSERT_TRUE(settled_in("cellar"));
     EXPECT_EQ(active_tasks(), (std::vector<std::string>{"open_trunk", "search_cellar"}));
     EXPECT_EQ(open_scroll_text(), L"Find the things the list names.");
+}
+
+TEST_F(TitlePlayThrough, TheSearchedCellarEndsTheStoryWithTheCreditsAndTheMenuOpensTheBonus)
+{
+    // The demo's publisher settings (demo/publisher/app.xml).
+    use_publisher_settings(
+        "<app language=\"en\" edition=\"ce\"/><bonus game_enabled=\"true\" content_enabled=\"true\"/>");
+    new_game_in_the_hall();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(settled_in("hall"));
+    EXPECT_FALSE(kr::bonus_game_unlocked());
+    EXPECT_FALSE(kr::bonus_content_unlocked());
+    up_to_the_attic();
+    ASSERT_TRUE(settled_in("attic"));
+    down_to_the_cellar();
+    ASSERT_TRUE(settled_in("cellar"));
+
+    // The cellar searched as a player searches it: the jug's halves, every name the list shows
+    // until it is empty, then the three coins.
+    const auto list = kr::find_necessary_objects_by_name(*scene());
+    ASSERT_TRUE(list);
+    for (const char* half : {"jug_left", "jug_right"}) {
+        ASSERT_TRUE(click_on(half));
+        drawn_until([] { return false; }, 20);
+    }
+    for (int round = 0; round < 8 && !list->entries().empty(); ++round) {
+        ASSERT_TRUE(click_on(list->entry(0)->name()));
+        drawn_until([] { return false; }, 20);
+    }
+    ASSERT_TRUE(list->entries().empty());
+    for (const char* coin : {"coin_1", "coin_2"}) {
+        ASSERT_TRUE(click_on(coin));
+        drawn_until([] { return false; }, 20);
+    }
+    ASSERT_TRUE(click_on("coin_3"));
+
+    // The story's end: the game is gone and its last view fades out over the credits.
+    auto fader = [&] { return dynamic_cast<kr::ImageFaderScreen*>(system->top().get()); };
+    ASSERT_TRUE(drawn_until([&] { return fader() != nullptr; }, 100)) << typeid(*system->top()).name();
+    EXPECT_FALSE(system->game_session()->game());
+    ASSERT_TRUE(fader()->image());
+    EXPECT_TRUE(fader()->fades_out());
+    EXPECT_FLOAT_EQ(fader()->seconds(), 2.0f);
+    ASSERT_TRUE(drawn_until([&] { return fader() && fader()->opacity() <= 0.5f; }, 100));
+    expect_picture("ending_fades_into_the_credits");
+    auto credits = [&] { return dynamic_cast<kr::CreditsScreen*>(system->top().get()); };
+    ASSERT_TRUE(drawn_until([&] { return credits() != nullptr; }, 100)) << typeid(*system->top()).name();
+
+    // The player leaves the credits for the main menu, which the finished story has opened the bonus of.
+    credits()->on_escape_key();
+    ASSERT_TRUE(drawn_until([&] { return system->top() == menu; }, 100)) << typeid(*system->top()).name();
+    EXPECT_TRUE(kr::bonus_game_unlocked());
+    EXPECT_TRUE(kr::bonus_content_unlocked());
+    ASSERT_TRUE(menu->bonus_game_button().control);
+    ASSERT_TRUE(menu->bonus_content_button().control);
+    EXPECT_TRUE(menu->bonus_game_button().control->is_visible());
+    EXPECT_TRUE(menu->bonus_content_button().control->is_visible());
+    press(menu->bonus_game_button().control);
+    auto start_bonus = [&] { return dynamic_cast<kr::StartBonusScreen*>(system->top().get()); };
+    ASSERT_TRUE(drawn_until([&] { return start_bonus() != nullptr; }, 100)) << typeid(*system->top()).name();
+    start_bonus()->start_button().on_click();
+    EXPECT_TRUE(drawn_until([&] { return start_bonus() == nullptr; }, 20)) << "unlocked, the start leaves for the game";
 }
 
 } // namespace

@@ -161,6 +161,7 @@ void VLTasksControl::set_state(int state)
 
 void VLTasksControl::draw_task_text()
 {
+    text_.clear();
     if (!tasks_ || tasks_->active_tasks().empty() || !font_)
         return;
     const int width = text_texture_dim_.width(), height = text_texture_dim_.height();
@@ -178,6 +179,7 @@ void VLTasksControl::draw_task_text()
     const int y = (height - font_->GetHeight()) / 2 + font_->GetAscent();
     font_->DrawString(&g, x, y, text, text_color_, Sexy::Rect(0, 0, width, height));
     player_->set_texture_override(text_texture, image);
+    text_ = text;
 }
 
 void VLTasksControl::on_tasks_changed()

@@ -74,6 +74,8 @@ public:
     bool tasks_changed() const { return tasks_changed_; }
     const std::shared_ptr<popcap::a3d::AnimationRender>& player() const { return player_; }
     const std::shared_ptr<Sexy::Font>& font() const { return font_; }
+    // The text drawn on the scroll at its last opening; empty when it opened without one.
+    const std::wstring& text() const { return text_; }
 
 private:
     void set_state(int state);
@@ -90,6 +92,7 @@ private:
     Sexy::Color text_color_{255, 255, 255, 255};
     std::string font_id_;
     std::shared_ptr<Sexy::Font> font_;
+    std::wstring text_;
     math::Point2<int> normal_anim_pos_{0, 0}, active_anim_pos_{0, 0}, opened_anim_pos_{0, 0};
     math::Dimensions2<int> text_texture_dim_{64, 64};
     float time_to_close_ = 3.0f;

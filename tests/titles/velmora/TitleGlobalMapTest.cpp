@@ -73,6 +73,41 @@ protected:
 
 } // namespace
 
+// At the hall's first visit the map button opens the map with the hall's marker as the current
+// scene (the legend's "you are here"), its drawing beside it, the attic's marker unvisited above
+// (tests/data/golden/global_map_hall_first_visit.png).
+TEST_F(TitleGlobalMap, AtTheHallsFirstVisitTheMapShowsTheHallAsWhereThePlayerIs)
+{
+    ASSERT_TRUE(kr::run_first_script());
+    ASSERT_TRUE(start_at_the_hall(started, "main"));
+    game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game && in("hall"));
+    map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
+    ASSERT_TRUE(map);
+    frames(4);
+
+    click(136, 736);
+    ASSERT_TRUE(map->is_map_open());
+    for (int i = 0; i < 16 && map->open_close_effect(); ++i)
+        frame();
+    ASSERT_TRUE(map->map_control());
+    Map& control = *map->map_control();
+    EXPECT_EQ(control.map_scene(), "hall");
+    EXPECT_EQ(control.chapter(), "manor");
+    const Map::Layer* hall = control.find_layer("hall");
+    const Map::Layer* attic = control.find_layer("attic");
+    ASSERT_TRUE(hall);
+    EXPECT_EQ(hall->kind, Map::visited_scene);
+    ASSERT_TRUE(hall->image) << "the current scene's marker";
+    ASSERT_TRUE(control.find_layer("hall_deco")) << "the hall's drawing";
+    ASSERT_TRUE(attic);
+    EXPECT_EQ(attic->kind, Map::unvisited_scene);
+    EXPECT_NE(attic->image, hall->image);
+    frames(2);
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "global_map_hall_first_visit");
+}
+
 TEST_F(TitleGlobalMap, AfterTheAtticsPuzzleTheMapShowsTheManorAndWalksBackToTheHall)
 {
     ASSERT_TRUE(kr::run_first_script());

@@ -135,10 +135,12 @@ protected:
     // The window's shape, before the screen system is made.
     virtual void shape(TitleApp&) {}
     // Starts the demo game at the hall as the main menu does and lets it load; the in-game screen.
+    // The level set is the tests' own unless another is given ("main" is the one the menu's start plays).
     tovak::popcap_game::velmora::VLGameScreen*
-    start_at_the_hall(std::shared_ptr<tovak::popcap_game::logic::BaseGame>& started)
+    start_at_the_hall(std::shared_ptr<tovak::popcap_game::logic::BaseGame>& started,
+                      const std::string& level_set = "kr_engine")
     {
-        started = tovak::popcap_game::velmora::start_demo_game(*system, "kr_engine");
+        started = tovak::popcap_game::velmora::start_demo_game(*system, level_set);
         if (!started)
             return nullptr;
         frame();

@@ -189,11 +189,11 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     ASSERT_EQ(game->current_scene()->name(), "attic");
     EXPECT_FALSE(game->worker_running());
     game->update(0.01f);
-    ASSERT_GE(custom.size(), 8u);
-    EXPECT_EQ(std::vector<std::string>(custom.begin(), custom.begin() + 8),
+    ASSERT_GE(custom.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(custom.begin(), custom.begin() + 9),
               (std::vector<std::string>{"change_scene:attic", "execute:on_start", "set_global_mark:attic_seen",
-                                        "start_script:attic_puzzle", "activate_scene_task:attic_lamp",
-                                        "hint_object:lamp", "enable_items_by_contour",
+                                        "start_script:attic_puzzle", "activate_task:open_trunk",
+                                        "activate_scene_task:attic_lamp", "hint_object:lamp", "enable_items_by_contour",
                                         "execute:on_visit"})); // the stored start list runs before the visit list
 
     // The cellar is prepared in the background; its groups reach the manager, its pictures are

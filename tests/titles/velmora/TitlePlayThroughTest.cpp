@@ -1,0 +1,255 @@
+// The demo played from the main menu's start in the title's wide window, every click a mouse press
+// and release on the widget manager and every frame drawn: the task scroll shows each scene's task
+// as the player meets it. In the hall it opens with the key to find (its text drawn on it:
+// tests/data/golden/play_through_hall_scroll.png); the key used on the door completes the hall's
+// tasks; through the door the attic's scroll asks for the trunk, and down the trapdoor the cellar's
+// for the list's things. The cellar searched, the scenario is complete: outside bot mode the game's
+// last view fades out over the credits (ending_fades_into_the_credits.png: half way), which the
+// player leaves for the main menu, whose bonus game and bonus content are now open to the player.
+#include "titles/velmora/TitleMenuFixture.h"
+#include "titles/velmora/VLTasksGameObject.h"
+
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/TakeableSceneObject.h"
+#include "game/engine/util/Lookups.h"
+#include "game/gui/menus/BonusUnlock.h"
+#include "game/gui/menus/CreditsScreen.h"
+#include "game/gui/menus/StartBonusScreen.h"
+#include "game/logic/StartupHooks.h"
+#include "game/play/inventory/A3DInventoryHolder.h"
+#include "game/play/inventory/InventoryGameObject.h"
+#include "game/scripting/ScriptHost.h"
+
+#include "app/ScreenCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace vl = tovak::popcap_game::velmora;
+using Point = tovak::math::Point2<int>;
+using Scroll = vl::VLTasksControl;
+
+class TitlePlayThrough : public titletest::TitleMenuFixture {
+protected:
+    TitlePlayThrough() : TitleMenuFixture(1280, 768) {}
+    void SetUp() override
+    {
+        // The cellar's list draws its names from a fixed sequence.
+        kr::NecessaryObjectsByNameSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
+        kr::make_script_state();
+        TitleMenuFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
+        app->engine_session = system->game_session().get();  // as the program's application does
+        ASSERT_TRUE(kr::run_first_script()); // the demo's scripts, as the program runs them at its start
+    }
+    void TearDown() override
+    {
+        TitleMenuFixture::TearDown();
+        tovak::popcap_game::close_script_state();
+        kr::NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
+    }
+
+    // A frame drawn, as the program draws each one (the scene changes advance as drawn).
+    void drawn_frame()
+    {
+        frame();
+        tovak::popcap::snapshot_screen();
+    }
+    bool drawn_until(const std::function<bool()>& done, int most = 200)
+    {
+        for (int i = 0; i < most && !done(); ++i)
+            drawn_frame();
+        return done();
+    }
+    std::shared_ptr<kr::KestrelRoadScene> scene() const
+    {
+        return std::dynamic_pointer_cast<kr::KestrelRoadScene>(game()->current_scene());
+    }
+    // The scene of that name entered, its change over and the scene started (its first actions run).
+    bool settled_in(const std::string& name)
+    {
+        return drawn_until([&] { return in_scene(name) && !game()->scene_change_active() && scene()->is_started(); });
+    }
+    Scroll* scroll() const
+    {
+        const auto tasks = kr::find_game_object<vl::VLTasksGameObject>(*game());
+        return tasks ? dynamic_cast<Scroll*>(tasks->control().get()) : nullptr;
+    }
+    std::vector<std::string> active_tasks() const
+    {
+        return kr::find_game_object<vl::VLTasksGameObject>(*game())->active_tasks();
+    }
+    // Drawn frames until the scroll stands open with no change of the tasks pending (at most 200);
+    // its text then.
+    std::wstring open_scroll_text()
+    {
+        if (!drawn_until([&] { return scroll() && scroll()->state() == Scroll::opened && !scroll()->tasks_changed(); }))
+            return L"(the scroll did not open)";
+        return scroll()->text();
+    }
+    // A window point where the scene's hit test finds the object.
+    std::optional<Point> point_of(const std::string& name) const
+    {
+        const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*scene(), name);
+        if (!object || !object->renderable())
+            return std::nullopt;
+        const auto at = object->renderable()->int_position();
+        const auto size = object->renderable()->dimensions();
+        for (int y = size.height() / 2; y < size.height(); y += 2)
+            for (int x = size.width() / 2; x < size.width(); x += 2)
+                if (const Point p{at.x() + x, at.y() + y};
+                    p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < height &&
+                    kr::KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object)
+                    return p;
+        return std::nullopt;
+    }
+    void click(const Point& p)
+    {
+        titletest::click_window(*app, p.x(), p.y(), [&] { drawn_frame(); });
+    }
+    bool click_on(const std::string& name)
+    {
+        const auto p = point_of(name);
+        if (!p)
+            return ADD_FAILURE() << name << " is not hit", false;
+        click(*p);
+        return true;
+    }
+    std::shared_ptr<kr::InventoryGameObject> inventory() const
+    {
+        return kr::find_game_object<kr::InventoryGameObject>(*game());
+    }
+    // The middle of the inventory panel's slot `index` on the window.
+    Point slot_point(int index) const
+    {
+        const auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory()->inventory_control().lock().get());
+        const auto& panel = *holder->panel();
+        const Point origin = panel.absolute_position();
+        const Point at = panel.panel_slot_position(index);
+        const auto size = panel.panel_slot_dimensions(index);
+        return {origin.x() + at.x() + size.width() / 2, origin.y() + at.y() + size.height() / 2};
+    }
+    void wait_landed()
+    {
+        drawn_until([&] { return !inventory()->is_busy(); }, 40);
+    }
+    // Up the hall's stairs (its way at 1100, 40; 180 by 320) and down the attic's trapdoor (40, 600;
+    // 360 by 120).
+    void up_to_the_attic() { click({1190, 200}); }
+    void down_to_the_cellar() { click({220, 640}); }
+};
+
+TEST_F(TitlePlayThrough, EachScenesScrollShowsItsTaskFromTheHallThroughTheAtticToTheCellar)
+{
+    new_game_in_the_hall();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(settled_in("hall"));
+    ASSERT_TRUE(scroll());
+
+    // The hall: the scroll opens with the newest of its two tasks, written on it.
+    EXPECT_EQ(open_scroll_text(), L"Find the key to the door.");
+    EXPECT_EQ(active_tasks(), (std::vector<std::string>{"open_chest", "find_key"}));
+    EXPECT_TRUE(scroll()->player()->texture_override(Scroll::text_texture));
+    expect_picture("play_through_hall_scroll");
+
+    // The chest opened (its task done), the key taken from it and, from its slot, used on the door:
+    // the door opens and the hall has no task left.
+    ASSERT_TRUE(click_on("chest"));
+    drawn_until([] { return false; }, 8);
+    EXPECT_EQ(active_tasks(), std::vector<std::string>{"find_key"});
+    ASSERT_TRUE(click_on("key"));
+    wait_landed();
+    click({640, 200}); // beside the chest's frame: its close-up goes
+    drawn_until([] { return false; }, 4);
+    click(slot_point(0));
+    ASSERT_TRUE(click_on("door"));
+    drawn_until([] { return false; }, 4);
+    EXPECT_TRUE(scene()->has_mark("door_unlocked").value_or(false));
+    EXPECT_TRUE(active_tasks().empty());
+
+    // Up the stairs to the attic, whose task opens the scroll.
+    up_to_the_attic();
+    ASSERT_TRUE(settled_in("attic"));
+    EXPECT_EQ(open_scroll_text(), L"Open the trunk.");
+
+    // Down the trapdoor to the cellar and its task.
+    down_to_the_cellar();
+    ASSERT_TRUE(settled_in("cellar"));
+    EXPECT_EQ(active_tasks(), (std::vector<std::string>{"open_trunk", "search_cellar"}));
+    EXPECT_EQ(open_scroll_text(), L"Find the things the list names.");
+}
+
+TEST_F(TitlePlayThrough, TheSearchedCellarEndsTheStoryWithTheCreditsAndTheMenuOpensTheBonus)
+{
+    // The demo's publisher settings (demo/publisher/app.xml).
+    use_publisher_settings(
+        "<app language=\"en\" edition=\"ce\"/><bonus game_enabled=\"true\" content_enabled=\"true\"/>");
+    new_game_in_the_hall();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(settled_in("hall"));
+    EXPECT_FALSE(kr::bonus_game_unlocked());
+    EXPECT_FALSE(kr::bonus_content_unlocked());
+    up_to_the_attic();
+    ASSERT_TRUE(settled_in("attic"));
+    down_to_the_cellar();
+    ASSERT_TRUE(settled_in("cellar"));
+
+    // The cellar searched as a player searches it: the jug's halves, every name the list shows
+    // until it is empty, then the three coins.
+    const auto list = kr::find_necessary_objects_by_name(*scene());
+    ASSERT_TRUE(list);
+    for (const char* half : {"jug_left", "jug_right"}) {
+        ASSERT_TRUE(click_on(half));
+        drawn_until([] { return false; }, 20);
+    }
+    for (int round = 0; round < 8 && !list->entries().empty(); ++round) {
+        ASSERT_TRUE(click_on(list->entry(0)->name()));
+        drawn_until([] { return false; }, 20);
+    }
+    ASSERT_TRUE(list->entries().empty());
+    for (const char* coin : {"coin_1", "coin_2"}) {
+        ASSERT_TRUE(click_on(coin));
+        drawn_until([] { return false; }, 20);
+    }
+    ASSERT_TRUE(click_on("coin_3"));
+
+    // The story's end: the game is gone and its last view fades out over the credits.
+    auto fader = [&] { return dynamic_cast<kr::ImageFaderScreen*>(system->top().get()); };
+    ASSERT_TRUE(drawn_until([&] { return fader() != nullptr; }, 100)) << typeid(*system->top()).name();
+    EXPECT_FALSE(system->game_session()->game());
+    ASSERT_TRUE(fader()->image());
+    EXPECT_TRUE(fader()->fades_out());
+    EXPECT_FLOAT_EQ(fader()->seconds(), 2.0f);
+    ASSERT_TRUE(drawn_until([&] { return fader() && fader()->opacity() <= 0.5f; }, 100));
+    expect_picture("ending_fades_into_the_credits");
+    auto credits = [&] { return dynamic_cast<kr::CreditsScreen*>(system->top().get()); };
+    ASSERT_TRUE(drawn_until([&] { return credits() != nullptr; }, 100)) << typeid(*system->top()).name();
+
+    // The player leaves the credits for the main menu, which the finished story has opened the bonus of.
+    credits()->on_escape_key();
+    ASSERT_TRUE(drawn_until([&] { return system->top() == menu; }, 100)) << typeid(*system->top()).name();
+    EXPECT_TRUE(kr::bonus_game_unlocked());
+    EXPECT_TRUE(kr::bonus_content_unlocked());
+    ASSERT_TRUE(menu->bonus_game_button().control);
+    ASSERT_TRUE(menu->bonus_content_button().control);
+    EXPECT_TRUE(menu->bonus_game_button().control->is_visible());
+    EXPECT_TRUE(menu->bonus_content_button().control->is_visible());
+    press(menu->bonus_game_button().control);
+    auto start_bonus = [&] { return dynamic_cast<kr::StartBonusScreen*>(system->top().get()); };
+    ASSERT_TRUE(drawn_until([&] { return start_bonus() != nullptr; }, 100)) << typeid(*system->top()).name();
+    start_bonus()->start_button().on_click();
+    EXPECT_TRUE(drawn_until([&] { return start_bonus() == nullptr; }, 20)) << "unlocked, the start leaves for the game";
+}
+
+} // namespace

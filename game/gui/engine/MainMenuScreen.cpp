@@ -495,6 +495,7 @@ void MainMenuScreen::push_loading_screen(std::function<void()> work, std::functi
 
 void MainMenuScreen::start_new_game()
 {
+    scene_change_frame_gaps().abandon(); // a change the last game left unfinished
     scene_change_frame_gaps().begin(std::string());
     defer_leave(true);
     game_screen_system().show_pending_game_screen();
@@ -513,6 +514,7 @@ void MainMenuScreen::start_new_game()
 
 void MainMenuScreen::continue_game()
 {
+    scene_change_frame_gaps().abandon();
     scene_change_frame_gaps().begin(std::string());
     game_screen_system().show_pending_game_screen();
     std::shared_ptr<popcap::NoProgressEffect> effect = make_loading_effect();

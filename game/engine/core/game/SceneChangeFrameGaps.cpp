@@ -34,13 +34,6 @@ std::optional<uint64_t> SceneChangeFrameGaps::end()
     return gap;
 }
 
-void SceneChangeFrameGaps::reset()
-{
-    active_ = false;
-    scene_.clear();
-    run_longest_ms_.reset();
-}
-
 SceneChangeFrameGaps& scene_change_frame_gaps()
 {
     static SceneChangeFrameGaps gaps;

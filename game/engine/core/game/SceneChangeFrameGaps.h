@@ -19,7 +19,7 @@ public:
     std::optional<uint64_t> end();
     // The longest gap of every change ended so far; nothing before the first.
     std::optional<uint64_t> run_longest_ms() const { return run_longest_ms_; }
-    void reset(); // forgets the running measurement and the run's longest
+    void abandon() { active_ = false; } // forgets the running measurement, as a game that ends does
 
 private:
     bool active_ = false;

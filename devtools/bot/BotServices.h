@@ -46,7 +46,8 @@ struct BotRunReport {
 BotRunReport& bot_run_report();
 // A report line through the services (nothing without a reporter).
 void bot_report(const std::string& line);
-// The closing line: scenes in order, decisions, clicks, hints used and the outcome; once a run.
+// The closing line: scenes in order, decisions, clicks, hints used, the longest frame gap of the
+// run's scene changes (once one has ended) and the outcome; once a run.
 void bot_report_close(const std::string& outcome);
 
 // The set in force; reset_bot_services puts the engine's answers back.

@@ -6,6 +6,7 @@
 
 #include "game/engine/core/game/ClassFactories.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/game/SceneChangeFrameGaps.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/GameObjects.h"
@@ -99,8 +100,11 @@ void bot_report_close(const std::string& outcome)
     std::string scenes;
     for (const std::string& scene : r.scenes)
         scenes += (scenes.empty() ? "" : " -> ") + scene;
+    std::string gaps;
+    if (const std::optional<uint64_t> longest = scene_change_frame_gaps().run_longest_ms())
+        gaps = "; longest frame gap at a scene change " + std::to_string(*longest) + " ms";
     bot_report("scenes " + scenes + "; decisions " + std::to_string(r.decisions) + "; clicks " +
-               std::to_string(r.clicks) + "; hints used " + std::to_string(r.hints) + "; " + outcome);
+               std::to_string(r.clicks) + "; hints used " + std::to_string(r.hints) + gaps + "; " + outcome);
 }
 
 void reset_bot_services() { services_store() = engine_services(); }

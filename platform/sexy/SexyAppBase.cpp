@@ -287,6 +287,7 @@ void SexyAppBase::DrawFrame()
             mWidgetManager->DrawScreen(&g);
             DrawOverlay(&g);
             ++mDrawCount;
+            mFrameGaps.note_present(win32::now_ns());
         }
         mFrameRenderer->end_frame();
         return;
@@ -302,6 +303,7 @@ void SexyAppBase::DrawFrame()
     ++mDrawCount;
     mDriver->present(*mDriver, mScreenImage->GetBits(), mScreenImage->mWidth, mScreenImage->mHeight,
                      mScreenImage->mWidth, 0, 0);
+    mFrameGaps.note_present(win32::now_ns());
 }
 
 void SexyAppBase::SleepMs(uint32_t ms) { win32::sleep_ms(ms); }

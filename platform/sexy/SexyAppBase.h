@@ -23,6 +23,7 @@
 
 #include "sexy/ButtonListener.h"
 #include "sexy/DialogListener.h"
+#include "sexy/FrameGapMeter.h"
 #include "sexy/Point.h"
 #include "sexy/Rect.h"
 #include "sexy/WindowDriver.h"
@@ -205,6 +206,7 @@ public:
     int mUpdateDuration = 0; // milliseconds the current update covers
     int mUpdateCount = 0;
     int mDrawCount = 0;
+    FrameGapMeter mFrameGaps; // the times between the frames that went to the screen
 
     std::string mRefusedCmdLineParam;
 

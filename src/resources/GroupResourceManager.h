@@ -134,6 +134,8 @@ public:
     // --- background loading ------------------------------------------------------------------------
     void set_thread_count(uint32_t count) { thread_count_ = count; } // before start
     uint32_t thread_count() const { return thread_count_; }
+    // Whether loading threads run: from start until release_all, with a thread count above 0.
+    bool loading_threads_running() const { return !loaders_.empty(); }
     void set_ignore_statistics(bool ignore) { ignore_statistics_.store(ignore); }
     // Reads the state file (or the fallback), starts the threads and sets up "#not_load#".
     void start(const std::string& state_path, const std::string& fallback_path, uint32_t stamp);

@@ -3,6 +3,7 @@
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/game/SceneChangeFrameGaps.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/GameScreenSystem.h"
@@ -90,6 +91,7 @@ void GameStarter::set_up()
             s << "new game: the scenario \"" << menu.scenario() << "\" does not load" << std::endl;
 
     start_scene_ = scene_chooses && !scene.empty() ? scene : first_scene_of_part(menu.scenario());
+    scene_change_frame_gaps().begin(start_scene_);
     if (game && !start_scene_.empty() && !game->select_start_scene(start_scene_))
         if (auto s = logs::error().stream())
             s << "new game: no start scene \"" << start_scene_ << "\" in the scenario \"" << menu.scenario() << "\""
@@ -143,8 +145,10 @@ void GameLoader::set_up()
     popcap::GuiHost& host = popcap::GuiHost::get();
     queue_game_groups();
     if (const auto* game = dynamic_cast<const KestrelRoadGame*>(game_.get()))
-        if (const std::shared_ptr<logic::BaseScene> scene = game->current_scene())
+        if (const std::shared_ptr<logic::BaseScene> scene = game->current_scene()) {
+            scene_change_frame_gaps().begin(scene->name());
             host.queue_resource_group(resource_group_name(scene->name(), visible_objects_resources));
+        }
     int64_t estimate_ms = 0;
     int count = 0;
     host.start_loading(estimate_ms, count);

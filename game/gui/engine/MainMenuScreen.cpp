@@ -7,6 +7,7 @@
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/game/SceneChangeFrameGaps.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/A3DButtonSpot.h"
@@ -494,6 +495,8 @@ void MainMenuScreen::push_loading_screen(std::function<void()> work, std::functi
 
 void MainMenuScreen::start_new_game()
 {
+    scene_change_frame_gaps().abandon(); // a change the last game left unfinished
+    scene_change_frame_gaps().begin(std::string());
     defer_leave(true);
     game_screen_system().show_pending_game_screen();
     std::shared_ptr<popcap::NoProgressEffect> effect = make_loading_effect();
@@ -511,6 +514,8 @@ void MainMenuScreen::start_new_game()
 
 void MainMenuScreen::continue_game()
 {
+    scene_change_frame_gaps().abandon();
+    scene_change_frame_gaps().begin(std::string());
     game_screen_system().show_pending_game_screen();
     std::shared_ptr<popcap::NoProgressEffect> effect = make_loading_effect();
     if (!effect) {

@@ -36,6 +36,12 @@ TEST(BotProgram, PlaysTheDemoToItsEndAndTheProgramEndsByItself)
     ASSERT_NE(closing, std::string::npos) << log;
     const std::string tail = log.substr(closing, log.find('\n', closing) - closing);
     EXPECT_NE(tail.find("; scenario complete"), std::string::npos) << tail;
+    // The game's start and every scene change tell their longest time without a new frame; the
+    // closing line names the longest of them.
+    for (const char* scene : {"hall", "attic", "cellar"})
+        EXPECT_NE(log.find(std::string("scene change to ") + scene + ": longest frame gap "), std::string::npos)
+            << scene;
+    EXPECT_NE(tail.find("; longest frame gap at a scene change "), std::string::npos) << tail;
     EXPECT_EQ(log.find("stuck"), std::string::npos);
     EXPECT_NE(log.find("main loop ended"), std::string::npos);
 }

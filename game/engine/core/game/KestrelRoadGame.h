@@ -170,7 +170,8 @@ public:
     const std::shared_ptr<DesignMarksRenderable>& design_marks() const { return design_marks_; }
 
     // What the scene-change effects ask.
-    bool is_preparing_scene() const override { return worker_running(); }
+    // Also while the switch waits for the next scene's pictures before it starts.
+    bool is_preparing_scene() const override { return worker_running() || awaiting_pictures_; }
     void enable_update(bool enable) override { logic::BaseGame::enable_update(enable); }
 
     // What the action runtime asks.
@@ -197,7 +198,10 @@ public:
     // An action that names a scene in its "scene_name" waits for that scene.
     void defer_action(const ActionPtr& action) override;
 
-    bool scene_change_active() const { return change_effect_.busy() || show_scene_renderable_; }
+    bool scene_change_active() const { return change_effect_.busy() || show_scene_renderable_ || awaiting_pictures_; }
+    // The pending switch waits, with the old screen's picture up, until the loading threads have
+    // loaded the next scene's visible objects.
+    bool awaiting_next_scene_pictures() const { return awaiting_pictures_; }
     bool preparing_scenes() const { return !preparers_.empty(); } // a neighbour scene is being prepared
     // Whether a neighbour scene's preparation still runs on its thread; once none does, the next
     // update takes the prepared scenes in.
@@ -220,6 +224,15 @@ private:
     void register_level_file(const std::string& scene) const;
     void touch_inventory_item_nodes() const;
     void start_pending_switch();
+    // The switch once the next scene's pictures are in: on the worker, or on the main thread for a
+    // game that prepares no scenes in the background.
+    void start_background_switch();
+    // Asks for the next scene's visible objects as a loading wait.
+    void wait_for_next_scene_pictures();
+    // True once they are loaded, or once the wait ended without them (a picture that failed).
+    bool next_scene_pictures_in() const;
+    // Ends the frame-gap measurement of a scene change once nothing of it is left to come.
+    void end_frame_gap_watch();
     void worker_main();
     void harvest_preparations();
     void show_requested_zoom_scenes();
@@ -255,6 +268,7 @@ private:
     bool game_start_actions_pending_ = true;
     std::unique_ptr<std::string> music_mode_;
     std::atomic<bool> worker_running_{false}; // set exactly while the preparation worker runs
+    bool awaiting_pictures_ = false;          // main thread only
     std::thread worker_;
     GameObjectLookup object_lookup_;
     VoiceRegister voices_;

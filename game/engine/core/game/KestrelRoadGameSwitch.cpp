@@ -9,6 +9,7 @@
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/game/SceneChangeFrameGaps.h"
 #include "game/engine/core/game/SceneDependencies.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
@@ -145,15 +146,28 @@ void KestrelRoadGame::start_pending_switch()
         return;
     if (worker_.joinable())
         join_worker();
-    if (!next_scene_)
+    if (!next_scene_) {
+        awaiting_pictures_ = false;
         return;
+    }
+    scene_change_frame_gaps().begin(next_scene_->name());
+    if (awaiting_pictures_) {
+        // The old picture stays up, and the frames go on, until the loading threads are done.
+        if (!next_scene_pictures_in())
+            return;
+        awaiting_pictures_ = false;
+        start_background_switch();
+        return;
+    }
     if (const auto& effect = change_effect_.effect(); effect && !effect->is_finished() && !effect->is_dead())
         return;
     fire(SetCursorEvent(ids::normal_cursor));
     kill_show_scene_renderable();
-    const bool background =
-        current_scene_ && current_scene_->name() != next_scene_->name() && visible_objects_ready(next_scene_->name());
-    if (!background) {
+    // Without loading threads nothing would load the pictures meanwhile: the switch takes them at once.
+    resources::GroupResourceManager* manager = popcap::group_resource_manager();
+    const bool loaders = manager && manager->loading_threads_running() && prepare_scenes_in_background();
+    const bool ready = visible_objects_ready(next_scene_->name());
+    if (!current_scene_ || current_scene_->name() == next_scene_->name() || (!ready && !loaders)) {
         switch_to_next_scene();
         return;
     }
@@ -161,6 +175,42 @@ void KestrelRoadGame::start_pending_switch()
     show_scene_renderable_ = create_show_scene_renderable(current_scene_, next_scene_);
     add_renderable(show_scene_renderable_, 2, 3);
     change_effect_name_.clear();
+    if (!ready) {
+        // Switching now would load the scene's pictures on the main thread, and the switch's save
+        // would write there too: the screen would stand still meanwhile. The loading threads load
+        // them while the old picture stays up; the switch goes to the worker once they are in.
+        show_control_layers(false);
+        wait_for_next_scene_pictures();
+        awaiting_pictures_ = true;
+        return;
+    }
+    start_background_switch();
+}
+
+void KestrelRoadGame::wait_for_next_scene_pictures()
+{
+    define_scene_resource_groups(next_scene_);
+    const std::string name = resource_group_name(next_scene_->name(), visible_objects_resources);
+    if (popcap::App* app = popcap::App::instance()) {
+        app->queue_resource_group(name);
+        app->start_loading();
+    } else if (resources::GroupResourceManager* manager = popcap::group_resource_manager()) {
+        manager->wait_for(BasicStrDup(name));
+        manager->flush_waits();
+    }
+}
+
+bool KestrelRoadGame::next_scene_pictures_in() const
+{
+    if (visible_objects_ready(next_scene_->name()))
+        return true;
+    // A picture that fails to load leaves the group short, but its wait ends all the same.
+    resources::GroupResourceManager* manager = popcap::group_resource_manager();
+    return !manager || manager->is_waiting_done();
+}
+
+void KestrelRoadGame::start_background_switch()
+{
     if (!prepare_scenes_in_background()) {
         switch_to_next_scene();
         return;
@@ -169,6 +219,16 @@ void KestrelRoadGame::start_pending_switch()
     enable_update(false);
     worker_running_.store(true);
     worker_ = std::thread([this] { worker_main(); });
+}
+
+void KestrelRoadGame::end_frame_gap_watch()
+{
+    SceneChangeFrameGaps& gaps = scene_change_frame_gaps();
+    if (!gaps.active() || next_scene_ || worker_running_.load() || show_scene_renderable_ || awaiting_pictures_)
+        return;
+    if (resources::GroupResourceManager* manager = popcap::group_resource_manager(); manager && !manager->is_waiting_done())
+        return;
+    gaps.end();
 }
 
 void KestrelRoadGame::worker_main()

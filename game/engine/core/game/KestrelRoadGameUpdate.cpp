@@ -122,6 +122,7 @@ void KestrelRoadGame::on_update(float dt)
     start_pending_switch();
     show_requested_zoom_scenes();
     hide_requested_zoom_scenes();
+    end_frame_gap_watch();
     end_game();
     update_touch_mode();
 }

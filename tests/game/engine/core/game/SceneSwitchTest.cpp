@@ -24,9 +24,12 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/AmbientSoundsManager.h"
 #include "resources/GroupResourceManager.h"
+#include "resources/Resource.h"
+#include "resources/ResourceLoader.h"
 #include "resources/ResourceLookup.h"
 #include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
+#include "sexy/FrameGapMeter.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/GuiHost.h"
@@ -42,10 +45,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 using namespace tovak::popcap_game;
 using namespace tovak::popcap_game::kr_engine;
@@ -892,4 +897,138 @@ TEST(SceneSwitch, InDesignModeTheFirstEntryTellsAMissingDependency)
     f.change_to("A");
     f.change_to("deps"); // started already: no second look
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+namespace {
+
+// Every picture takes its time to load (300 ms here), on whichever thread asks for it; the loads
+// made on the main thread are counted.
+struct SlowPictureLoader : tovak::resources::ResourceLoader {
+    explicit SlowPictureLoader(int delay_ms) : delay(delay_ms) {}
+    std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
+    {
+        if (std::this_thread::get_id() == main_thread)
+            ++main_thread_loads;
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        return std::make_shared<tovak::resources::Resource>(key(path.c_str()), key(options.c_str()));
+    }
+    const int delay;
+    const std::thread::id main_thread = std::this_thread::get_id();
+    std::atomic<int> main_thread_loads{0};
+};
+
+// A scene that takes its pictures from the resource manager as it is attached, as the engine's
+// picture objects do.
+class PictureScene : public StandInScene {
+public:
+    PictureScene(std::string name, std::vector<std::string> pictures)
+        : StandInScene(std::move(name)), pictures_(std::move(pictures))
+    {}
+    void attach() override
+    {
+        StandInScene::attach();
+        if (auto* manager = tovak::popcap::group_resource_manager())
+            for (const std::string& picture : pictures_)
+                manager->load(key("img"), picture, "");
+    }
+
+private:
+    std::vector<std::string> pictures_;
+};
+
+class PictureGame : public KestrelRoadGame {
+public:
+    ScenePtr new_scene(const std::string& name) override
+    {
+        if (name == "B")
+            return std::make_shared<PictureScene>(name, std::vector<std::string>{"b1.png", "b2.png", "b3.png"});
+        return std::make_shared<StandInScene>(name);
+    }
+    std::shared_ptr<BaseChangeSceneRenderable> create_show_scene_renderable(const ScenePtr&, const ScenePtr&) override
+    {
+        auto picture = std::make_shared<Sexy::MemoryImage>();
+        picture->Create(8, 8);
+        return std::make_shared<ShowSceneRenderable>(std::move(picture), this, 1.0f, 0.5f);
+    }
+};
+
+} // namespace
+
+// The next scene's pictures are not loaded yet when the player leaves: they load on the loading
+// threads while the old screen's picture stays up and the frames go on; the switch, which takes
+// them, then runs on the worker, so no picture is loaded on the main thread.
+TEST(SceneSwitch, FramesGoOnWhileTheNextScenesPicturesLoadSlowly)
+{
+    NoSleepHost host;
+    auto loader = std::make_shared<SlowPictureLoader>(300);
+    tovak::resources::GroupResourceManager grm;
+    grm.register_loader(key("img"), loader);
+    grm.set_thread_count(4);
+    grm.start("", "", 1);
+    tovak::popcap::set_group_resource_manager(&grm);
+    testsupport::OnScopeExit restore([&] {
+        tovak::popcap::set_group_resource_manager(nullptr);
+        grm.release_all();
+    });
+    tovak::resources::Group pictures{key("B_visible_objects")};
+    for (const char* path : {"b1.png", "b2.png", "b3.png"})
+        pictures.add_resource(key("img"), key(path), key(""));
+    grm.publish_group(pictures);
+
+    testsupport::TempDir dir;
+    KestrelRoadGameSession session{dir.path()};
+    auto game = std::make_shared<PictureGame>();
+    game->set_autosave_on_scene_change(false);
+    session.attach_game(game, false);
+    testsupport::OnScopeExit detach([&] {
+        game->join_worker();
+        session.detach_game();
+    });
+    ASSERT_TRUE(game->select_start_scene("A"));
+    game->update(0);
+    ASSERT_EQ(game->current_scene()->name(), "A");
+
+    // The frames of the program's loop: the game updated, the old screen's picture drawn.
+    auto screen = std::make_shared<Sexy::MemoryImage>();
+    screen->Create(8, 8);
+    Sexy::Graphics g(screen.get());
+    const auto now_ns = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    Sexy::FrameGapMeter gaps;
+    const int64_t start = now_ns();
+    gaps.note_present(start);
+
+    NamedProperties change(key("change_scene"));
+    change.set_text(key("name"), "B");
+    change.set_text(key("start_new"), "false");
+    session.actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+    game->update(0);
+    gaps.note_present(now_ns());
+    const auto picture = game->show_scene_renderable();
+    EXPECT_TRUE(picture);
+    EXPECT_TRUE(game->awaiting_next_scene_pictures());
+    int frames = 0;
+    const auto changing = [&] {
+        return game->awaiting_next_scene_pictures() || game->worker_running() || game->current_scene()->name() != "B";
+    };
+    while (changing() && now_ns() - start < 20'000'000'000) {
+        if (picture) {
+            picture->update(0.016f);
+            picture->draw(g);
+        }
+        game->update(0.016f);
+        gaps.note_present(now_ns());
+        ++frames;
+    }
+    game->join_worker();
+    ASSERT_EQ(game->current_scene()->name(), "B");
+    EXPECT_GE(now_ns() - start, 300'000'000); // the pictures took their time
+    EXPECT_GT(frames, 10);
+    // A picture loaded on the main thread would stop the frames for its 300 ms; the margin is for
+    // a loaded machine's scheduling.
+    EXPECT_LT(gaps.longest_ms(now_ns()), 150u);
+    EXPECT_EQ(loader->main_thread_loads.load(), 0);
+    EXPECT_TRUE(grm.is_group_loaded(key("B_visible_objects")));
 }

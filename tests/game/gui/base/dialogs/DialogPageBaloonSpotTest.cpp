@@ -122,7 +122,7 @@ public:
 
     std::vector<std::string> asked;
     std::shared_ptr<Sexy::Font> small = std::make_shared<Sexy::ImageFont>(
-        nullptr, std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/fonts/small.txt");
+        nullptr, std::string(VELMORA_BUILD_DIR) + "/demo/packages/data/data/fonts/small.txt");
     std::shared_ptr<Sexy::MemoryImage> frame = make_frame();
 
 private:

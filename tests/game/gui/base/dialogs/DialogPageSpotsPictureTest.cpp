@@ -54,7 +54,7 @@ public:
     void unload(const std::string&, bool) override {}
 
     std::shared_ptr<Sexy::Font> small = std::make_shared<Sexy::ImageFont>(
-        nullptr, std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/fonts/small.txt");
+        nullptr, std::string(VELMORA_BUILD_DIR) + "/demo/packages/data/data/fonts/small.txt");
     // An 18 x 18 balloon frame: a dark rim, a gold band, a cream middle, the corners cut.
     std::shared_ptr<Sexy::MemoryImage> frame = make_image(18, 18, [](int x, int y, int, int) {
         const int edge = std::min(std::min(x, 17 - x), std::min(y, 17 - y));

@@ -93,7 +93,7 @@ TEST(DialogPageSpotsPicture, APageOfSpotsOverTheScene)
         "<image image=\"portrait\" position=\"20; 40\" dimensions=\"120; 120\" h_align=\"center\""
         " v_align=\"center\"/>"
         "<text text_key=\"root/dialogs/d/@words\" position=\"20; 180\" dimensions=\"160; 100\"/>"
-        "<question text_key=\"root/dialogs/d/@question\" position=\"230; 60\" dimensions=\"40; 20\""
+        "<question text_key=\"root/dialogs/d/@question\" position=\"200; 60\" dimensions=\"40; 20\""
         " tooltip_base=\"root/tooltips/balloon\" min_width=\"120\" max_width=\"150\" answers=\"help; later\""
         " lines_offset=\"2\"/>"
         "</page_1></d></dialogs></root>");

@@ -35,11 +35,13 @@
 
 #include "sexy/Clipboard.h"
 #include "sexy/FileReader.h"
+#include "sexy/ImageFont.h"
 
 #include "sexy/WindowDriver.h"
 #include "win32/AtomicFile.h"
 #include "win32/Process.h"
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -57,6 +59,21 @@ void note(const std::string& text)
 {
     if (auto s = startup_log().stream())
         s << text << std::endl;
+}
+
+const LogChannel& fonts_log()
+{
+    static const LogChannel c("fonts", 2, 0);
+    return c;
+}
+
+// A text drawn with a character its image font lacks: logged once for the font and character.
+void log_missing_glyph(const std::string& font_path, uint32_t code)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+    if (auto s = fonts_log().stream())
+        s << "font " << font_path << " has no glyph for " << hex << "; the character is not drawn" << std::endl;
 }
 
 // A step whose subsystem is not in the program yet.
@@ -182,6 +199,7 @@ void set_title_script_callbacks(std::function<std::vector<std::string>()> regist
 void create_skins(ResourceManager& resources, const std::string& language, int width, int height)
 {
     Sexy::SetFileReader(read_package_file);
+    Sexy::SetMissingGlyphNotice(&log_missing_glyph);
     Skin::set_lang_properties_file("xml_" + language + "/properties_" + language + ".xml");
     Skin::set_language(language);
     Skin::set_lang_text_file("xml_" + language + "/" + language + ".xml");

@@ -2,10 +2,32 @@
 
 #include "sexy/Graphics.h"
 
+#include "win32/Process.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 
 namespace Sexy {
+
+namespace {
+
+void notice_on_standard_error(const std::string& fontPath, uint32_t code)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+    win32::write_standard_error("font " + fontPath + " has no glyph for " + text + "; it is not drawn\n");
+}
+
+std::atomic<MissingGlyphNotice> gMissingGlyphNotice{&notice_on_standard_error};
+
+} // namespace
+
+MissingGlyphNotice SetMissingGlyphNotice(MissingGlyphNotice notice)
+{
+    return gMissingGlyphNotice.exchange(notice ? notice : &notice_on_standard_error);
+}
 
 ImageFont::ImageFont(SexyAppBase* app, const std::string& path) : mApp(app), mPath(path)
 {
@@ -107,6 +129,8 @@ void ImageFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, 
     for (wchar_t ch : text) {
         const ImageFontGlyph* glyph = Glyph(ch);
         if (!glyph) {
+            if (mMissingNoticed.insert(static_cast<uint32_t>(ch)).second)
+                gMissingGlyphNotice.load()(mPath, static_cast<uint32_t>(ch));
             prev = ch;
             continue;
         }

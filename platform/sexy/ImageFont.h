@@ -2,9 +2,13 @@
 // A font drawn from glyph pictures on page images, described by a font description file
 // (FONT_FORMAT.md). Metrics and drawing are the file's, multiplied by the font's scale factor and
 // rounded per character. Glyphs are drawn through the graphics, colourised by the string's colour.
+// A character the font has no glyph for takes no space and draws nothing; the first time a font is
+// asked to draw it, the missing-glyph notice is told.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "sexy/Font.h"
@@ -13,6 +17,12 @@
 namespace Sexy {
 
 class SexyAppBase;
+
+// Told once for each font and character when a string drawn holds a character the font has no
+// glyph for: the font's description file and the character's code. The default writes a line to
+// standard error; the program puts its log in its place. Answers the notice in place before.
+using MissingGlyphNotice = void (*)(const std::string& fontPath, uint32_t code);
+MissingGlyphNotice SetMissingGlyphNotice(MissingGlyphNotice notice);
 
 class ImageFont : public Font {
 public:
@@ -56,6 +66,7 @@ private:
     // The glyphs and pairs in use: the untagged ones with those of the held tags put in.
     std::unordered_map<uint32_t, ImageFontGlyph> mGlyphs;
     std::unordered_map<uint64_t, int> mKerning;
+    std::unordered_set<uint32_t> mMissingNoticed; // the characters the notice was told of
 };
 
 } // namespace Sexy

@@ -14,6 +14,7 @@
 #include "sexy/FileReader.h"
 #include "sexy/Font.h"
 #include "sexy/Image.h"
+#include "sexy/ImageFontData.h"
 #include "win32/Folders.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,9 @@ TEST(SkinStartup, DemoSkinServesImagesAndFontsByPathOnDemand)
         EXPECT_EQ(skin.image_by_path("data/gui/common/button"), button);
         auto font = skin.font_by_path("data\\Fonts\\Main.txt");
         ASSERT_NE(font, nullptr);
-        EXPECT_EQ(font->GetHeight(), 21);
+        // The packaged description's line height (the font has no scale).
+        EXPECT_EQ(font->GetHeight(), Sexy::LoadImageFontData("data/fonts/main.txt")->mHeight);
+        EXPECT_GT(font->GetHeight(), 0);
         EXPECT_EQ(skin.font_by_path("data/fonts/main.txt"), font);
         // By id through the manifest, loaded at the first request.
         EXPECT_NE(skin.font("MAIN"), nullptr);

@@ -157,6 +157,35 @@ TEST(ImageFont, DrawsGlyphsAtTheBaselineInTheColourInsideTheClip)
     EXPECT_EQ(pixel(clipped, 7, 4), 0u);
 }
 
+// The notices told while a test draws: the font's file and the character.
+std::vector<std::pair<std::string, uint32_t>> gNotices;
+void record_notice(const std::string& path, uint32_t code) { gNotices.emplace_back(path, code); }
+
+TEST(ImageFont, ACharacterWithoutAGlyphIsSkippedAndNoticedOncePerFont)
+{
+    FontFiles files;
+    ImageFont font(nullptr, files.path);
+    ImageFont other(nullptr, files.path);
+    gNotices.clear();
+    const Sexy::MissingGlyphNotice previous = Sexy::SetMissingGlyphNotice(&record_notice);
+    MemoryImage img(40, 16);
+    Graphics g(&img);
+    font.DrawString(&g, 0, 8, L"a?b\u00E4?", Color::White, Rect());
+    font.DrawString(&g, 0, 8, L"?a", Color::White, Rect());
+    other.DrawString(&g, 0, 8, L"?", Color::White, Rect());
+    Sexy::SetMissingGlyphNotice(previous);
+    const std::vector<std::pair<std::string, uint32_t>> want{{files.path, '?'}, {files.path, 0xE4}, {files.path, '?'}};
+    EXPECT_EQ(gNotices, want);
+    // Skipped without a mark: 'a' covers x 0..3, 'b' x 6..8 (after 'a''s advance of 5 and its own
+    // offset of 1), and nothing is drawn between or after them.
+    EXPECT_EQ(font.StringWidth(L"a?b\u00E4"), 9);
+    EXPECT_NE(pixel(img, 3, 2), 0u);
+    EXPECT_EQ(pixel(img, 4, 2), 0u);
+    EXPECT_EQ(pixel(img, 5, 2), 0u);
+    EXPECT_NE(pixel(img, 6, 2), 0u);
+    EXPECT_EQ(pixel(img, 9, 2), 0u);
+}
+
 TEST(ImageFont, ScaleShrinksMetricsAndGlyphs)
 {
     std::string text = kFont;

@@ -2,7 +2,7 @@
 // renderer, with fresh profiles: the new player popup of the first start (its Cancel disabled, the
 // default name selected, over the menu's background, foreground and edition spots:
 // tests/data/golden/menu_new_player.png) and a typed name; the difficulty asked at the first new
-// game; the credits and the publisher's other games opened from the menu and closed; the intro's
+// game (tests/data/golden/menu_difficulty.png); the credits and the publisher's other games opened from the menu and closed; the intro's
 // skip button fading in on a move and skipping the intro.
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLMainMenu.h"
@@ -129,6 +129,9 @@ TEST_F(TitleMenuScreens, TheFirstNewGameAsksTheDifficulty)
     ASSERT_TRUE(difficulty);
     EXPECT_TRUE(difficulty->background());
     EXPECT_EQ(difficulty->checked_mode(), 0);
+    // Its question, the modes and the checked mode's description, each readable in full.
+    frames(8);
+    expect_picture("menu_difficulty");
 }
 
 TEST_F(TitleMenuScreens, CreditsAndMoreGamesOpenFromTheMenuAndClose)

@@ -704,7 +704,7 @@ TEST(InventoryControlPicture, ThePanelWithItsItems)
     for (const char* file : {"main.txt", "main_0.png"})
         testsupport::write_file(
             dir.file(std::string("data/fonts/") + file),
-            testsupport::read_file(std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/fonts/" + file));
+            testsupport::read_file(std::string(VELMORA_BUILD_DIR) + "/demo/packages/data/data/fonts/" + file));
     tovak::resources::GroupResourceManager manager;
     manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
     manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());

@@ -122,7 +122,7 @@ public:
 
     std::vector<std::string> asked;
     std::shared_ptr<Sexy::Font> small = std::make_shared<Sexy::ImageFont>(
-        nullptr, std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/fonts/small.txt");
+        nullptr, std::string(VELMORA_BUILD_DIR) + "/demo/packages/data/data/fonts/small.txt");
     std::shared_ptr<Sexy::MemoryImage> frame = make_frame();
 
 private:
@@ -271,16 +271,16 @@ TEST_F(Balloons, AShortTextIsWidenedAndCentredALongOneWrapsAtTheMaximum)
     EXPECT_GT(long_text->balloon_size().height(), hello->balloon_size().height()); // more than one line
 
     // Drawn at its place over a dark window: the picture shows the frame with the text in its middle.
-    Sexy::MemoryImage canvas(300, 160);
-    std::fill(canvas.GetBits(), canvas.GetBits() + 300 * 160, 0xFF283848u);
+    Sexy::MemoryImage canvas(300, 220);
+    std::fill(canvas.GetBits(), canvas.GetBits() + 300 * 220, 0xFF283848u);
     {
         Sexy::Graphics g(&canvas);
         g.Translate(-70, -50);
         hello->draw(g);
         long_text->draw(g);
     }
-    std::vector<uint32_t> frame(canvas.GetBits(), canvas.GetBits() + 300 * 160);
-    testsupport::expect_matches_reference(frame, 300, 160, "balloon_spot");
+    std::vector<uint32_t> frame(canvas.GetBits(), canvas.GetBits() + 300 * 220);
+    testsupport::expect_matches_reference(frame, 300, 220, "balloon_spot");
 }
 
 TEST_F(Balloons, AFullyTransparentBalloonTakesNoPointerInputButIsStillDrawn)

@@ -96,7 +96,7 @@ public:
     std::map<std::string, std::shared_ptr<a3d::Animation>> animations;
     std::vector<std::string> asked, unloaded;
     std::shared_ptr<Sexy::Font> small = std::make_shared<Sexy::ImageFont>(
-        nullptr, std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/fonts/small.txt");
+        nullptr, std::string(VELMORA_BUILD_DIR) + "/demo/packages/data/data/fonts/small.txt");
 };
 
 class PictureSpots : public ::testing::Test {

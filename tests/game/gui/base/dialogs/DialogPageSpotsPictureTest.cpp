@@ -54,7 +54,7 @@ public:
     void unload(const std::string&, bool) override {}
 
     std::shared_ptr<Sexy::Font> small = std::make_shared<Sexy::ImageFont>(
-        nullptr, std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/fonts/small.txt");
+        nullptr, std::string(VELMORA_BUILD_DIR) + "/demo/packages/data/data/fonts/small.txt");
     // An 18 x 18 balloon frame: a dark rim, a gold band, a cream middle, the corners cut.
     std::shared_ptr<Sexy::MemoryImage> frame = make_image(18, 18, [](int x, int y, int, int) {
         const int edge = std::min(std::min(x, 17 - x), std::min(y, 17 - y));
@@ -93,7 +93,7 @@ TEST(DialogPageSpotsPicture, APageOfSpotsOverTheScene)
         "<image image=\"portrait\" position=\"20; 40\" dimensions=\"120; 120\" h_align=\"center\""
         " v_align=\"center\"/>"
         "<text text_key=\"root/dialogs/d/@words\" position=\"20; 180\" dimensions=\"160; 100\"/>"
-        "<question text_key=\"root/dialogs/d/@question\" position=\"230; 60\" dimensions=\"40; 20\""
+        "<question text_key=\"root/dialogs/d/@question\" position=\"200; 60\" dimensions=\"40; 20\""
         " tooltip_base=\"root/tooltips/balloon\" min_width=\"120\" max_width=\"150\" answers=\"help; later\""
         " lines_offset=\"2\"/>"
         "</page_1></d></dialogs></root>");

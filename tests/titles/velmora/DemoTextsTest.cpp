@@ -1,0 +1,170 @@
+// The demo's texts against its image fonts, read from its built packages as the game reads them:
+// every text of the language packages (xml_en, xml_de: the text files, the guide, the language's
+// property files) and every caption of the common property file must be drawable by each image font
+// of the manifests (any of them may draw it), and each font's capitals must stand at least 11 pixels
+// from cap line to baseline at the layout size, so that a player can read them.
+#include "tests/game/logic/DemoPackages.h"
+
+#include "paklib/PakApi.h"
+#include "sexy/FileReader.h"
+#include "sexy/ImageFontData.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void packaged_files(const std::string& folder, std::vector<std::string>& out)
+{
+    paklib::FindData found;
+    paklib::FindHandle search = paklib::pak_find_first_file(folder + "/*", found);
+    if (search == paklib::INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (found.file_name == "." || found.file_name == "..")
+            continue;
+        const std::string path = folder + "/" + lower(found.file_name);
+        if (found.file_attributes & paklib::FILE_ATTRIBUTE_DIRECTORY)
+            packaged_files(path, out);
+        else if (path.size() > 4 && path.compare(path.size() - 4, 4, ".xml") == 0)
+            out.push_back(path);
+    } while (paklib::pak_find_next_file(search, found));
+    paklib::pak_find_close(search);
+}
+
+bool read_document(const std::string& path, pugi::xml_document& doc)
+{
+    std::vector<uint8_t> bytes;
+    return logictest::read_packaged_file(path, bytes) && doc.load_buffer(bytes.data(), bytes.size());
+}
+
+// The code points of UTF-8 text; a byte that starts no character counts as U+FFFD.
+std::vector<uint32_t> code_points(const std::string& text)
+{
+    std::vector<uint32_t> codes;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) {
+            codes.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t code = length == 1 ? b : b & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        codes.push_back(code);
+        i += length;
+    }
+    return codes;
+}
+
+// The image fonts the manifests of a language name, by their path.
+std::map<std::string, std::shared_ptr<Sexy::ImageFontData>> image_fonts(const std::string& language)
+{
+    std::map<std::string, std::shared_ptr<Sexy::ImageFontData>> fonts;
+    for (const std::string manifest : {std::string("xml/resources.xml"), "xml/resources_" + language + ".xml"}) {
+        pugi::xml_document doc;
+        if (!read_document(manifest, doc)) {
+            ADD_FAILURE() << "cannot read " << manifest;
+            continue;
+        }
+        for (const pugi::xpath_node& font : doc.select_nodes("//Font[@path]")) {
+            if (font.node().attribute("isSysFont").as_bool())
+                continue;
+            const std::string path = font.node().attribute("path").value();
+            if (!fonts.count(path))
+                fonts[path] = Sexy::LoadImageFontData(path);
+        }
+    }
+    return fonts;
+}
+
+// Every attribute value and text of the document, with where it stands.
+void texts(const pugi::xml_node& node, const std::string& where, std::vector<std::pair<std::string, std::string>>& out)
+{
+    for (const pugi::xml_attribute& a : node.attributes())
+        out.emplace_back(where + "/" + node.name() + "@" + a.name(), a.value());
+    for (const pugi::xml_node& child : node.children()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            out.emplace_back(where + "/" + node.name(), child.value());
+        else if (child.type() == pugi::node_element)
+            texts(child, where + "/" + node.name(), out);
+    }
+}
+
+class DemoTexts : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { previous_ = Sexy::SetFileReader(logictest::read_packaged_file); }
+    void TearDown() override { Sexy::SetFileReader(previous_); }
+    Sexy::FileReader previous_;
+};
+
+TEST_P(DemoTexts, EveryTextAndCaptionHasItsGlyphsInEveryImageFontAndTheCapitalsAreReadable)
+{
+    const std::string language = GetParam();
+    logictest::DemoPackages packages(language);
+    ASSERT_TRUE(packages.mounted());
+    const auto fonts = image_fonts(language);
+    ASSERT_GE(fonts.size(), 2u) << "the demo's main and small fonts";
+    for (const auto& [path, font] : fonts) {
+        ASSERT_TRUE(font->mInitialized) << font->mError;
+        // Cap line to baseline: the capitals' glyphs reach from their top to the baseline, at the
+        // layout size the fonts are drawn at.
+        for (const char capital : std::string("EHMNW")) {
+            const Sexy::ImageFontGlyph* glyph = font->Glyph(static_cast<uint32_t>(capital));
+            ASSERT_TRUE(glyph) << path << " " << capital;
+            EXPECT_GE(font->mAscent - glyph->mOffsetY, 11) << path << " " << capital;
+            EXPECT_GE(glyph->mOffsetY + glyph->mRect.mHeight, font->mAscent) << path << " " << capital;
+        }
+    }
+
+    std::vector<std::string> files;
+    packaged_files("xml_" + language, files);
+    ASSERT_GE(files.size(), 2u) << "the language's texts and properties";
+    files.push_back("xml/properties.xml");
+    size_t checked = 0;
+    std::set<std::string> reported; // one failure for each font, character and file
+    for (const std::string& file : files) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(read_document(file, doc)) << file;
+        std::vector<std::pair<std::string, std::string>> found;
+        texts(doc.document_element(), "", found);
+        for (const auto& [where, text] : found)
+            for (const uint32_t code : code_points(text)) {
+                if (code == '\n' || code == '\r' || code == '\t')
+                    continue; // line breaks and the indentation of the file
+                ++checked;
+                for (const auto& [path, font] : fonts)
+                    if (!font->Glyph(code)) {
+                        std::ostringstream key;
+                        key << path << " " << code << " " << file;
+                        if (reported.insert(key.str()).second)
+                            ADD_FAILURE() << path << " has no glyph for U+" << std::hex << std::uppercase << code
+                                          << " of " << file << ": " << where << " = \"" << text << "\"";
+                    }
+            }
+    }
+    EXPECT_GT(checked, 1000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DemoTexts, testing::Values("en", "de"));
+
+} // namespace

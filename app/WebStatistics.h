@@ -84,7 +84,7 @@ private:
     void save_state(); // asks the saving thread for a write of the state as it is now
     void write_state_file();
     void run_saver();
-    void wait_for_saved(); // until every save asked so far is written
+    void wait_for_saved();      // until every save asked so far is written
     void drop_oldest_records(); // under the lock
     void load_state();
     void start_worker();

@@ -163,15 +163,18 @@ bool write_object_file(const std::string& path, const char* what, const std::fun
         create_parent_folders(path);
         AtomicWriteOptions options;
         options.in_background = in_background;
-        const bool ok = tovak::write_file_atomically(path, [&](const std::string& temp) {
-            io::OFStream out(temp, file_write | file_create, io::Stream::usual_mask);
-            if (!out.is_open())
-                return false;
-            fill(out);
-            const bool written = out.clean() && out.buffer()->pubsync() == 0;
-            out.close();
-            return written;
-        }, options);
+        const bool ok = tovak::write_file_atomically(
+            path,
+            [&](const std::string& temp) {
+                io::OFStream out(temp, file_write | file_create, io::Stream::usual_mask);
+                if (!out.is_open())
+                    return false;
+                fill(out);
+                const bool written = out.clean() && out.buffer()->pubsync() == 0;
+                out.close();
+                return written;
+            },
+            options);
         if (!ok)
             log_write_failure(what, path);
         return ok;

@@ -210,7 +210,8 @@ TEST(Users, AProfileSavedInTheBackgroundIsWhatIsReadBack)
     User back(u"A", "0");
     ASSERT_TRUE(users.read_user(back));
     EXPECT_TRUE(back.has_flag("scene4"));
-    EXPECT_EQ(testsupport::list_folder(dir.file("0")), (std::vector<std::string>{"config", "user.dat", "user_name.dat"}));
+    EXPECT_EQ(testsupport::list_folder(dir.file("0")),
+              (std::vector<std::string>{"config", "user.dat", "user_name.dat"}));
 
     a->set_flag("late");
     ASSERT_TRUE(users.save_user(*a, true));

@@ -15,7 +15,7 @@ TEST(FrameGapMeter, TheLongestGapSinceTheRestartCountsTheOpenOneAndTheRunKeepsIt
 {
     Sexy::FrameGapMeter meter;
     EXPECT_EQ(meter.longest_ms(50 * ms), 0u); // no frame yet: nothing to measure from
-    for (int64_t at : {0, 10, 20, 520, 530}) // a frame stood 500 ms
+    for (int64_t at : {0, 10, 20, 520, 530})  // a frame stood 500 ms
         meter.note_present(at * ms);
     EXPECT_EQ(meter.presents(), 5u);
     EXPECT_EQ(meter.longest_ms(531 * ms), 500u);
@@ -34,7 +34,7 @@ TEST(FrameGapMeter, TheLongestGapSinceTheRestartCountsTheOpenOneAndTheRunKeepsIt
     EXPECT_EQ(meter.run_longest_ms(915 * ms), 500u); // the run's figure outlives the restart
 
     meter.restart(1000 * ms);
-    EXPECT_EQ(meter.longest_ms(1005 * ms), 5u); // from the restart, not from the frame before it
+    EXPECT_EQ(meter.longest_ms(1005 * ms), 5u);        // from the restart, not from the frame before it
     EXPECT_EQ(meter.run_longest_ms(2000 * ms), 1090u); // the open gap since the frame at 910
 }
 

@@ -226,7 +226,8 @@ void KestrelRoadGame::end_frame_gap_watch()
     SceneChangeFrameGaps& gaps = scene_change_frame_gaps();
     if (!gaps.active() || next_scene_ || worker_running_.load() || show_scene_renderable_ || awaiting_pictures_)
         return;
-    if (resources::GroupResourceManager* manager = popcap::group_resource_manager(); manager && !manager->is_waiting_done())
+    if (resources::GroupResourceManager* manager = popcap::group_resource_manager();
+        manager && !manager->is_waiting_done())
         return;
     gaps.end();
 }

@@ -69,6 +69,7 @@ protected:
         music = std::make_unique<Sexy::DMusicInterface>(*sound);
         tovak::popcap::set_sound_system(sound.get(), music.get());
         app = std::make_unique<TitleApp>(width, height);
+        shape(*app);
         window = std::make_unique<TitleWindow>(*app, manager);
         tovak::popcap::GuiHost::install(window.get());
         system = std::make_unique<TitleSystem>(*app, profiles.path());
@@ -97,6 +98,8 @@ protected:
         tear_down_demo(manager);
         RendererTest::TearDown();
     }
+    // The window's shape, before the screen system is made.
+    virtual void shape(TitleApp&) {}
     // The session's game resources; the demo's unless a fixture gives its own.
     virtual void give_resources() { give_demo_resources(*system->game_session()); }
 

@@ -98,8 +98,16 @@ protected:
         tear_down_demo(manager);
         RendererTest::TearDown();
     }
-    // The window's shape, before the screen system is made.
-    virtual void shape(TitleApp&) {}
+    // The window's shape, before the screen system is made: a 4:3 window is the program's 4:3 shape,
+    // the screens laid out on the wide size, 1280 by 768, the screen showing its middle.
+    virtual void shape(TitleApp& shaped)
+    {
+        if (width * 3 != height * 4)
+            return;
+        shaped.mWideWidth = shaped.mWindowWidth = height * 5 / 3;
+        shaped.mWideHeight = shaped.mWindowHeight = height;
+        shaped.mLetterboxX = (height * 5 / 3 - width) / 2;
+    }
     // The session's game resources; the demo's unless a fixture gives its own.
     virtual void give_resources() { give_demo_resources(*system->game_session()); }
 

@@ -172,8 +172,8 @@ TEST_F(DemoJournal, TheArrivalLightsTheButtonAndAClickGrowsTheDiaryOutOfItOverTh
         EXPECT_TRUE(tooltip->content()) << "the text's image in the button style's font";
     }
 
-    // A click on the button (48, 708; 52 by 56) grows the diary out of it in half a second.
-    click(74, 736);
+    // A click on the button (144, 708; 52 by 56) grows the diary out of it in half a second.
+    click(170, 736);
     ASSERT_TRUE(diary->is_open());
     EXPECT_FALSE(handler()->input_enabled());
     ASSERT_TRUE(diary->open_close_effect());
@@ -211,14 +211,14 @@ TEST_F(DemoJournal, TheMapHoldsThePanelTheWayUpShinesAndOnlyPlacesMoveThePlayer)
     ASSERT_NO_FATAL_FAILURE(start());
 
     EXPECT_EQ(map->current_map_scene(), "hall") << "the hall is a place of the demo's map";
-    // The map (112, 712; 48 by 48) opens with the inventory panel held and lets it go: one hold of
+    // The map (204, 712; 48 by 48) opens with the inventory panel held and lets it go: one hold of
     // the drawer's controller, once the holds of the start have run out.
     for (int i = 0; i < 24; ++i)
         frame();
     auto* shower = dynamic_cast<kr::A3DInventoryHolderShowController*>(inventory->show_controller().lock().get());
     ASSERT_TRUE(shower);
     const int32_t holds = shower->show_count();
-    click(136, 736);
+    click(228, 736);
     ASSERT_TRUE(map->is_map_open());
     EXPECT_EQ(shower->show_count(), holds + 1);
     EXPECT_TRUE(shower->is_shown());

@@ -1,0 +1,229 @@
+// The title's own game in both screen shapes, as the program lays it out: the screens on the 1280
+// pixel wide layout, the 4:3 screen (1024 wide) showing its middle. In the hall, the attic and the
+// cellar every button of the interface and every decoration of the screen lies whole on the screen
+// and none covers a word of the list of names to find or the task scroll
+// (tests/data/golden/layout_cellar_wide.png and layout_cellar_4x3.png: the cellar with its list).
+#include "titles/velmora/TitleInGameFixture.h"
+#include "titles/velmora/VLGame.h"
+#include "titles/velmora/VLInterfaceControl.h"
+#include "titles/velmora/VLMainMenu.h"
+#include "titles/velmora/VLTasksGameObject.h"
+
+#include "game/engine/core/data/Screen.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameControl.h"
+#include "game/engine/scripting/LuaGameScriptWrapper.h"
+#include "game/engine/scripting/LuaRenderableWrapperBase.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/engine/scripting/LuaScriptWrapperBase.h"
+#include "game/engine/util/Lookups.h"
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/logic/StartupHooks.h"
+#include "game/play/hints/HintGameObject.h"
+#include "game/play/hints/Ferrowick3HintGameObjectControl.h"
+#include "game/play/journal/DiaryGameObject.h"
+#include "game/play/journal/GlobalMapGameObject.h"
+#include "game/play/journal/GuideGameObject.h"
+#include "game/scripting/ScriptHost.h"
+
+#include "support/GoldenPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tovak::popcap_game;
+namespace kr = tovak::popcap_game::kr_engine;
+
+struct Box {
+    std::string what;
+    int left = 0, top = 0, right = 0, bottom = 0; // on the layout
+    bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b)
+{
+    return out << b.what << " (" << b.left << ", " << b.top << ") to (" << b.right << ", " << b.bottom << ")";
+}
+
+Box box_of(const std::string& what, const tovak::popcap::Control& control, int layout_x)
+{
+    const tovak::math::Point2<int> at = control.absolute_position();
+    const tovak::math::Dimensions2<int> size = control.dimensions();
+    return {what, at.x() + layout_x, at.y(), at.x() + layout_x + size.width(), at.y() + size.height()};
+}
+
+// The title's game in one shape: true for the wide one (a 1280 by 768 window), false for the 4:3
+// one (a 1024 by 768 window laid out on the wide size, 128 pixels in), with the demo's scripts.
+class TitleLayout : public titletest::TitleInGame, public ::testing::WithParamInterface<bool> {
+protected:
+    TitleLayout() : TitleInGame(GetParam() ? 1280 : 1024, 768, true) {}
+    void SetUp() override
+    {
+        kr::make_script_state();
+        TitleInGame::SetUp();
+        app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
+    }
+    void TearDown() override
+    {
+        game.reset();
+        TitleInGame::TearDown();
+        tovak::popcap_game::close_script_state();
+    }
+    void shape(titletest::TitleApp& shaped) override
+    {
+        if (GetParam())
+            return;
+        shaped.mWideWidth = shaped.mWindowWidth = 1280;
+        shaped.mWideHeight = shaped.mWindowHeight = 768;
+        shaped.mLetterboxX = 128;
+    }
+    int layout_x() const { return GetParam() ? 0 : 128; } // where the screen's left edge lies on the layout
+
+    // The title's game as its main menu starts it, in the hall.
+    bool start()
+    {
+        if (!kr::run_first_script())
+            return false;
+        velmora::VLMainMenu menu(*system);
+        game = std::dynamic_pointer_cast<velmora::VLGame>(menu.make_game());
+        if (!game || !velmora::start_demo_game(*system, "main", game))
+            return false;
+        frames(40);
+        return game->current_scene() && game->current_scene()->name() == "hall";
+    }
+    velmora::VLTasksControl* scroll() const
+    {
+        auto tasks = kr::find_game_object<velmora::VLTasksGameObject>(*game);
+        return tasks ? dynamic_cast<velmora::VLTasksControl*>(tasks->control().get()) : nullptr;
+    }
+    // Frames until the scroll has opened (at most 60).
+    void until_the_scroll_is_open()
+    {
+        for (int i = 0; i < 60 && scroll() && scroll()->state() != velmora::VLTasksControl::opened; ++i)
+            frame();
+    }
+    kr::NecessaryObjectsByNameControl* list() const
+    {
+        const logic::BaseScene& scene = *game->current_scene();
+        for (size_t i = 0; i < scene.objects_count(); ++i)
+            if (auto grid = std::dynamic_pointer_cast<kr::Ferrowick3NecessaryObjectsByNameSceneObject>(
+                    scene.object_at(unsigned(i))))
+                return grid->panel().get();
+        return nullptr;
+    }
+    // The words: each name of the list, and the task scroll as it is now.
+    std::vector<Box> words() const
+    {
+        std::vector<Box> found;
+        if (kr::NecessaryObjectsByNameControl* names = list()) {
+            const Box panel = box_of("list", *names, layout_x());
+            for (size_t i = 0; i < names->slot_count(); ++i) {
+                const auto& slot = names->slot_at(i);
+                const int x = panel.left + slot->position().x(), y = panel.top + slot->position().y();
+                found.push_back({"name " + std::to_string(i), x, y, x + slot->size().width(), y + slot->size().height()});
+            }
+        }
+        if (velmora::VLTasksControl* tasks = scroll())
+            found.push_back(box_of("task scroll", *tasks, layout_x()));
+        return found;
+    }
+    // The buttons of the interface and the decorations over the scene.
+    std::vector<Box> buttons() const
+    {
+        std::vector<Box> found;
+        auto* screen = dynamic_cast<velmora::VLGameScreen*>(system->game_screen().get());
+        auto* panel = screen ? dynamic_cast<velmora::VLInterfaceControl*>(screen->interface_control().get()) : nullptr;
+        if (panel && panel->menu_button())
+            found.push_back(box_of("menu", *panel->menu_button(), layout_x()));
+        if (panel && panel->mirror_button())
+            found.push_back(box_of("mirror", *panel->mirror_button(), layout_x()));
+        if (auto diary = kr::find_game_object<kr::DiaryGameObject>(*game); diary && diary->button())
+            found.push_back(box_of("diary", *diary->button(), layout_x()));
+        if (auto map = kr::find_game_object<kr::GlobalMapGameObject>(*game); map && map->button())
+            found.push_back(box_of("map", *map->button(), layout_x()));
+        if (auto guide = kr::find_game_object<kr::GuideGameObject>(*game); guide && guide->button())
+            found.push_back(box_of("guide", *guide->button(), layout_x()));
+        if (auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game))
+            if (auto control = std::dynamic_pointer_cast<kr::Ferrowick3HintGameObjectControl>(hint->control())) {
+                if (control->hint_button())
+                    found.push_back(box_of("hint", *control->hint_button(), layout_x()));
+                if (control->skip_button())
+                    found.push_back(box_of("skip", *control->skip_button(), layout_x()));
+            }
+        // The scripts' pictures: the game's watch, the attic puzzle's caption and button.
+        auto add_renderables = [&](const std::string& whose, const kr::LuaScriptWrapperBase* script) {
+            if (!script)
+                return;
+            int n = 0;
+            for (const auto& r : script->renderables()) {
+                const tovak::math::Dimensions2<int> size = r->dimensions();
+                if (!r->visible() || size.width() <= 0)
+                    continue;
+                const int x = int(r->position().x()), y = int(r->position().y());
+                found.push_back({whose + " " + std::to_string(n++), x, y, x + size.width(), y + size.height()});
+            }
+        };
+        add_renderables("watch", dynamic_cast<kr::LuaGameScriptWrapper*>(game->scripts().find_running("demo_clock")));
+        if (auto* scene = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get()))
+            if (const auto puzzle = scene->find_script_object("attic_puzzle"))
+                add_renderables("puzzle", puzzle->script());
+        return found;
+    }
+    // Every button whole on the screen, and none over a word or another button's caption.
+    void expect_nothing_covers_a_word(const std::string& where)
+    {
+        SCOPED_TRACE(where);
+        const std::vector<Box> shown = buttons(), read = words();
+        EXPECT_GE(shown.size(), 7u) << "menu, mirror, diary, map, guide, hint, skip, the watch";
+        const Box screen{"screen", layout_x(), 0, layout_x() + width, height};
+        for (const Box& b : shown) {
+            EXPECT_GE(b.left, screen.left) << b;
+            EXPECT_LE(b.right, screen.right) << b;
+            EXPECT_GE(b.top, screen.top) << b;
+            EXPECT_LE(b.bottom, screen.bottom) << b;
+            for (const Box& w : read)
+                EXPECT_FALSE(b.overlaps(w)) << b << " covers " << w;
+        }
+        for (const Box& w : read) {
+            EXPECT_GE(w.left, screen.left) << w;
+            EXPECT_LE(w.right, screen.right) << w;
+        }
+    }
+
+    std::shared_ptr<velmora::VLGame> game;
+};
+
+TEST_P(TitleLayout, NoButtonOrDecorationCoversTheListOrTheScrollInTheHallTheAtticAndTheCellar)
+{
+    ASSERT_EQ(kr::is_wide_screen(), GetParam());
+    ASSERT_TRUE(start());
+    until_the_scroll_is_open();
+    expect_nothing_covers_a_word("hall");
+
+    ASSERT_TRUE(change_scene_to(*game, "attic"));
+    until_the_scroll_is_open();
+    expect_nothing_covers_a_word("attic");
+    std::vector<uint32_t> attic = picture();
+    testsupport::write_argb_png(std::string("layout_attic_") + (GetParam() ? "wide" : "4x3") + ".png", attic, width,
+                                height);
+
+    ASSERT_TRUE(change_scene_to(*game, "cellar"));
+    until_the_scroll_is_open();
+    ASSERT_TRUE(list()) << "the cellar's list of names";
+    EXPECT_GE(list()->slot_count(), 3u);
+    expect_nothing_covers_a_word("cellar");
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height,
+                                          std::string("layout_cellar_") + (GetParam() ? "wide" : "4x3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "FourByThree"; });
+
+} // namespace

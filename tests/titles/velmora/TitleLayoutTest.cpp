@@ -2,7 +2,9 @@
 // pixel wide layout, the 4:3 screen (1024 wide) showing its middle. In the hall, the attic and the
 // cellar every button of the interface and every decoration of the screen lies whole on the screen
 // and none covers a word of the list of names to find or the task scroll
-// (tests/data/golden/layout_cellar_wide.png and layout_cellar_4x3.png: the cellar with its list).
+// (tests/data/golden/layout_cellar_wide.png and layout_cellar_4x3.png: the cellar with its list); the
+// housekeeper's dialog dims every scene object under it.
+#include "titles/velmora/DemoGameStart.h"
 #include "titles/velmora/TitleInGameFixture.h"
 #include "titles/velmora/VLGame.h"
 #include "titles/velmora/VLInterfaceControl.h"
@@ -10,6 +12,11 @@
 #include "titles/velmora/VLTasksGameObject.h"
 
 #include "game/engine/core/data/Screen.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/dialogs/KRDialogManager.h"
+#include "game/gui/base/dialogs/DialogControl.h"
+#include "game/gui/base/dialogs/DialogManager.h"
+#include "sexy/WidgetManager.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameControl.h"
@@ -31,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,6 +232,86 @@ TEST_P(TitleLayout, NoButtonOrDecorationCoversTheListOrTheScrollInTheHallTheAtti
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "FourByThree"; });
+
+} // namespace
+
+namespace {
+
+// The housekeeper's dialog in both shapes: it dims the whole screen, and every scene object lies
+// under the dim; her words are never covered.
+class TitleDialogShapes : public titletest::TitleInGame, public ::testing::WithParamInterface<bool> {
+protected:
+    TitleDialogShapes() : TitleInGame(GetParam() ? 1280 : 1024, 768, true) {}
+    void SetUp() override
+    {
+        TitleInGame::SetUp();
+        app->mUpdateDuration = window->update_interval_ms();
+    }
+    void shape(titletest::TitleApp& shaped) override
+    {
+        if (GetParam())
+            return;
+        shaped.mWideWidth = shaped.mWindowWidth = 1280;
+        shaped.mWideHeight = shaped.mWindowHeight = 768;
+        shaped.mLetterboxX = 128;
+    }
+};
+
+TEST_P(TitleDialogShapes, TheDialogDrawsAboveEverySceneObject)
+{
+    velmora::VLMainMenu menu(*system);
+    auto title_game = std::dynamic_pointer_cast<velmora::VLGame>(menu.make_game());
+    std::shared_ptr<logic::BaseGame> started = velmora::start_demo_game(*system, "main", title_game);
+    ASSERT_TRUE(started);
+    frames(40);
+    auto* game = dynamic_cast<kr::KestrelRoadGame*>(started.get());
+    auto* hall = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(hall);
+    const int x = 277 - (GetParam() ? 0 : 128), y = 445; // the housekeeper, on the window
+    frames(8); // the inventory's drawer closed again
+    std::vector<uint32_t> plain = picture();
+    app->mWidgetManager->MouseMove(x, y);
+    frame();
+    app->mWidgetManager->MouseDown(x, y, 1);
+    app->mWidgetManager->MouseUp(x, y, 1);
+    frame();
+    ASSERT_TRUE(hall->dialogs().current_dialog());
+    frames(6);
+    std::vector<uint32_t> shown = picture();
+    // Over the dialog's area on the screen, every pixel that none of its spots draws is the scene
+    // dimmed: no scene object is drawn over the dim.
+    const std::shared_ptr<tovak::popcap_game::gui::DialogControl>& dialog = hall->dialogs().current_dialog();
+    const tovak::math::Point2<int> at = dialog->absolute_position();
+    const tovak::math::Dimensions2<int> size = dialog->dimensions();
+    const int from_x = std::max(0, at.x()), to_x = std::min(width, at.x() + size.width());
+    // Her picture (70, 150; 240 by 300) and her words (350, 200; 560 by 260) on the dialog.
+    // The hint's charge goes on between the two pictures: its indicator is left out.
+    Box hint_box;
+    if (auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game))
+        if (hint->control())
+            hint_box = box_of("hint", *hint->control(), 0);
+    auto drawn_by_a_spot = [&](int px, int py) {
+        const int dx = px - at.x(), dy = py - at.y();
+        return (dx >= 70 && dx < 310 && dy >= 150 && dy < 450) || (dx >= 350 && dx < 910 && dy >= 200 && dy < 460) ||
+               hint_box.overlaps({"", px, py, px + 1, py + 1});
+    };
+    auto lightness = [](uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); };
+    int undimmed = 0, first_x = -1, first_y = -1;
+    for (int py = 0; py < height; py += 2)
+        for (int px = from_x; px < to_x; px += 2) {
+            if (drawn_by_a_spot(px, py))
+                continue;
+            const int before = lightness(plain[size_t(py) * width + px]), now = lightness(shown[size_t(py) * width + px]);
+            if (before > 60 && now * 4 > before * 3) {
+                if (undimmed++ == 0)
+                    first_x = px, first_y = py;
+            }
+        }
+    EXPECT_EQ(undimmed, 0) << "pixels over the dim, the first at " << first_x << ", " << first_y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TitleDialogShapes, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "FourByThree"; });
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameControl.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/scripting/LuaGameScriptWrapper.h"
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
@@ -28,6 +29,10 @@
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/logic/StartupHooks.h"
 #include "game/play/hints/HintGameObject.h"
+#include "game/play/inventory/A3DInventoryHolder.h"
+#include "game/play/inventory/InventoryControl.h"
+#include "game/play/inventory/InventoryGameObject.h"
+#include "game/engine/core/inventory/InventoryShowController.h"
 #include "game/play/hints/Ferrowick3HintGameObjectControl.h"
 #include "game/play/journal/DiaryGameObject.h"
 #include "game/play/journal/GlobalMapGameObject.h"
@@ -73,6 +78,8 @@ protected:
     TitleLayout() : TitleInGame(GetParam() ? 1280 : 1024, 768, true) {}
     void SetUp() override
     {
+        // The cellar's list draws its names from a fixed sequence.
+        kr::NecessaryObjectsByNameSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
         kr::make_script_state();
         TitleInGame::SetUp();
         app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
@@ -82,6 +89,7 @@ protected:
         game.reset();
         TitleInGame::TearDown();
         tovak::popcap_game::close_script_state();
+        kr::NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
     }
     void shape(titletest::TitleApp& shaped) override
     {
@@ -229,6 +237,41 @@ TEST_P(TitleLayout, NoButtonOrDecorationCoversTheListOrTheScrollInTheHallTheAtti
     std::vector<uint32_t> shown = picture();
     testsupport::expect_matches_reference(shown, width, height,
                                           std::string("layout_cellar_") + (GetParam() ? "wide" : "4x3"));
+}
+
+// The title's inventory is open from the game's start, held open by its padlock: the padlock shows
+// it locked and, under the pointer, answers a click, which lets the drawer close.
+TEST_P(TitleLayout, ThePadlockShowsTheDrawerHeldOpenAndAClickLetsItClose)
+{
+    ASSERT_TRUE(start());
+    auto inventory = kr::find_game_object<kr::InventoryGameObject>(*game);
+    ASSERT_TRUE(inventory);
+    auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory->inventory_control().lock().get());
+    ASSERT_TRUE(holder && holder->panel() && holder->panel()->lock_button());
+    const auto& lock = holder->panel()->lock_button();
+    EXPECT_EQ(inventory->open_count(), 1);
+    EXPECT_TRUE(lock->toggled()) << "the padlock shows the drawer held open";
+    auto show = inventory->show_controller().lock();
+    ASSERT_TRUE(show);
+    EXPECT_EQ(show->state(), 2) << "the drawer is open";
+
+    auto click_the_lock = [&] {
+        const Box at = box_of("lock", *lock, 0);
+        const int x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
+        app->mWidgetManager->MouseMove(x, y);
+        frame();
+        EXPECT_TRUE(lock->hit_test({x, y})) << "the padlock under the pointer";
+        app->mWidgetManager->MouseDown(x, y, 1);
+        app->mWidgetManager->MouseUp(x, y, 1);
+        frame();
+    };
+    click_the_lock();
+    EXPECT_EQ(inventory->open_count(), 0);
+    EXPECT_FALSE(lock->toggled());
+    // The pointer leaves the drawer, which closes.
+    app->mWidgetManager->MouseMove(width / 2, 100);
+    frames(24);
+    EXPECT_EQ(show->state(), 0) << "the drawer is closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),

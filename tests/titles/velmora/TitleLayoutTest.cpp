@@ -18,6 +18,7 @@
 #include "game/gui/base/dialogs/DialogManager.h"
 #include "sexy/WidgetManager.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameControl.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
@@ -272,6 +273,45 @@ TEST_P(TitleLayout, ThePadlockShowsTheDrawerHeldOpenAndAClickLetsItClose)
     app->mWidgetManager->MouseMove(width / 2, 100);
     frames(24);
     EXPECT_EQ(show->state(), 0) << "the drawer is closed";
+}
+
+// The title's inventory drawer is open from the game's start and opens whenever a close-up shows:
+// the chest's close-up lies above it, none of it under the drawer
+// (tests/data/golden/layout_chest_close_up_wide.png and _4x3.png: the open chest above the drawer).
+TEST_P(TitleLayout, TheChestsCloseUpLiesAboveTheInventoryDrawer)
+{
+    ASSERT_TRUE(start());
+    auto* hall = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(hall);
+    auto inventory = kr::find_game_object<kr::InventoryGameObject>(*game);
+    ASSERT_TRUE(inventory);
+    auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory->inventory_control().lock().get());
+    ASSERT_TRUE(holder && holder->panel());
+    // The chest (400, 480; 220 by 150), clicked on the window.
+    const int x = 510 - layout_x(), y = 555;
+    app->mWidgetManager->MouseMove(x, y);
+    frame();
+    app->mWidgetManager->MouseDown(x, y, 1);
+    app->mWidgetManager->MouseUp(x, y, 1);
+    frames(12);
+    const auto frame_object = hall->find_container_frame(kr::ContainerFrameSceneObject::name_for("chest"));
+    ASSERT_TRUE(frame_object) << "the chest's close-up";
+    EXPECT_TRUE(frame_object->is_visible());
+    auto show = inventory->show_controller().lock();
+    ASSERT_TRUE(show);
+    EXPECT_EQ(show->state(), 2) << "the drawer is open";
+    // The drawer's front board lies 35 pixels above its panel of slots.
+    const Box drawer{"drawer", box_of("panel", *holder->panel(), layout_x()).left, holder->panel()->absolute_position().y() - 35,
+                     box_of("panel", *holder->panel(), layout_x()).right, height};
+    const Box close_up{"close-up", frame_object->frame_position().x(), frame_object->frame_position().y(),
+                       frame_object->frame_position().x() + frame_object->frame_dimensions().width(),
+                       frame_object->frame_position().y() + frame_object->frame_dimensions().height()};
+    EXPECT_FALSE(close_up.overlaps(drawer)) << close_up << " under " << drawer;
+    EXPECT_GE(close_up.left, layout_x());
+    EXPECT_LE(close_up.right, layout_x() + width);
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height,
+                                          std::string("layout_chest_close_up_") + (GetParam() ? "wide" : "4x3"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),

@@ -19,6 +19,7 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/util/Lookups.h"
@@ -101,8 +102,15 @@ protected:
     {
         if (!object->renderable() || !handler())
             return false;
-        const auto at = object->renderable()->int_position();
-        const auto size = object->renderable()->dimensions();
+        // Its own place, or in an open container's close-up the container's frame.
+        auto at = object->renderable()->int_position();
+        auto size = object->renderable()->dimensions();
+        for (size_t i = 0; i < scene.objects_count(); ++i)
+            if (auto frame = std::dynamic_pointer_cast<kr::ContainerFrameSceneObject>(scene.object_at(unsigned(i)));
+                frame && frame->is_visible()) {
+                at = frame->frame_position();
+                size = frame->frame_dimensions();
+            }
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x) {
                 const tovak::math::Point2<int> p{at.x() + x, at.y() + y};

@@ -226,9 +226,6 @@ TEST_P(TitleLayout, NoButtonOrDecorationCoversTheListOrTheScrollInTheHallTheAtti
     ASSERT_TRUE(change_scene_to(*game, "attic"));
     until_the_scroll_is_open();
     expect_nothing_covers_a_word("attic");
-    std::vector<uint32_t> attic = picture();
-    testsupport::write_argb_png(std::string("layout_attic_") + (GetParam() ? "wide" : "4x3") + ".png", attic, width,
-                                height);
 
     ASSERT_TRUE(change_scene_to(*game, "cellar"));
     until_the_scroll_is_open();

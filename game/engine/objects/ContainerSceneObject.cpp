@@ -8,6 +8,7 @@
 
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/EffectFrame.h"
 #include "game/engine/support/ContainerFrameRenderable.h"
 #include "game/engine/support/ShowHideObjectManager.h"
@@ -1209,6 +1210,16 @@ container_zoom::Screen ContainerSceneObject::zoom_screen() const
     s.full_height = float(size.height() + 2 * offset.y());
     s.offset_x = float(offset.x());
     s.offset_y = float(offset.y());
+    // The scene's own margins, read from its parameters (with the common ones behind them), keep
+    // the close-up out of the bands they leave to the interface.
+    if (const auto* scene = dynamic_cast<const KestrelRoadScene*>(owner())) {
+        s.max_scale = scene->max_zoom_auto_scale();
+        s.left_offset = scene->scene_left_offset();
+        s.right_offset = scene->scene_right_offset();
+        s.top_offset = scene->scene_top_offset();
+        s.bottom_offset = scene->scene_bottom_offset();
+        return s;
+    }
     const std::string path = "root/scenes/" + scene_name();
     if (properties::PropertyManager* manager = popcap::property_manager(scene_name()); manager && manager->find(path)) {
         popcap::PopCapPropertyHolder p(path, scene_name());

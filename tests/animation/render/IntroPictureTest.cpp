@@ -46,7 +46,7 @@ struct IntroShow {
     IntroShow()
     {
         player.set_animation(intro);
-        player.set_position(32, 0); // its middle (512, -384) at the screen's middle
+        player.set_position(0, 0); // its middle (640, -384) at the screen's middle
         player.set_uniform_scale(0.25f);
     }
     std::vector<uint32_t> frame_at(Sexy::D3DInterface& r, float t)
@@ -211,8 +211,8 @@ TEST_F(IntroPicture, DemoMainMenuMatchesTheReferencePictures)
 
     AnimationRender effect;
     effect.set_animation(loading);
-    // Drawn from the screen's top left, as the menu plays it.
-    effect.set_position(0, 0);
+    // Drawn on the 1280 pixel wide layout, whose middle the 4:3 screen shows, as the menu plays it.
+    effect.set_position(-128, 0);
     effect.set_time(0.5f);
     effect.draw(g);
     frame = rendertest::back_buffer(r, w, h);

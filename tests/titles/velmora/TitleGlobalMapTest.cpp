@@ -126,8 +126,8 @@ TEST_F(TitleGlobalMap, AfterTheAtticsPuzzleTheMapShowsTheManorAndWalksBackToTheH
     ASSERT_TRUE(game->has_global_mark("attic_puzzle_done"));
     frames(4);
 
-    // The map's button (112, 712; 48 by 48) opens the map; it shows once its opening has played.
-    click(136, 736);
+    // The map's button (204, 712; 48 by 48) opens the map; it shows once its opening has played.
+    click(228, 736);
     ASSERT_TRUE(map->is_map_open());
     for (int i = 0; i < 16 && map->open_close_effect(); ++i)
         frame();

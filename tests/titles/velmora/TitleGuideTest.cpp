@@ -71,10 +71,10 @@ TEST_F(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
         guide = std::make_shared<kr::GuideGameObject>();
         game->add_game_object(guide);
     }
-    // Its book on the panel's bar (176, 712; 48 by 48) opens it.
+    // Its book on the panel's bar (260, 712; 48 by 48) opens it.
     frames(2);
     ASSERT_TRUE(guide->button());
-    EXPECT_EQ(guide->button()->absolute_position(), tovak::math::Point2<int>(176, 712));
+    EXPECT_EQ(guide->button()->absolute_position(), tovak::math::Point2<int>(260, 712));
     click_on(*guide->button());
     ASSERT_TRUE(guide->guide_control()) << "the button's click";
     frames(40);

@@ -99,7 +99,7 @@ protected:
                     kr::KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object)
                     hits.push_back(p);
         if (hits.empty())
-            return std::nullopt;
+            return TitleInGamePlay::point_of(name); // in an open container's close-up
         return hits[hits.size() / 2];
     }
     std::shared_ptr<kr::InventoryItemTaskGameObject> item_task() const

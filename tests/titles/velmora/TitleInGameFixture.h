@@ -13,6 +13,7 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/Actions.h"
@@ -215,12 +216,21 @@ protected:
         };
         std::optional<Point> first;
         int64_t sum_x = 0, sum_y = 0, count = 0;
-        for (int y = 0; y < size.height(); y += 2)
-            for (int x = 0; x < size.width(); x += 2)
-                if (const Point p{at.x() + x, at.y() + y}; hits(p)) {
-                    first = first ? first : p;
-                    sum_x += p.x(), sum_y += p.y(), ++count;
-                }
+        auto search = [&](const Point& from, int w, int h) {
+            for (int y = 0; y < h; y += 2)
+                for (int x = 0; x < w; x += 2)
+                    if (const Point p{from.x() + x, from.y() + y}; hits(p)) {
+                        first = first ? first : p;
+                        sum_x += p.x(), sum_y += p.y(), ++count;
+                    }
+        };
+        search(at, size.width(), size.height());
+        // An item in an open container shows in its close-up, within the container's frame.
+        for (size_t i = 0; i < scene()->objects_count() && !count; ++i)
+            if (auto frame =
+                    std::dynamic_pointer_cast<kr::ContainerFrameSceneObject>(scene()->object_at(unsigned(i)));
+                frame && frame->is_visible())
+                search(frame->frame_position(), frame->frame_dimensions().width(), frame->frame_dimensions().height());
         if (!count)
             return std::nullopt;
         const Point middle{int(sum_x / count), int(sum_y / count)};

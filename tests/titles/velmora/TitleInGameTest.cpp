@@ -408,13 +408,16 @@ TEST_F(TitleInGameScripts, TheAtticPuzzlesCaptionButtonAndFrameDrawAndTheButtonS
     // away.
     for (int i = 0; i < 10; ++i)
         drawn_frame();
+    const tovak::math::Point2<int> corner = button->control().absolute_position();
+    const tovak::math::Point2<int> at(corner.x() + button->control().dimensions().width() / 2,
+                                      corner.y() + button->control().dimensions().height() / 2);
     tovak::popcap::Input input;
-    input.set_cursor_position({70, 40});
+    input.set_cursor_position(at);
     screen->input_handler().process_event(tovak::popcap::PositionEvent(input, 0, 0, -1));
     drawn_frame();
-    app->mWidgetManager->MouseMove(70, 40);
-    app->mWidgetManager->MouseDown(70, 40, 1);
-    app->mWidgetManager->MouseUp(70, 40, 1);
+    app->mWidgetManager->MouseMove(at.x(), at.y());
+    app->mWidgetManager->MouseDown(at.x(), at.y(), 1);
+    app->mWidgetManager->MouseUp(at.x(), at.y(), 1);
     for (int i = 0; i < 4; ++i)
         drawn_frame();
     EXPECT_EQ(lua_int(puzzle->script(), "gave_up"), 1);

@@ -69,6 +69,7 @@ protected:
         music = std::make_unique<Sexy::DMusicInterface>(*sound);
         tovak::popcap::set_sound_system(sound.get(), music.get());
         app = std::make_unique<TitleApp>(width, height);
+        shape(*app);
         window = std::make_unique<TitleWindow>(*app, manager);
         tovak::popcap::GuiHost::install(window.get());
         system = std::make_unique<TitleSystem>(*app, profiles.path());
@@ -96,6 +97,16 @@ protected:
         sound.reset();
         tear_down_demo(manager);
         RendererTest::TearDown();
+    }
+    // The window's shape, before the screen system is made: a 4:3 window is the program's 4:3 shape,
+    // the screens laid out on the wide size, 1280 by 768, the screen showing its middle.
+    virtual void shape(TitleApp& shaped)
+    {
+        if (width * 3 != height * 4)
+            return;
+        shaped.mWideWidth = shaped.mWindowWidth = height * 5 / 3;
+        shaped.mWideHeight = shaped.mWindowHeight = height;
+        shaped.mLetterboxX = (height * 5 / 3 - width) / 2;
     }
     // The session's game resources; the demo's unless a fixture gives its own.
     virtual void give_resources() { give_demo_resources(*system->game_session()); }

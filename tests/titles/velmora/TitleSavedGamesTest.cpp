@@ -13,6 +13,7 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/util/Lookups.h"
@@ -127,6 +128,19 @@ protected:
                     p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < 704 &&
                     kr::KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object)
                     return p;
+        // An item in an open container shows in its close-up, within the container's frame.
+        for (size_t i = 0; i < scene()->objects_count(); ++i)
+            if (auto frame =
+                    std::dynamic_pointer_cast<kr::ContainerFrameSceneObject>(scene()->object_at(unsigned(i)));
+                frame && frame->is_visible()) {
+                const Point from = frame->frame_position();
+                for (int y = 0; y < frame->frame_dimensions().height(); y += 2)
+                    for (int x = 0; x < frame->frame_dimensions().width(); x += 2)
+                        if (const Point p{from.x() + x, from.y() + y};
+                            p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < 704 &&
+                            kr::KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object)
+                            return p;
+            }
         return std::nullopt;
     }
     bool click_on(const std::string& name)

@@ -151,7 +151,7 @@ TEST_F(TitleScriptSaves, WhatTheScriptsChangedIsThereAfterASaveAndAContinue)
     // The trunk's clasp wins the puzzle; saved half way through the lamp's fade, the continued
     // attic goes on with it to the end.
     frames(10);
-    click_at(890, 464);
+    click_at(890 - app->mLetterboxX, 464); // on the window, which shows the layout from its x
     frames(2);
     const float half = object("lamp")->alpha();
     EXPECT_GT(half, 0.1f);

@@ -73,7 +73,7 @@ TEST(DemoInterface, ThePanelDrawsItsStripCornersAndMenuButton)
             ASSERT_EQ(panel.spots().size(), 2u);
             auto* button = dynamic_cast<tovak::popcap_game::gui::ButtonWithSpots*>(panel.menu_button().get());
             ASSERT_TRUE(button);
-            EXPECT_EQ(button->position(), tovak::math::Point2<int>(904, 724));
+            EXPECT_EQ(button->position(), tovak::math::Point2<int>(1040, 724));
 
             Sexy::MemoryImage canvas(1024, 768);
             for (int i = 0; i < 1024 * 768; ++i)

@@ -19,6 +19,7 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/util/Lookups.h"
@@ -101,8 +102,15 @@ protected:
     {
         if (!object->renderable() || !handler())
             return false;
-        const auto at = object->renderable()->int_position();
-        const auto size = object->renderable()->dimensions();
+        // Its own place, or in an open container's close-up the container's frame.
+        auto at = object->renderable()->int_position();
+        auto size = object->renderable()->dimensions();
+        for (size_t i = 0; i < scene.objects_count(); ++i)
+            if (auto frame = std::dynamic_pointer_cast<kr::ContainerFrameSceneObject>(scene.object_at(unsigned(i)));
+                frame && frame->is_visible()) {
+                at = frame->frame_position();
+                size = frame->frame_dimensions();
+            }
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x) {
                 const tovak::math::Point2<int> p{at.x() + x, at.y() + y};
@@ -172,8 +180,8 @@ TEST_F(DemoJournal, TheArrivalLightsTheButtonAndAClickGrowsTheDiaryOutOfItOverTh
         EXPECT_TRUE(tooltip->content()) << "the text's image in the button style's font";
     }
 
-    // A click on the button (48, 708; 52 by 56) grows the diary out of it in half a second.
-    click(74, 736);
+    // A click on the button (144, 708; 52 by 56) grows the diary out of it in half a second.
+    click(170, 736);
     ASSERT_TRUE(diary->is_open());
     EXPECT_FALSE(handler()->input_enabled());
     ASSERT_TRUE(diary->open_close_effect());
@@ -211,14 +219,14 @@ TEST_F(DemoJournal, TheMapHoldsThePanelTheWayUpShinesAndOnlyPlacesMoveThePlayer)
     ASSERT_NO_FATAL_FAILURE(start());
 
     EXPECT_EQ(map->current_map_scene(), "hall") << "the hall is a place of the demo's map";
-    // The map (112, 712; 48 by 48) opens with the inventory panel held and lets it go: one hold of
+    // The map (204, 712; 48 by 48) opens with the inventory panel held and lets it go: one hold of
     // the drawer's controller, once the holds of the start have run out.
     for (int i = 0; i < 24; ++i)
         frame();
     auto* shower = dynamic_cast<kr::A3DInventoryHolderShowController*>(inventory->show_controller().lock().get());
     ASSERT_TRUE(shower);
     const int32_t holds = shower->show_count();
-    click(136, 736);
+    click(228, 736);
     ASSERT_TRUE(map->is_map_open());
     EXPECT_EQ(shower->show_count(), holds + 1);
     EXPECT_TRUE(shower->is_shown());

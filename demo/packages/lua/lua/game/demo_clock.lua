@@ -9,9 +9,12 @@ end
 
 class 'DemoClock' (GlobalScript)
 
--- The watch's picture (the gui folder's "clock/watch") and its place on the 1024 by 768 screen.
+-- The watch's picture (the gui folder's "clock/watch", 64 by 76) and its place on the 1280 pixel
+-- wide layout: in the top right corner of the screen, right of the task scroll (x 440 to 1016); the
+-- 4:3 screen shows the layout's middle, x 128 to 1152.
 DemoClock.picture = 'clock/watch'
-DemoClock.place = { x = 948, y = 12 }
+DemoClock.place = { x = 1204, y = 12 }
+DemoClock.place_4x3 = { x = 1076, y = 12 }
 
 function DemoClock:__init()
     GlobalScript.__init(self)
@@ -24,7 +27,8 @@ function DemoClock:on_attach()
     if not self.watch then
         self.watch = self:add_renderable(DemoClock.picture)
         self.watch:set_above_interface(true)
-        self.watch:set_position(Position(DemoClock.place.x, DemoClock.place.y))
+        local place = wide_screen_mode() and DemoClock.place or DemoClock.place_4x3
+        self.watch:set_position(Position(place.x, place.y))
     end
 end
 

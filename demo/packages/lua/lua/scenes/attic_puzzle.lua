@@ -15,9 +15,11 @@ class 'AtticPuzzle' (MiniGame)
 
 -- The seconds the lamp takes to light up.
 AtticPuzzle.fade_seconds = 1
--- The caption's box, the button's place and the trunk's box (760, 416; 260 by 170) on the screen.
-AtticPuzzle.caption_box = { x = 312, y = 24, width = 400, height = 32 }
-AtticPuzzle.give_up_place = { x = 24, y = 24 }
+-- The caption's box, the button's place and the trunk's box (760, 416; 260 by 170) on the 1280 pixel
+-- wide layout, whose middle (x 128 to 1152) the 4:3 screen shows: the caption centred under the task
+-- scroll (x 440 to 1016, y 8 to 120), the button at the top left of the 4:3 screen.
+AtticPuzzle.caption_box = { x = 440, y = 128, width = 400, height = 32 }
+AtticPuzzle.give_up_place = { x = 152, y = 24 }
 AtticPuzzle.trunk_box = { x = 760, y = 416, width = 260, height = 170, margin = 3 }
 
 function AtticPuzzle:__init()

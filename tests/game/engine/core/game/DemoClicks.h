@@ -3,6 +3,7 @@
 // layers, a point of an object that the scene's hit test gives to it, and a press and release there.
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/util/Lookups.h"
 
@@ -31,14 +32,26 @@ hit_point_of(const tovak::popcap_game::kr_engine::KestrelRoadScene& scene,
     using tovak::popcap_game::kr_engine::KestrelRoadSceneInputHandler;
     if (!object->renderable())
         return std::nullopt;
-    const auto at = object->renderable()->int_position();
+    auto search = [&](const tovak::math::Point2<int>& at, int w, int h) -> std::optional<tovak::math::Point2<int>> {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const tovak::math::Point2<int> p{at.x() + x, at.y() + y};
+                if (KestrelRoadSceneInputHandler::hit_test(scene, p, nullptr, false) == object)
+                    return p;
+            }
+        return std::nullopt;
+    };
     const auto size = object->renderable()->dimensions();
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) {
-            const tovak::math::Point2<int> p{at.x() + x, at.y() + y};
-            if (KestrelRoadSceneInputHandler::hit_test(scene, p, nullptr, false) == object)
+    if (auto p = search(object->renderable()->int_position(), size.width(), size.height()))
+        return p;
+    // An item in an open container shows in its close-up, within the container's frame.
+    for (size_t i = 0; i < scene.objects_count(); ++i)
+        if (auto frame = std::dynamic_pointer_cast<tovak::popcap_game::kr_engine::ContainerFrameSceneObject>(
+                scene.object_at(unsigned(i)));
+            frame && frame->is_visible())
+            if (auto p = search(frame->frame_position(), frame->frame_dimensions().width(),
+                                frame->frame_dimensions().height()))
                 return p;
-        }
     return std::nullopt;
 }
 

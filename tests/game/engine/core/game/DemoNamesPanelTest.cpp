@@ -161,7 +161,7 @@ TEST(DemoNamesPanel, TheCellarsRowGlidesTogetherWhenTheBottleIsFound)
     ASSERT_TRUE(c.demo.mounted());
     ASSERT_TRUE(c.start());
     NecessaryObjectsByNameControl& panel = *c.list()->panel();
-    EXPECT_EQ(panel.position(), tovak::math::Point2<int>(112, 708));
+    EXPECT_EQ(panel.position(), tovak::math::Point2<int>(320, 708));
     ASSERT_TRUE(panel.background());
     ASSERT_TRUE(panel.font());
     int w = 0, h = 0;

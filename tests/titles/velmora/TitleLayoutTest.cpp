@@ -1,0 +1,397 @@
+// The title's own game in both screen shapes, as the program lays it out: the screens on the 1280
+// pixel wide layout, the 4:3 screen (1024 wide) showing its middle. In the hall, the attic and the
+// cellar every button of the interface and every decoration of the screen lies whole on the screen
+// and none covers a word of the list of names to find or the task scroll
+// (tests/data/golden/layout_cellar_wide.png and layout_cellar_4x3.png: the cellar with its list); the
+// housekeeper's dialog dims every scene object under it.
+#include "titles/velmora/DemoGameStart.h"
+#include "titles/velmora/TitleInGameFixture.h"
+#include "titles/velmora/VLGame.h"
+#include "titles/velmora/VLInterfaceControl.h"
+#include "titles/velmora/VLMainMenu.h"
+#include "titles/velmora/VLTasksGameObject.h"
+
+#include "game/engine/core/data/Screen.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/dialogs/KRDialogManager.h"
+#include "game/gui/base/dialogs/DialogControl.h"
+#include "game/gui/base/dialogs/DialogManager.h"
+#include "sexy/WidgetManager.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerFrameSceneObject.h"
+#include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameControl.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/scripting/LuaGameScriptWrapper.h"
+#include "game/engine/scripting/LuaRenderableWrapperBase.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/engine/scripting/LuaScriptWrapperBase.h"
+#include "game/engine/util/Lookups.h"
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/logic/StartupHooks.h"
+#include "game/play/hints/HintGameObject.h"
+#include "game/play/inventory/A3DInventoryHolder.h"
+#include "game/play/inventory/InventoryControl.h"
+#include "game/play/inventory/InventoryGameObject.h"
+#include "game/engine/core/inventory/InventoryShowController.h"
+#include "game/play/hints/Ferrowick3HintGameObjectControl.h"
+#include "game/play/journal/DiaryGameObject.h"
+#include "game/play/journal/GlobalMapGameObject.h"
+#include "game/play/journal/GuideGameObject.h"
+#include "game/scripting/ScriptHost.h"
+
+#include "support/GoldenPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tovak::popcap_game;
+namespace kr = tovak::popcap_game::kr_engine;
+
+struct Box {
+    std::string what;
+    int left = 0, top = 0, right = 0, bottom = 0; // on the layout
+    bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b)
+{
+    return out << b.what << " (" << b.left << ", " << b.top << ") to (" << b.right << ", " << b.bottom << ")";
+}
+
+Box box_of(const std::string& what, const tovak::popcap::Control& control, int layout_x)
+{
+    const tovak::math::Point2<int> at = control.absolute_position();
+    const tovak::math::Dimensions2<int> size = control.dimensions();
+    return {what, at.x() + layout_x, at.y(), at.x() + layout_x + size.width(), at.y() + size.height()};
+}
+
+// The title's game in one shape: true for the wide one (a 1280 by 768 window), false for the 4:3
+// one (a 1024 by 768 window laid out on the wide size, 128 pixels in), with the demo's scripts.
+class TitleLayout : public titletest::TitleInGame, public ::testing::WithParamInterface<bool> {
+protected:
+    TitleLayout() : TitleInGame(GetParam() ? 1280 : 1024, 768, true) {}
+    void SetUp() override
+    {
+        // The cellar's list draws its names from a fixed sequence.
+        kr::NecessaryObjectsByNameSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
+        kr::make_script_state();
+        TitleInGame::SetUp();
+        app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
+    }
+    void TearDown() override
+    {
+        game.reset();
+        TitleInGame::TearDown();
+        tovak::popcap_game::close_script_state();
+        kr::NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
+    }
+    void shape(titletest::TitleApp& shaped) override
+    {
+        if (GetParam())
+            return;
+        shaped.mWideWidth = shaped.mWindowWidth = 1280;
+        shaped.mWideHeight = shaped.mWindowHeight = 768;
+        shaped.mLetterboxX = 128;
+    }
+    int layout_x() const { return GetParam() ? 0 : 128; } // where the screen's left edge lies on the layout
+
+    // The title's game as its main menu starts it, in the hall.
+    bool start()
+    {
+        if (!kr::run_first_script())
+            return false;
+        velmora::VLMainMenu menu(*system);
+        game = std::dynamic_pointer_cast<velmora::VLGame>(menu.make_game());
+        if (!game || !velmora::start_demo_game(*system, "main", game))
+            return false;
+        frames(40);
+        return game->current_scene() && game->current_scene()->name() == "hall";
+    }
+    velmora::VLTasksControl* scroll() const
+    {
+        auto tasks = kr::find_game_object<velmora::VLTasksGameObject>(*game);
+        return tasks ? dynamic_cast<velmora::VLTasksControl*>(tasks->control().get()) : nullptr;
+    }
+    // Frames until the scroll has opened (at most 60).
+    void until_the_scroll_is_open()
+    {
+        for (int i = 0; i < 60 && scroll() && scroll()->state() != velmora::VLTasksControl::opened; ++i)
+            frame();
+    }
+    kr::NecessaryObjectsByNameControl* list() const
+    {
+        const logic::BaseScene& scene = *game->current_scene();
+        for (size_t i = 0; i < scene.objects_count(); ++i)
+            if (auto grid = std::dynamic_pointer_cast<kr::Ferrowick3NecessaryObjectsByNameSceneObject>(
+                    scene.object_at(unsigned(i))))
+                return grid->panel().get();
+        return nullptr;
+    }
+    // The words: each name of the list, and the task scroll as it is now.
+    std::vector<Box> words() const
+    {
+        std::vector<Box> found;
+        if (kr::NecessaryObjectsByNameControl* names = list()) {
+            const Box panel = box_of("list", *names, layout_x());
+            for (size_t i = 0; i < names->slot_count(); ++i) {
+                const auto& slot = names->slot_at(i);
+                const int x = panel.left + slot->position().x(), y = panel.top + slot->position().y();
+                found.push_back({"name " + std::to_string(i), x, y, x + slot->size().width(), y + slot->size().height()});
+            }
+        }
+        if (velmora::VLTasksControl* tasks = scroll())
+            found.push_back(box_of("task scroll", *tasks, layout_x()));
+        return found;
+    }
+    // The buttons of the interface and the decorations over the scene.
+    std::vector<Box> buttons() const
+    {
+        std::vector<Box> found;
+        auto* screen = dynamic_cast<velmora::VLGameScreen*>(system->game_screen().get());
+        auto* panel = screen ? dynamic_cast<velmora::VLInterfaceControl*>(screen->interface_control().get()) : nullptr;
+        if (panel && panel->menu_button())
+            found.push_back(box_of("menu", *panel->menu_button(), layout_x()));
+        if (panel && panel->mirror_button())
+            found.push_back(box_of("mirror", *panel->mirror_button(), layout_x()));
+        if (auto diary = kr::find_game_object<kr::DiaryGameObject>(*game); diary && diary->button())
+            found.push_back(box_of("diary", *diary->button(), layout_x()));
+        if (auto map = kr::find_game_object<kr::GlobalMapGameObject>(*game); map && map->button())
+            found.push_back(box_of("map", *map->button(), layout_x()));
+        if (auto guide = kr::find_game_object<kr::GuideGameObject>(*game); guide && guide->button())
+            found.push_back(box_of("guide", *guide->button(), layout_x()));
+        if (auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game))
+            if (auto control = std::dynamic_pointer_cast<kr::Ferrowick3HintGameObjectControl>(hint->control())) {
+                if (control->hint_button())
+                    found.push_back(box_of("hint", *control->hint_button(), layout_x()));
+                if (control->skip_button())
+                    found.push_back(box_of("skip", *control->skip_button(), layout_x()));
+            }
+        // The scripts' pictures: the game's watch, the attic puzzle's caption and button.
+        auto add_renderables = [&](const std::string& whose, const kr::LuaScriptWrapperBase* script) {
+            if (!script)
+                return;
+            int n = 0;
+            for (const auto& r : script->renderables()) {
+                const tovak::math::Dimensions2<int> size = r->dimensions();
+                if (!r->visible() || size.width() <= 0)
+                    continue;
+                const int x = int(r->position().x()), y = int(r->position().y());
+                found.push_back({whose + " " + std::to_string(n++), x, y, x + size.width(), y + size.height()});
+            }
+        };
+        add_renderables("watch", dynamic_cast<kr::LuaGameScriptWrapper*>(game->scripts().find_running("demo_clock")));
+        if (auto* scene = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get()))
+            if (const auto puzzle = scene->find_script_object("attic_puzzle"))
+                add_renderables("puzzle", puzzle->script());
+        return found;
+    }
+    // Every button whole on the screen, and none over a word or another button's caption.
+    void expect_nothing_covers_a_word(const std::string& where)
+    {
+        SCOPED_TRACE(where);
+        const std::vector<Box> shown = buttons(), read = words();
+        EXPECT_GE(shown.size(), 7u) << "menu, mirror, diary, map, guide, hint, skip, the watch";
+        const Box screen{"screen", layout_x(), 0, layout_x() + width, height};
+        for (const Box& b : shown) {
+            EXPECT_GE(b.left, screen.left) << b;
+            EXPECT_LE(b.right, screen.right) << b;
+            EXPECT_GE(b.top, screen.top) << b;
+            EXPECT_LE(b.bottom, screen.bottom) << b;
+            for (const Box& w : read)
+                EXPECT_FALSE(b.overlaps(w)) << b << " covers " << w;
+        }
+        for (const Box& w : read) {
+            EXPECT_GE(w.left, screen.left) << w;
+            EXPECT_LE(w.right, screen.right) << w;
+        }
+    }
+
+    std::shared_ptr<velmora::VLGame> game;
+};
+
+TEST_P(TitleLayout, NoButtonOrDecorationCoversTheListOrTheScrollInTheHallTheAtticAndTheCellar)
+{
+    ASSERT_EQ(kr::is_wide_screen(), GetParam());
+    ASSERT_TRUE(start());
+    until_the_scroll_is_open();
+    expect_nothing_covers_a_word("hall");
+
+    ASSERT_TRUE(change_scene_to(*game, "attic"));
+    until_the_scroll_is_open();
+    expect_nothing_covers_a_word("attic");
+
+    ASSERT_TRUE(change_scene_to(*game, "cellar"));
+    until_the_scroll_is_open();
+    ASSERT_TRUE(list()) << "the cellar's list of names";
+    EXPECT_GE(list()->slot_count(), 3u);
+    expect_nothing_covers_a_word("cellar");
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height,
+                                          std::string("layout_cellar_") + (GetParam() ? "wide" : "4x3"));
+}
+
+// The title's inventory is open from the game's start, held open by its padlock: the padlock shows
+// it locked and, under the pointer, answers a click, which lets the drawer close.
+TEST_P(TitleLayout, ThePadlockShowsTheDrawerHeldOpenAndAClickLetsItClose)
+{
+    ASSERT_TRUE(start());
+    auto inventory = kr::find_game_object<kr::InventoryGameObject>(*game);
+    ASSERT_TRUE(inventory);
+    auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory->inventory_control().lock().get());
+    ASSERT_TRUE(holder && holder->panel() && holder->panel()->lock_button());
+    const auto& lock = holder->panel()->lock_button();
+    EXPECT_EQ(inventory->open_count(), 1);
+    EXPECT_TRUE(lock->toggled()) << "the padlock shows the drawer held open";
+    auto show = inventory->show_controller().lock();
+    ASSERT_TRUE(show);
+    EXPECT_EQ(show->state(), 2) << "the drawer is open";
+
+    auto click_the_lock = [&] {
+        const Box at = box_of("lock", *lock, 0);
+        const int x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
+        app->mWidgetManager->MouseMove(x, y);
+        frame();
+        EXPECT_TRUE(lock->hit_test({x, y})) << "the padlock under the pointer";
+        app->mWidgetManager->MouseDown(x, y, 1);
+        app->mWidgetManager->MouseUp(x, y, 1);
+        frame();
+    };
+    click_the_lock();
+    EXPECT_EQ(inventory->open_count(), 0);
+    EXPECT_FALSE(lock->toggled());
+    // The pointer leaves the drawer, which closes.
+    app->mWidgetManager->MouseMove(width / 2, 100);
+    frames(24);
+    EXPECT_EQ(show->state(), 0) << "the drawer is closed";
+}
+
+// The title's inventory drawer is open from the game's start and opens whenever a close-up shows:
+// the chest's close-up lies above it, none of it under the drawer
+// (tests/data/golden/layout_chest_close_up_wide.png and _4x3.png: the open chest above the drawer).
+TEST_P(TitleLayout, TheChestsCloseUpLiesAboveTheInventoryDrawer)
+{
+    ASSERT_TRUE(start());
+    auto* hall = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(hall);
+    auto inventory = kr::find_game_object<kr::InventoryGameObject>(*game);
+    ASSERT_TRUE(inventory);
+    auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory->inventory_control().lock().get());
+    ASSERT_TRUE(holder && holder->panel());
+    // The chest (400, 480; 220 by 150), clicked on the window.
+    const int x = 510 - layout_x(), y = 555;
+    app->mWidgetManager->MouseMove(x, y);
+    frame();
+    app->mWidgetManager->MouseDown(x, y, 1);
+    app->mWidgetManager->MouseUp(x, y, 1);
+    frames(12);
+    const auto frame_object = hall->find_container_frame(kr::ContainerFrameSceneObject::name_for("chest"));
+    ASSERT_TRUE(frame_object) << "the chest's close-up";
+    EXPECT_TRUE(frame_object->is_visible());
+    auto show = inventory->show_controller().lock();
+    ASSERT_TRUE(show);
+    EXPECT_EQ(show->state(), 2) << "the drawer is open";
+    // The drawer's front board lies 35 pixels above its panel of slots.
+    const Box drawer{"drawer", box_of("panel", *holder->panel(), layout_x()).left, holder->panel()->absolute_position().y() - 35,
+                     box_of("panel", *holder->panel(), layout_x()).right, height};
+    const Box close_up{"close-up", frame_object->frame_position().x(), frame_object->frame_position().y(),
+                       frame_object->frame_position().x() + frame_object->frame_dimensions().width(),
+                       frame_object->frame_position().y() + frame_object->frame_dimensions().height()};
+    EXPECT_FALSE(close_up.overlaps(drawer)) << close_up << " under " << drawer;
+    EXPECT_GE(close_up.left, layout_x());
+    EXPECT_LE(close_up.right, layout_x() + width);
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height,
+                                          std::string("layout_chest_close_up_") + (GetParam() ? "wide" : "4x3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "FourByThree"; });
+
+} // namespace
+
+namespace {
+
+// The housekeeper's dialog in both shapes: it dims the whole screen, and every scene object lies
+// under the dim; her words are never covered.
+class TitleDialogShapes : public titletest::TitleInGame, public ::testing::WithParamInterface<bool> {
+protected:
+    TitleDialogShapes() : TitleInGame(GetParam() ? 1280 : 1024, 768, true) {}
+    void SetUp() override
+    {
+        TitleInGame::SetUp();
+        app->mUpdateDuration = window->update_interval_ms();
+    }
+    void shape(titletest::TitleApp& shaped) override
+    {
+        if (GetParam())
+            return;
+        shaped.mWideWidth = shaped.mWindowWidth = 1280;
+        shaped.mWideHeight = shaped.mWindowHeight = 768;
+        shaped.mLetterboxX = 128;
+    }
+};
+
+TEST_P(TitleDialogShapes, TheDialogDrawsAboveEverySceneObject)
+{
+    velmora::VLMainMenu menu(*system);
+    auto title_game = std::dynamic_pointer_cast<velmora::VLGame>(menu.make_game());
+    std::shared_ptr<logic::BaseGame> started = velmora::start_demo_game(*system, "main", title_game);
+    ASSERT_TRUE(started);
+    frames(40);
+    auto* game = dynamic_cast<kr::KestrelRoadGame*>(started.get());
+    auto* hall = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(hall);
+    const int x = 277 - (GetParam() ? 0 : 128), y = 445; // the housekeeper, on the window
+    frames(8); // the inventory's drawer closed again
+    std::vector<uint32_t> plain = picture();
+    app->mWidgetManager->MouseMove(x, y);
+    frame();
+    app->mWidgetManager->MouseDown(x, y, 1);
+    app->mWidgetManager->MouseUp(x, y, 1);
+    frame();
+    ASSERT_TRUE(hall->dialogs().current_dialog());
+    frames(6);
+    std::vector<uint32_t> shown = picture();
+    // Over the dialog's area on the screen, every pixel that none of its spots draws is the scene
+    // dimmed: no scene object is drawn over the dim.
+    const std::shared_ptr<tovak::popcap_game::gui::DialogControl>& dialog = hall->dialogs().current_dialog();
+    const tovak::math::Point2<int> at = dialog->absolute_position();
+    const tovak::math::Dimensions2<int> size = dialog->dimensions();
+    const int from_x = std::max(0, at.x()), to_x = std::min(width, at.x() + size.width());
+    // Her picture (70, 150; 240 by 300) and her words (350, 200; 560 by 260) on the dialog.
+    // The hint's charge goes on between the two pictures: its indicator is left out.
+    Box hint_box;
+    if (auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game))
+        if (hint->control())
+            hint_box = box_of("hint", *hint->control(), 0);
+    auto drawn_by_a_spot = [&](int px, int py) {
+        const int dx = px - at.x(), dy = py - at.y();
+        return (dx >= 70 && dx < 310 && dy >= 150 && dy < 450) || (dx >= 350 && dx < 910 && dy >= 200 && dy < 460) ||
+               hint_box.overlaps({"", px, py, px + 1, py + 1});
+    };
+    auto lightness = [](uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); };
+    int undimmed = 0, first_x = -1, first_y = -1;
+    for (int py = 0; py < height; py += 2)
+        for (int px = from_x; px < to_x; px += 2) {
+            if (drawn_by_a_spot(px, py))
+                continue;
+            const int before = lightness(plain[size_t(py) * width + px]), now = lightness(shown[size_t(py) * width + px]);
+            if (before > 60 && now * 4 > before * 3) {
+                if (undimmed++ == 0)
+                    first_x = px, first_y = py;
+            }
+        }
+    EXPECT_EQ(undimmed, 0) << "pixels over the dim, the first at " << first_x << ", " << first_y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TitleDialogShapes, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "FourByThree"; });
+
+} // namespace

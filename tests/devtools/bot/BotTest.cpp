@@ -875,6 +875,7 @@ TEST_P(BotAtTheLock, AnAttachedMiniGamesBlockIsSkippedAsTheSkipButtonSkipsIt)
         frame();
     EXPECT_FALSE(cellar.mini_game());
     EXPECT_FALSE(cellar.skipable_blocks().is_entered(block));
+    EXPECT_TRUE(cellar.has_mark("box_opened").value_or(false)) << "the box opened";
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, BotAtTheLock, testing::Bool(),

@@ -107,7 +107,7 @@ void BotStepByHintManager::hint_decision()
     if (!scene)
         return;
     if (const std::string block = open_block(); !block.empty()) {
-        scene->skipable_blocks().skip(block);
+        bot_skip_block(block, *scene);
         ++counts_.decisions;
         return;
     }
@@ -204,7 +204,7 @@ void BenderBotStepManager::step()
     }
     if (const std::string block = open_block(); !block.empty()) {
         if (scene->skipable_blocks().can_skip(block))
-            scene->skipable_blocks().skip(block);
+            bot_skip_block(block, *scene);
         return;
     }
     // Without a hint object the charge reads as not charged: the programme explores.

@@ -228,6 +228,14 @@ void bot_close_container(const std::string& name, KestrelRoadScene& scene)
     run_action_list(ActionList{action}, &scene);
 }
 
+void bot_skip_block(const std::string& name, KestrelRoadScene& scene)
+{
+    auto action = std::make_shared<NamedProperties>(BasicStrDup(std::string("skip_block")));
+    action->set_text(BasicStrDup(std::string("name")), name);
+    action->set_bool(BasicStrDup(std::string("forced")), true);
+    run_action_list(ActionList{action}, &scene);
+}
+
 bool BotStepClickOnObject::do_step()
 {
     KestrelRoadScene* s = scene();

@@ -55,6 +55,9 @@ bool bot_use_object_in_hand(ObjectInHandSceneObject& object, const std::string& 
 bool bot_take_item(const std::shared_ptr<BaseInventorySlotGameObject>& item, KestrelRoadScene& scene);
 // Runs one "close_container" action for the container, as level data would.
 void bot_close_container(const std::string& name, KestrelRoadScene& scene);
+// Skips the scene's block as the skip button does: the forced "skip_block" action, which also
+// completes the attached mini-game whose block it is.
+void bot_skip_block(const std::string& name, KestrelRoadScene& scene);
 // A press and release at the point through the handler, without a mark.
 void bot_press_at(KestrelRoadSceneInputHandler& handler, const math::Point2<int>& point);
 // The scene an action of the object's current state leads to; empty when none.

@@ -123,7 +123,7 @@ std::shared_ptr<BaseHintData> search_objects_by_name(Hinter& hinter, const Searc
         std::shared_ptr<BaseHintData> none;
         const std::string name = item->name();
         if (dynamic_cast<MultiItemByNameSceneObject*>(item.get()) || !state.reachable(name) ||
-            !state.passes_mini_game_filter(*item) || !list->lists(*item) || !state.uncovered(*item))
+            !state.passes_mini_game_filter(*item) || !list->find_entry(*item) || !state.uncovered(*item))
             return none;
         return hint_to_item(hinter, state, *item);
     });

@@ -246,8 +246,8 @@ private:
 
 namespace tovak::popcap_game::kr_engine {
 
-// Least form of the inventory's taking out of an item by name, until the inventory object lands:
-// the game object that implements it is the game's inventory.
+// The inventory's taking out of an item by name, as a lock needs it: the game object that
+// implements it (the game's inventory object) is the game's inventory.
 class ItemInventory {
 public:
     virtual ~ItemInventory() = default;

@@ -1,5 +1,7 @@
 #include "game/engine/objects/PasswordHolderSceneObject.h"
 
+#include "properties/PropertyManager.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
@@ -25,6 +27,21 @@ std::shared_ptr<PasswordHolderSceneObject> find_password_holder(const logic::Bas
                 std::dynamic_pointer_cast<PasswordHolderSceneObject>(scene.object_at(static_cast<unsigned>(i))))
             return holder;
     return nullptr;
+}
+
+std::string password_pad_path(const std::string& scene_name)
+{
+    return "root/scenes/" + scene_name + "/objects/zoom/computer/enter_password";
+}
+
+std::shared_ptr<PasswordHolderSceneObject> make_password_holder(const std::string& scene_name)
+{
+    properties::PropertyManager* manager = popcap::property_manager(scene_name);
+    const properties::PropertyManager::NodePtr node = manager ? manager->find(password_pad_path(scene_name)) : nullptr;
+    const properties::Properties::PropertyPtr code = node ? node->find_property(std::string("password")) : nullptr;
+    if (!code || code->value().str().empty())
+        return nullptr;
+    return std::make_shared<PasswordHolderSceneObject>(code->value().str());
 }
 
 bool password_entry_matches(const std::string& typed, const std::string& password) { return typed == password; }

@@ -100,7 +100,7 @@ std::shared_ptr<popcap::Control> build_print_password(popcap::PopCapPropertyHold
     std::shared_ptr<PasswordHolderSceneObject> holder = scene ? find_password_holder(*scene) : nullptr;
     if (!holder)
         return {};
-    const std::string path = "root/scenes/" + scene->name() + "/objects/zoom/computer/enter_password";
+    const std::string path = password_pad_path(scene->name());
     auto pad = std::make_shared<EnterQuestPasswordControl>(path, holder->password(), pad_scene(scene, factory));
     popcap::PopCapPropertyHolder success(path + "/success", scene->name());
     auto actions = std::make_shared<ActionList>();

@@ -4,6 +4,7 @@
 // way out, the names that may not be taken now, the panel with its show controller, and the
 // answers to the inventory's actions. No slot is empty; the items of a slot share its slot name.
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/objects/MiniGameControls.h"
 #include "game/play/inventory/InventorySlotGameObject.h"
 
 #include "game/logic/Actions.h"
@@ -26,7 +27,8 @@ namespace tovak::popcap_game::kr_engine {
 
 class CompoundItems;
 
-class InventoryGameObject : public BaseInventoryGameObject {
+// It is also the inventory a mini-game's lock takes its placed items out of.
+class InventoryGameObject : public BaseInventoryGameObject, public ItemInventory {
 public:
     using SlotPtr = std::shared_ptr<InventorySlotGameObject>;
     using Slot = std::vector<SlotPtr>;
@@ -77,6 +79,8 @@ public:
     bool is_busy() const override { return !in_flight_.empty(); }
     bool is_interface_off() const override { return interface_off_; }
     void compact_slots(const std::string& name) override;
+    // The lock's taking out of a placed item: as compact_slots.
+    void remove_item(const std::string& name) override { compact_slots(name); }
     void move_slot(unsigned from, unsigned to) override;
     void make_slot_visible(int& index) override;
     std::weak_ptr<InventoryShowController> show_controller() const override { return show_controller_; }

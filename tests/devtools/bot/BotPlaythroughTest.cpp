@@ -1,6 +1,8 @@
 // The bot plays the demo title in-process on the built packages, as the main menu starts it in bot
 // mode: it follows the hints from the hall through the attic to the cellar, where the scenario
-// completes.
+// completes. And a player who only ever takes the hint finishes too: with "debug/@bot_mode" off
+// (the level data's bot-mode conditions false), from the main menu's start the hint follower reads
+// the vase's note, passes the computer's pad and opens the strongbox on its way to the end.
 #include "devtools/bot/BotPlayerGameObject.h"
 #include "devtools/bot/BotServices.h"
 
@@ -19,7 +21,12 @@
 #include "win32/FileSystem.h"
 
 #include "support/GoldenPicture.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/play/journal/DiaryGameObject.h"
 #include "titles/velmora/TitleInGameFixture.h"
+#include "titles/velmora/TitleMenuFixture.h"
+
+#include "support/devtools/BotMode.h"
 
 #include "BotTitleRunFixture.h"
 
@@ -49,8 +56,8 @@ TEST_F(BotPlaythrough, TheHintFollowerPlaysHallAtticAndCellarToTheEnd)
     registrator->add(ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });
     game->actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, 0));
     ASSERT_TRUE(kr::find_game_object_of_class(*game, kr::bot_player_class_name));
-    // The screen at the first click in each scene, its mark on the hinted object (in the attic, whose
-    // vase is put away for the bot, on the way down).
+    // The screen at the first click in each scene, its mark on the hinted object (in the attic, the
+    // vase's open note).
     std::vector<std::string> captured;
     for (int i = 0; i < 30000 && !complete; ++i) {
         const size_t before = lines.size();
@@ -136,6 +143,72 @@ TEST_F(BotPlaythrough, ScenesPlayWithoutSyncedWritesOrFolderListingsOnEveryFrame
         // The scene's own loads (its objects' resources, its neighbours preloaded) list folders.
         EXPECT_LT(p.frames_listing_folders * 10, p.frames) << name;
     }
+}
+
+class BotFromTheMenu : public titletest::TitleMenuFixture {
+protected:
+    BotFromTheMenu() : TitleMenuFixture(1280, 768) {}
+    void SetUp() override
+    {
+        bottest::set_bot_mode(false);
+        TitleMenuFixture::SetUp();
+        kr::bot_services().report = [this](const std::string& line) { lines.push_back(line); };
+        kr::bot_run_report() = {};
+        Sexy::SRand(1234);
+        tovak::runtime_srand(1);
+    }
+    void TearDown() override
+    {
+        kr::reset_bot_services();
+        TitleMenuFixture::TearDown();
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(BotFromTheMenu, WithBotModeOffTheHintFollowerFinishesThroughTheVaseThePadAndTheStrongbox)
+{
+    ASSERT_FALSE(tovak::popcap::config::bot_mode.value());
+    app->mUpdateDuration = 50; // frames of 50 ms
+    ASSERT_NO_FATAL_FAILURE(new_game_in_the_hall());
+    // Kept, for its marks and diary, past the end of the game, which the menu then closes.
+    const std::shared_ptr<logic::BaseGame> held = system->game_session()->game();
+    auto* game = dynamic_cast<kr::KestrelRoadGame*>(held.get());
+    ASSERT_TRUE(game);
+    bool complete = false;
+    logic::PacketActionRegistrator listen(&system->game_session()->actions_dispatcher());
+    listen.add(ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });
+    std::vector<std::string> skipped;
+    listen.add(ids::skipable_block_skipped, [&](const logic::BaseAction& a) {
+        skipped.push_back(static_cast<const logic::TextEvent&>(a).text);
+    });
+    game->actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, 0));
+    bool box_opened = false;
+    for (int i = 0; i < 30000 && !complete; ++i) {
+        frame();
+        tovak::popcap::snapshot_screen(); // the scene changes advance as drawn
+        if (auto* scene = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+            scene && scene->name() == "cellar")
+            box_opened = box_opened || scene->has_mark("box_opened").value_or(false);
+    }
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    ASSERT_TRUE(complete) << all;
+    EXPECT_EQ(kr::bot_run_report().scenes, (std::vector<std::string>{"hall", "attic", "cellar"})) << all;
+    for (const char* step : {"attic: click vase ", "attic: click computer ", "cellar: click strongbox "})
+        EXPECT_NE(all.find(step), std::string::npos) << step << "\n" << all;
+    EXPECT_TRUE(game->has_global_mark("computer_unlocked"));
+    EXPECT_TRUE(box_opened);
+    // The pad and the lock, which the hint cannot solve, were skipped as blocks.
+    EXPECT_NE(std::find(skipped.begin(), skipped.end(), "computer_pad"), skipped.end());
+    EXPECT_NE(std::find(skipped.begin(), skipped.end(), "mini_game_strongbox"), skipped.end());
+    const auto diary = kr::find_game_object<kr::DiaryGameObject>(*game);
+    ASSERT_TRUE(diary);
+    const std::vector<std::string>& records = diary->records();
+    for (const char* record : {"attic_note", "r_box"})
+        EXPECT_NE(std::find(records.begin(), records.end(), record), records.end()) << record;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("; scenario complete"), std::string::npos) << lines.back();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintRenderables.h"
+#include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
@@ -52,6 +53,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -840,6 +842,46 @@ TEST_F(BotInCellar, AListOfObjectsToFindStillInUseNeverTravelsByMap)
     by_map.run();
     EXPECT_EQ(fakes.travels, (std::vector<std::string>{"m1"})) << "without the list the map takes the route";
 }
+
+// The strongbox's lock open in the cellar: the hint follower skips its block at its next decision,
+// the explorer once the block is charged, each as the skip button does, so the lock ends as
+// completed rather than entering its block again.
+class BotAtTheLock : public BotInCellar, public testing::WithParamInterface<bool> {};
+
+TEST_P(BotAtTheLock, AnAttachedMiniGamesBlockIsSkippedAsTheSkipButtonSkipsIt)
+{
+    const bool explorer = GetParam();
+    bottest::FakeNeighbours fakes;
+    kr::KestrelRoadScene& cellar = *hall;
+    ASSERT_EQ(cellar.name(), "cellar");
+    const std::string block = kr::mini_game_block_name("strongbox");
+    cellar.start_mini_game("inventory_item_lock", "strongbox");
+    for (int i = 0; i < 100 && !cellar.skipable_blocks().is_entered(block); ++i)
+        frame();
+    ASSERT_TRUE(cellar.mini_game());
+    ASSERT_EQ(cellar.skipable_blocks().current_block_name(), block);
+    std::unique_ptr<kr::BotStepByHintManager> manager;
+    if (explorer) {
+        manager = std::make_unique<kr::BenderBotStepManager>(game, false);
+        cellar.skipable_blocks().update(cellar.skipable_blocks().skip_time(block)); // charged
+    } else {
+        manager = std::make_unique<kr::BotStepByHintManager>(game, false, false);
+    }
+    for (int i = 0; i < 6; ++i) // the dismissing click, then the decision
+        manager->tick(0.25f);
+    ASSERT_TRUE(cellar.mini_game());
+    EXPECT_TRUE(cellar.mini_game()->completed());
+    for (int i = 0; i < 100 && cellar.mini_game(); ++i)
+        frame();
+    EXPECT_FALSE(cellar.mini_game());
+    EXPECT_FALSE(cellar.skipable_blocks().is_entered(block));
+    EXPECT_TRUE(cellar.has_mark("box_opened").value_or(false)) << "the box opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, BotAtTheLock, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Explorer" : "HintFollower";
+                         });
 
 // The exploring manager
 

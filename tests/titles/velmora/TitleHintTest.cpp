@@ -205,11 +205,12 @@ TEST_F(TitleHints, InTheCellarAHintMarksAListedObject)
     auto& [started, game, cellar, hint] = at;
     auto list = kr::find_first_scene_object<kr::Ferrowick3NecessaryObjectsByNameSceneObject>(*cellar);
     ASSERT_TRUE(list);
-    // The strongbox's lock waits first (a marked object comes before the names to find).
-    EXPECT_EQ(hint_target(*hint), "strongbox");
-    const auto strongbox = kr::find_scene_object<kr::RenderableSceneObject>(*cellar, "strongbox");
-    ASSERT_TRUE(strongbox);
-    strongbox->hide();
+    // The gear lying about comes first (the scene's hint actions come before the names to find),
+    // for the strongbox, which is not hinted without the medal and the gear in hand.
+    EXPECT_EQ(hint_target(*hint), "on_hint_actions");
+    const auto gear = kr::find_scene_object<kr::RenderableSceneObject>(*cellar, "gear");
+    ASSERT_TRUE(gear);
+    gear->hide();
     const std::string target = hint_target(*hint);
     ASSERT_FALSE(target.empty());
     const auto marked = kr::find_scene_object<kr::ItemByNameSceneObject>(*cellar, target);

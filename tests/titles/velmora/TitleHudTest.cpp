@@ -5,9 +5,9 @@
 // the task list once the chest is open; the item task shows the key and the medal and drops each
 // when it is taken; "draw_deep_level_map" lays its boxes over the hall
 // (deep_level_map_hall.png). In the attic the contour cells show their silhouettes and a clicked
-// object flies into its cell (hud_contours_attic.png), and the computer's pad
-// (hud_password_pad_attic.png: its keys, the typed code on its display) runs its "/success" actions
-// for the code a loaded game brings.
+// object flies into its cell (hud_contours_attic.png); the vase's note tells the computer's code,
+// and the pad (hud_password_pad_attic.png: its keys, a wrong code typed on its display) takes that
+// code: its block completes, the computer is unlocked, its close-up closes and the trapdoor opens.
 #include "titles/velmora/TitleInGameFixture.h"
 
 #include "game/engine/core/game/Ferrowick3Game.h"
@@ -20,6 +20,8 @@
 #include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
 #include "game/engine/objects/PasswordHolderSceneObject.h"
 #include "game/engine/support/DeepLevelMapControl.h"
+#include "game/engine/support/SceneExitRectsHolder.h"
+#include "game/engine/support/ZoomObjectsManager.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
@@ -34,6 +36,7 @@
 #include "sexy/WidgetManager.h"
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/PushButtons.h"
+#include "tovak/popcap/gui/Spot.h"
 
 #include "support/GoldenPicture.h"
 
@@ -234,17 +237,29 @@ TEST_F(TitleHud, TheAtticsContourCellsShowSilhouettesAndAClickedObjectFliesIntoI
     EXPECT_FALSE(candlestick->is_visible());
 }
 
-TEST_F(TitleHud, TheComputersPadRunsItsSuccessActionsForTheCodeALoadedGameBrings)
+TEST_F(TitleHud, TheVasesNoteTellsTheCodeThePadTakesAndTheTrapdoorOpens)
 {
     ASSERT_TRUE(start());
     ASSERT_TRUE(go_to_the_attic());
-    // Level data stores no code: the holder comes with a saved game.
-    scene()->add_object(std::make_shared<kr::PasswordHolderSceneObject>("4711"));
+    // The new attic keeps the code its level data gives; the note in the vase tells it.
+    const auto holder = kr::find_password_holder(*scene());
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->password(), "2718");
+    EXPECT_FALSE(scene()->exit_rects().is_exit_enabled("to_cellar")) << "the trapdoor waits for the computer";
+    // The vase stands beyond this 4:3 window's right edge: its close-up opened as its click opens it.
+    tovak::popcap_game::NamedProperties zoom{tovak::BasicStrDup("zoom_object")};
+    zoom.set_text(tovak::BasicStrDup("object"), "vase");
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(zoom));
+    frames(4);
+    auto* note = find_control<kr::ImageWithTextControl>();
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->caption().text(), L"CODE 2718");
     ASSERT_TRUE(click_on("computer"));
     frames(4);
     auto* pad = find_control<kr::EnterQuestPasswordControl>();
     ASSERT_TRUE(pad);
     EXPECT_TRUE(pad->background());
+    EXPECT_EQ(scene()->skipable_blocks().current_block_name(), "computer_pad") << "skipped once it is charged";
     std::vector<tovak::popcap::ImagePushButton*> digits(10, nullptr);
     int digit = 0;
     for (const auto& button : pad->digit_buttons())
@@ -252,10 +267,10 @@ TEST_F(TitleHud, TheComputersPadRunsItsSuccessActionsForTheCodeALoadedGameBrings
     ASSERT_EQ(digit, 10);
 
     // A wrong code shows the incorrect message; a click on it clears the field.
-    for (int d : {4, 7, 1, 2})
+    for (int d : {2, 7, 1, 9})
         click_middle(*digits[size_t(d)]);
-    EXPECT_EQ(pad->field_text(), L"4712");
-    std::vector<uint32_t> shown = picture(); // the pad over the attic, "4712" on its display
+    EXPECT_EQ(pad->field_text(), L"2719");
+    std::vector<uint32_t> shown = picture(); // the pad over the attic, "2719" on its display
     testsupport::expect_matches_reference(shown, width, height, "hud_password_pad_attic");
     click_middle(*pad->submit_button().first);
     ASSERT_TRUE(pad->incorrect_message());
@@ -263,12 +278,20 @@ TEST_F(TitleHud, TheComputersPadRunsItsSuccessActionsForTheCodeALoadedGameBrings
     EXPECT_EQ(pad->field_text(), L"");
     EXPECT_FALSE(global_mark("computer_unlocked"));
 
-    for (int d : {4, 7, 1, 1})
+    // The note's code: the block completes, the computer is unlocked and the trapdoor opens; a
+    // second later the close-ups are gone.
+    for (int d : {2, 7, 1, 8})
         click_middle(*digits[size_t(d)]);
     click_middle(*pad->submit_button().first);
     frames(2);
     EXPECT_TRUE(pad->done_message());
     EXPECT_TRUE(global_mark("computer_unlocked"));
+    EXPECT_TRUE(scene()->skipable_blocks().current_block_name().empty());
+    EXPECT_TRUE(scene()->exit_rects().is_exit_enabled("to_cellar"));
+    for (int i = 0; i < 120 && !scene()->zoom_objects().all_closed(); ++i)
+        frames(1);
+    EXPECT_TRUE(scene()->zoom_objects().all_closed());
+    EXPECT_FALSE(find_control<kr::EnterQuestPasswordControl>());
 }
 
 } // namespace

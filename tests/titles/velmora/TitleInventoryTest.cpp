@@ -13,6 +13,7 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -218,6 +220,65 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
     EXPECT_TRUE(mark("barrel_oiled"));
     EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
     EXPECT_FALSE(hand()->item_in_hand());
+}
+
+// The strongbox with the hall's medal held: in the cellar the gear is taken and a click on the box
+// shows its lock (tests/data/golden/cellar_strongbox_lock.png: the lock over the cellar, the gear
+// in its socket); each item used on its socket, as a press there with the item in hand uses it,
+// sits there and leaves the inventory, and with both in place the box opens: the diary's record,
+// the box's mark, and a click on the box starts no lock again.
+TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInventoryAndTheBoxOpens)
+{
+    ASSERT_TRUE(start());
+    frames(8);
+    ASSERT_TRUE(click_on("chest"));
+    frames(8);
+    ASSERT_TRUE(click_on("medal"));
+    wait_landed();
+    dispatch("change_scene", "cellar");
+    for (int i = 0; i < 40 && scene()->name() != "cellar"; ++i)
+        drawn_frame();
+    frames(16);
+    ASSERT_EQ(scene()->name(), "cellar");
+    std::vector<std::string> records;
+    listener->add(ids::custom_action, [&](const logic::BaseAction& a) {
+        const auto& properties = static_cast<const logic::CustomActionEvent&>(a).properties;
+        std::string name;
+        if (properties.name.str() == "add_diary_record" &&
+            properties.get_text(tovak::BasicStrDup(std::string("name")), name))
+            records.push_back(name);
+    });
+    ASSERT_TRUE(click_on("gear"));
+    wait_landed();
+    ASSERT_EQ(held(), (std::vector<std::string>{"medal", "coin", "gear"}));
+
+    ASSERT_TRUE(click_on("strongbox"));
+    auto lock = std::dynamic_pointer_cast<kr::InventoryItemLockMiniGameSceneObject>(scene()->mini_game());
+    ASSERT_TRUE(lock) << "the box shows its lock";
+    for (int i = 0; i < 60 && (!lock->ready() || lock->has_control_renderable()); ++i)
+        drawn_frame(); // its fade-in
+    ASSERT_TRUE(lock->ready() && !lock->has_control_renderable());
+    // The lock's screen units are the window's.
+    ASSERT_TRUE(lock->use_item("gear", {587, 420}));
+    frames(2);
+    EXPECT_TRUE(lock->saveable_data()->placed.count("gear"));
+    EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
+    EXPECT_FALSE(lock->completed());
+    app->mWidgetManager->MouseMove(512, 200);
+    frames(2);
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "cellar_strongbox_lock");
+    ASSERT_TRUE(lock->use_item("medal", {437, 420}));
+    EXPECT_EQ(held(), std::vector<std::string>{"coin"});
+    EXPECT_TRUE(lock->completed());
+    for (int i = 0; i < 120 && scene()->mini_game(); ++i)
+        drawn_frame();
+    EXPECT_FALSE(scene()->mini_game()) << "the box opened";
+    EXPECT_EQ(records, std::vector<std::string>{"r_box"});
+    EXPECT_TRUE(mark("box_opened"));
+    ASSERT_TRUE(click_on("strongbox"));
+    frames(4);
+    EXPECT_FALSE(scene()->mini_game()) << "an open box shows no lock";
 }
 
 } // namespace

@@ -186,8 +186,8 @@ TEST_F(TitleLayer, ACellarHintFliesFromTheHintControlsCentreToTheObjectsCentre)
     ASSERT_TRUE(go_to("cellar"));
     auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game);
     ASSERT_TRUE(hint && hint->control());
-    if (const auto strongbox = kr::find_scene_object<kr::RenderableSceneObject>(*scene(), "strongbox"))
-        strongbox->hide(); // its lock would come first
+    if (const auto gear = kr::find_scene_object<kr::RenderableSceneObject>(*scene(), "gear"))
+        gear->hide(); // the scene's hint at it would come first
     std::shared_ptr<kr::Ferrowick3HintRenderable> star;
     for (int attempt = 0; attempt < 3 && !star; ++attempt) {
         hint->add_charge(1);

@@ -6,6 +6,7 @@
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/objects/ObjectResources.h"
+#include "game/engine/objects/PasswordHolderSceneObject.h"
 #include "game/engine/objects/SceneObjectFactory.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 
@@ -52,6 +53,8 @@ void EngineSceneBuilderServices::create_scene_objects(const std::string& scene_n
     SceneObjects objects;
     build_scene_objects(scene_name, *lookups, objects);
     out.assign(objects.begin(), objects.end());
+    if (auto holder = make_password_holder(scene_name))
+        out.push_back(holder);
 }
 
 void EngineSceneBuilderServices::collect_items(ItemKind kind, const logic::BaseScene& scene, Objects& out)

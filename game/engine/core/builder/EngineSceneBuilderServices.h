@@ -10,7 +10,8 @@ namespace tovak::popcap_game::kr_engine {
 class EngineSceneBuilderServices : public SceneBuilderServices {
 public:
     logic::SceneObjectPtr create(const std::string& class_name) override;
-    // Nothing when the resources object does not answer the objects' look-ups.
+    // Nothing when the resources object does not answer the objects' look-ups. A scene whose
+    // password pad gives a code gets its password holder last.
     void create_scene_objects(const std::string& scene_name, const logic::SceneObjectPtr& resources,
                               Objects& out) override;
     void collect_items(ItemKind kind, const logic::BaseScene& scene, Objects& out) override;

@@ -8,6 +8,7 @@
 #include "game/engine/hints/LuaHinter.h"
 #include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
@@ -413,6 +414,32 @@ TEST(Hinter, ObjectsToFindByNameAreHintedWhenTheListShowsThem)
         kr::Hinter hinter;
         EXPECT_EQ(hall.find(hinter, 7), c.hint) << c.what;
     }
+}
+
+// A part of a listed object in several parts is hinted though the list names only the whole; the
+// whole itself never is.
+TEST(Hinter, ThePartsOfAListedObjectInSeveralPartsAreHinted)
+{
+    kr::install_scene_cover_tests();
+    Hall hall;
+    auto jug = std::make_shared<kr::MultiItemByNameSceneObject>("jug", 2);
+    hall.w.hall->add_object(jug);
+    auto half = std::make_shared<kr::ItemByNameSceneObject>("jug_left", 2);
+    half->set_dimensions({30, 20});
+    hall.w.hall->add_object(half);
+    half->set_takeable(false); // kept off the list: only the whole is listed
+    jug->add_part(half);
+    auto list = std::make_shared<kr::NecessaryObjectsByNameSceneObject>();
+    hall.w.hall->add_object(list);
+    hall.w.hall->start_objects();
+    hall.w.game->static_data_used = true;
+    hall.w.game->static_data.ensure_scene(*hall.w.hall);
+    list->update(0.01f);
+    ASSERT_TRUE(list->lists(*jug));
+    ASSERT_FALSE(list->lists(*half));
+    kr::Hinter hinter;
+    EXPECT_EQ(hall.find(hinter, 7), "jug_left");
+    EXPECT_EQ(hall.find(hinter, 11), "jug_left");
 }
 
 // Mode 0: a visible object of blink type "hos" whose state action is a scene change the scene's

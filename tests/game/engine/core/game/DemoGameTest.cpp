@@ -545,7 +545,7 @@ TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
 // The demo's exits stand in its scenes' parameters, where the scenes read them: the running hall
 // finds its exit to the attic under a point of its rectangle, with the cursor the common node gives
 // that exit, and the attic its exit to the cellar (beside its way back) with the cursor named after
-// the exit.
+// the exit, open once the computer is unlocked.
 TEST(DemoGame, TheHallsExitLeadsToTheAtticAndTheAtticsToTheCellar)
 {
     struct Case {
@@ -567,6 +567,14 @@ TEST(DemoGame, TheHallsExitLeadsToTheAtticAndTheAtticsToTheCellar)
         EXPECT_EQ(scene->exit_rects().target_scene(c.exit), c.target);
         EXPECT_EQ(scene->exit_rects().cursor(c.exit), c.cursor);
         EXPECT_EQ(scene->exit_rects().change_effect(c.exit), "fade");
+        if (std::string(c.scene) == "attic") {
+            // The trapdoor opens once the computer is unlocked.
+            EXPECT_EQ(scene->exit_rects().exit_at(c.inside, false, true), "") << c.scene;
+            tovak::popcap_game::NamedProperties unlock{tovak::BasicStrDup(std::string("set_global_mark"))};
+            unlock.set_text(tovak::BasicStrDup(std::string("name")), "computer_unlocked");
+            run.session.actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(unlock));
+            ASSERT_TRUE(run.game->has_global_mark("computer_unlocked"));
+        }
         EXPECT_EQ(scene->exit_rects().exit_at(c.inside, false, true), c.exit) << c.scene;
         EXPECT_EQ(scene->exit_rects().exit_at(c.outside, false, true), "") << c.scene;
     }

@@ -20,9 +20,9 @@
 #include "win32/AtomicFile.h"
 #include "win32/FileSystem.h"
 
-#include "support/GoldenPicture.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/play/journal/DiaryGameObject.h"
+#include "support/GoldenPicture.h"
 #include "titles/velmora/TitleInGameFixture.h"
 #include "titles/velmora/TitleMenuFixture.h"
 
@@ -178,9 +178,8 @@ TEST_F(BotFromTheMenu, WithBotModeOffTheHintFollowerFinishesThroughTheVaseThePad
     logic::PacketActionRegistrator listen(&system->game_session()->actions_dispatcher());
     listen.add(ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });
     std::vector<std::string> skipped;
-    listen.add(ids::skipable_block_skipped, [&](const logic::BaseAction& a) {
-        skipped.push_back(static_cast<const logic::TextEvent&>(a).text);
-    });
+    listen.add(ids::skipable_block_skipped,
+               [&](const logic::BaseAction& a) { skipped.push_back(static_cast<const logic::TextEvent&>(a).text); });
     game->actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, 0));
     bool box_opened = false;
     for (int i = 0; i < 30000 && !complete; ++i) {

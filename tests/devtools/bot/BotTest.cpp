@@ -878,10 +878,9 @@ TEST_P(BotAtTheLock, AnAttachedMiniGamesBlockIsSkippedAsTheSkipButtonSkipsIt)
     EXPECT_TRUE(cellar.has_mark("box_opened").value_or(false)) << "the box opened";
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, BotAtTheLock, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Explorer" : "HintFollower";
-                         });
+INSTANTIATE_TEST_SUITE_P(Managers, BotAtTheLock, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return info.param ? "Explorer" : "HintFollower";
+});
 
 // The exploring manager
 

@@ -86,7 +86,7 @@ TEST_F(TitleGlobalMap, AtTheHallsFirstVisitTheMapShowsTheHallAsWhereThePlayerIs)
     ASSERT_TRUE(map);
     frames(4);
 
-    click(136, 736);
+    click(228, 736);
     ASSERT_TRUE(map->is_map_open());
     for (int i = 0; i < 16 && map->open_close_effect(); ++i)
         frame();

@@ -215,7 +215,7 @@ TEST_F(TitleHints, InTheCellarAHintMarksAListedObject)
     ASSERT_FALSE(target.empty());
     const auto marked = kr::find_scene_object<kr::ItemByNameSceneObject>(*cellar, target);
     ASSERT_TRUE(marked) << target;
-    EXPECT_TRUE(list->lists(*marked)) << target;
+    EXPECT_TRUE(list->find_entry(*marked)) << target; // listed itself or as a piece of a listed whole
     EXPECT_TRUE(hint->hints_shown());
     EXPECT_LT(hint->charge(), 1);
 }

@@ -227,8 +227,7 @@ protected:
         search(at, size.width(), size.height());
         // An item in an open container shows in its close-up, within the container's frame.
         for (size_t i = 0; i < scene()->objects_count() && !count; ++i)
-            if (auto frame =
-                    std::dynamic_pointer_cast<kr::ContainerFrameSceneObject>(scene()->object_at(unsigned(i)));
+            if (auto frame = std::dynamic_pointer_cast<kr::ContainerFrameSceneObject>(scene()->object_at(unsigned(i)));
                 frame && frame->is_visible())
                 search(frame->frame_position(), frame->frame_dimensions().width(), frame->frame_dimensions().height());
         if (!count)

@@ -13,11 +13,9 @@
 
 #include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
-#include "game/engine/dialogs/KRDialogManager.h"
-#include "game/gui/base/dialogs/DialogControl.h"
-#include "game/gui/base/dialogs/DialogManager.h"
-#include "sexy/WidgetManager.h"
+#include "game/engine/core/inventory/InventoryShowController.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/dialogs/KRDialogManager.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameControl.h"
@@ -28,17 +26,19 @@
 #include "game/engine/scripting/LuaScriptWrapperBase.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/dialogs/DialogControl.h"
+#include "game/gui/base/dialogs/DialogManager.h"
 #include "game/logic/StartupHooks.h"
+#include "game/play/hints/Ferrowick3HintGameObjectControl.h"
 #include "game/play/hints/HintGameObject.h"
 #include "game/play/inventory/A3DInventoryHolder.h"
 #include "game/play/inventory/InventoryControl.h"
 #include "game/play/inventory/InventoryGameObject.h"
-#include "game/engine/core/inventory/InventoryShowController.h"
-#include "game/play/hints/Ferrowick3HintGameObjectControl.h"
 #include "game/play/journal/DiaryGameObject.h"
 #include "game/play/journal/GlobalMapGameObject.h"
 #include "game/play/journal/GuideGameObject.h"
 #include "game/scripting/ScriptHost.h"
+#include "sexy/WidgetManager.h"
 
 #include "support/GoldenPicture.h"
 
@@ -143,7 +143,8 @@ protected:
             for (size_t i = 0; i < names->slot_count(); ++i) {
                 const auto& slot = names->slot_at(i);
                 const int x = panel.left + slot->position().x(), y = panel.top + slot->position().y();
-                found.push_back({"name " + std::to_string(i), x, y, x + slot->size().width(), y + slot->size().height()});
+                found.push_back(
+                    {"name " + std::to_string(i), x, y, x + slot->size().width(), y + slot->size().height()});
             }
         }
         if (velmora::VLTasksControl* tasks = scroll())
@@ -298,8 +299,9 @@ TEST_P(TitleLayout, TheChestsCloseUpLiesAboveTheInventoryDrawer)
     ASSERT_TRUE(show);
     EXPECT_EQ(show->state(), 2) << "the drawer is open";
     // The drawer's front board lies 35 pixels above its panel of slots.
-    const Box drawer{"drawer", box_of("panel", *holder->panel(), layout_x()).left, holder->panel()->absolute_position().y() - 35,
-                     box_of("panel", *holder->panel(), layout_x()).right, height};
+    const Box drawer{"drawer", box_of("panel", *holder->panel(), layout_x()).left,
+                     holder->panel()->absolute_position().y() - 35, box_of("panel", *holder->panel(), layout_x()).right,
+                     height};
     const Box close_up{"close-up", frame_object->frame_position().x(), frame_object->frame_position().y(),
                        frame_object->frame_position().x() + frame_object->frame_dimensions().width(),
                        frame_object->frame_position().y() + frame_object->frame_dimensions().height()};
@@ -312,7 +314,9 @@ TEST_P(TitleLayout, TheChestsCloseUpLiesAboveTheInventoryDrawer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "FourByThree"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Wide" : "FourByThree";
+                         });
 
 } // namespace
 
@@ -349,7 +353,7 @@ TEST_P(TitleDialogShapes, TheDialogDrawsAboveEverySceneObject)
     auto* hall = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
     ASSERT_TRUE(hall);
     const int x = 277 - (GetParam() ? 0 : 128), y = 445; // the housekeeper, on the window
-    frames(8); // the inventory's drawer closed again
+    frames(8);                                           // the inventory's drawer closed again
     std::vector<uint32_t> plain = picture();
     app->mWidgetManager->MouseMove(x, y);
     frame();
@@ -382,7 +386,8 @@ TEST_P(TitleDialogShapes, TheDialogDrawsAboveEverySceneObject)
         for (int px = from_x; px < to_x; px += 2) {
             if (drawn_by_a_spot(px, py))
                 continue;
-            const int before = lightness(plain[size_t(py) * width + px]), now = lightness(shown[size_t(py) * width + px]);
+            const int before = lightness(plain[size_t(py) * width + px]),
+                      now = lightness(shown[size_t(py) * width + px]);
             if (before > 60 && now * 4 > before * 3) {
                 if (undimmed++ == 0)
                     first_x = px, first_y = py;
@@ -392,6 +397,8 @@ TEST_P(TitleDialogShapes, TheDialogDrawsAboveEverySceneObject)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleDialogShapes, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "FourByThree"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Wide" : "FourByThree";
+                         });
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
@@ -19,6 +20,7 @@
 #include "game/gui/menus/BonusUnlock.h"
 #include "game/gui/menus/CreditsScreen.h"
 #include "game/gui/menus/StartBonusScreen.h"
+#include "game/logic/Actions.h"
 #include "game/logic/StartupHooks.h"
 #include "game/play/inventory/A3DInventoryHolder.h"
 #include "game/play/inventory/InventoryGameObject.h"
@@ -35,6 +37,7 @@ namespace {
 
 namespace kr = tovak::popcap_game::kr_engine;
 namespace vl = tovak::popcap_game::velmora;
+namespace logic = tovak::popcap_game::logic;
 using Point = tovak::math::Point2<int>;
 using Scroll = vl::VLTasksControl;
 
@@ -104,13 +107,25 @@ protected:
         const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*scene(), name);
         if (!object || !object->renderable())
             return std::nullopt;
-        const auto at = object->renderable()->int_position();
+        auto search = [&](const Point& at, int w, int h, int from_x, int from_y) -> std::optional<Point> {
+            for (int y = from_y; y < h; y += 2)
+                for (int x = from_x; x < w; x += 2)
+                    if (const Point p{at.x() + x, at.y() + y};
+                        p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < height &&
+                        kr::KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object)
+                        return p;
+            return std::nullopt;
+        };
         const auto size = object->renderable()->dimensions();
-        for (int y = size.height() / 2; y < size.height(); y += 2)
-            for (int x = size.width() / 2; x < size.width(); x += 2)
-                if (const Point p{at.x() + x, at.y() + y};
-                    p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < height &&
-                    kr::KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object)
+        if (auto p = search(object->renderable()->int_position(), size.width(), size.height(), size.width() / 2,
+                            size.height() / 2))
+            return p;
+        // An item in an open container shows in its close-up, within the container's frame.
+        for (size_t i = 0; i < scene()->objects_count(); ++i)
+            if (auto frame = std::dynamic_pointer_cast<kr::ContainerFrameSceneObject>(scene()->object_at(unsigned(i)));
+                frame && frame->is_visible())
+                if (auto p = search(frame->frame_position(), frame->frame_dimensions().width(),
+                                    frame->frame_dimensions().height(), 0, 0))
                     return p;
         return std::nullopt;
     }
@@ -147,7 +162,15 @@ protected:
     // Up the hall's stairs (its way at 1100, 40; 180 by 320) and down the attic's trapdoor (40, 600;
     // 360 by 120).
     void up_to_the_attic() { click({1190, 200}); }
-    void down_to_the_cellar() { click({220, 640}); }
+    // The trapdoor opens once the computer is unlocked; its pad is played in its own test.
+    void down_to_the_cellar()
+    {
+        tovak::popcap_game::NamedProperties unlock{tovak::BasicStrDup("set_global_mark")};
+        unlock.set_text(tovak::BasicStrDup("name"), "computer_unlocked");
+        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(unlock));
+        drawn_frame();
+        click({220, 640});
+    }
 };
 
 TEST_F(TitlePlayThrough, EachScenesScrollShowsItsTaskFromTheHallThroughTheAtticToTheCellar)

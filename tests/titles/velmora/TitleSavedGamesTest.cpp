@@ -12,8 +12,8 @@
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
-#include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"
+#include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/util/Lookups.h"
@@ -130,8 +130,7 @@ protected:
                     return p;
         // An item in an open container shows in its close-up, within the container's frame.
         for (size_t i = 0; i < scene()->objects_count(); ++i)
-            if (auto frame =
-                    std::dynamic_pointer_cast<kr::ContainerFrameSceneObject>(scene()->object_at(unsigned(i)));
+            if (auto frame = std::dynamic_pointer_cast<kr::ContainerFrameSceneObject>(scene()->object_at(unsigned(i)));
                 frame && frame->is_visible()) {
                 const Point from = frame->frame_position();
                 for (int y = 0; y < frame->frame_dimensions().height(); y += 2)

@@ -13,9 +13,9 @@
 #include "resources/GameResources.h"
 
 #include "animation/render/AnimationRender.h"
+#include "app/ScreenCapture.h"
 #include "media/Graphics3D.h"
 #include "tovak/popcap/gui/GuiHost.h"
-#include "app/ScreenCapture.h"
 #include "tovak/popcap/gui/LogoScreen.h"
 #include "tovak/popcap/gui/NoProgressEffects.h"
 
@@ -42,8 +42,7 @@ struct Lit {
     int middle_y() const { return (top + bottom + 1) / 2; }
 };
 
-Lit lit_box(const std::vector<uint32_t>& pixels, int width, int height, int threshold, int from_y = 0,
-            int to_y = -1)
+Lit lit_box(const std::vector<uint32_t>& pixels, int width, int height, int threshold, int from_y = 0, int to_y = -1)
 {
     Lit box;
     for (int y = from_y; y < (to_y < 0 ? height : to_y); ++y)
@@ -99,8 +98,7 @@ TEST_P(TitleStartScreens, TheLogoAndTheIntroLieInTheMiddleOfTheScreen)
     system->push(menu);
 
     // The logo, 256 by 128, faded in over its first second: its middle at the screen's.
-    ASSERT_TRUE(
-        drawn_frames_until([&] { return dynamic_cast<tovak::popcap::LogoFaderScreen*>(system->top().get()); }));
+    ASSERT_TRUE(drawn_frames_until([&] { return dynamic_cast<tovak::popcap::LogoFaderScreen*>(system->top().get()); }));
     auto* logo = dynamic_cast<tovak::popcap::LogoFaderScreen*>(system->top().get());
     ASSERT_TRUE(drawn_frames_until([&] { return logo->logo_count() > 0; }));
     // Its brightest frame, once faded in.
@@ -123,8 +121,8 @@ TEST_P(TitleStartScreens, TheLogoAndTheIntroLieInTheMiddleOfTheScreen)
     EXPECT_NEAR(at.middle_x(), width / 2, 2) << at.left << " to " << at.right;
     EXPECT_NEAR(at.middle_y(), height / 2, 2) << at.top << " to " << at.bottom;
     if (const char* update = std::getenv("VELMORA_UPDATE_GOLDEN"); update && *update == '1')
-        EXPECT_TRUE(testsupport::write_argb_png(std::string(VELMORA_TEST_DATA) + "/golden/" + name("start_logo") + ".png",
-                                                shown, width, height));
+        EXPECT_TRUE(testsupport::write_argb_png(
+            std::string(VELMORA_TEST_DATA) + "/golden/" + name("start_logo") + ".png", shown, width, height));
     else
         testsupport::expect_matches_reference(shown, width, height, name("start_logo"));
 
@@ -178,6 +176,8 @@ TEST_P(TitleStartScreens, TheLoadingEffectsWheelTurnsInTheMiddleOfTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleStartScreens, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "FourByThree"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Wide" : "FourByThree";
+                         });
 
 } // namespace

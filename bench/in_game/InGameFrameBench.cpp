@@ -148,9 +148,17 @@ struct Bench {
         // The renderer, the first member, goes last: every picture above may still be its own.
     }
 
+    // The screen cleared as the program starts each frame: ClearRect, the device's clear of the
+    // back buffer (not a rectangle through the rasterizer).
     void clear(Sexy::Graphics3D& g) const
     {
-        g.SetColor(Sexy::Color(0, 0, 0));
+        g.SetColor(Sexy::Color::Black);
+        g.ClearRect(0, 0, W, H);
+    }
+    // Pictures of render targets, whose ClearRect does nothing, get the same black filled.
+    void fill(Sexy::Graphics3D& g) const
+    {
+        g.SetColor(Sexy::Color::Black);
         g.FillRect(0, 0, W, H);
     }
     // One frame of the program: the update, then the screen's controls drawn and presented.
@@ -188,7 +196,7 @@ struct Bench {
             Sexy::Graphics3D g(target.get());
             target->begin_draw(&g);
             if (cleared)
-                clear(g);
+                fill(g);
             draw(g);
             target->end_draw();
         }

@@ -143,6 +143,7 @@ void BaseScene::load(io::IStream& in)
     objects_.clear();
     const std::vector<SceneObjectPtr> loaded = load_object_list<SceneObjectPtr>(in);
     objects_ = loaded;
+    revision_ = next_objects_revision();
     for (const SceneObjectPtr& object : loaded)
         object->owner_ = this;
     if (attached_)
@@ -194,6 +195,12 @@ void BaseScene::object_attached(const SceneObjectPtr& object)
         object->start();
 }
 
+uint64_t BaseScene::next_objects_revision()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 void BaseScene::insert_object(const SceneObjectPtr& object, unsigned index)
 {
     GameLogicLock lock(game_logic_mutex());
@@ -203,6 +210,7 @@ void BaseScene::insert_object(const SceneObjectPtr& object, unsigned index)
     object->owner_ = this;
     const size_t at = std::min<size_t>(index, objects_.size());
     objects_.insert(objects_.begin() + ptrdiff_t(at), object);
+    revision_ = next_objects_revision();
     object->added();
     if (attached_)
         object->attach();
@@ -230,6 +238,7 @@ SceneObjectPtr BaseScene::remove_object(BaseSceneObject* object)
     entry->removed();
     entry->owner_ = nullptr;
     erase_entry(objects_, entry);
+    revision_ = next_objects_revision();
     return entry;
 }
 

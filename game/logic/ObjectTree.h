@@ -84,6 +84,9 @@ public:
     size_t objects_count() const { return objects_.size(); }
     const SceneObjectPtr& object_at(unsigned index) const { return objects_.at(index); }
     SceneObjectPtr find_object(const BaseSceneObject* object) const;
+    // A number that changes whenever an object is inserted, removed or loaded, drawn from one
+    // sequence for every scene: lookups kept over the objects are good while it stays the same.
+    uint64_t objects_revision() const { return revision_; }
 
     const std::string& name() const { return name_; }
     bool is_started() const { return started_; }
@@ -92,9 +95,12 @@ public:
 private:
     std::string name_;
     std::vector<SceneObjectPtr> objects_;
+    uint64_t revision_ = next_objects_revision();
     bool started_ = false;
     bool attached_ = false;
     bool destroying_ = false;
+
+    static uint64_t next_objects_revision();
 };
 
 class BaseGame : public io::Object {

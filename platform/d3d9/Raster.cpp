@@ -722,7 +722,7 @@ private:
     void write(const uint32_t* src, const uint8_t* mask, int32_t x, int32_t y, int32_t n);
     void blend_into(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n);
     const uint32_t* row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n);
-    bool faded_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1);
+    bool scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1);
     bool point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1);
     bool row_mix_pair(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, const uint32_t*& a,
                       const uint32_t*& b, uint32_t& fy);
@@ -1709,6 +1709,8 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
     const int32_t x = int32_t(px0), width = int32_t(px1 - px0);
     if (point_rows(p, x, width, int32_t(py0), int32_t(py1)))
         return true;
+    if (scaled_rows(p, x, width, int32_t(py0), int32_t(py1)))
+        return true;
     if (width <= chunk && target_direct_ && !alpha_test_ &&
         (combine_ == Combine::Texture ||
          (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu))) {
@@ -1726,8 +1728,6 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
         }
         return true;
     }
-    if (faded_rows(p, x, width, int32_t(py0), int32_t(py1)))
-        return true;
     if (shortcuts_ && target_direct_ && !alpha_test_ && !p.gouraud && cur_blend_ == BlendKind::SrcAlpha &&
         (combine_ == Combine::PassDiffuse ||
          (combine_ == Combine::TextureModDiffuse && !p.st[0].level && p.flat_diffuse != 0xFFFFFFFFu))) {
@@ -1790,16 +1790,21 @@ bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
     return true;
 }
 
-// A faded picture scaled along the rectangle's rows through shared row mixes (what run does chunk
-// by chunk: row_mix_pair, then the lerp tinted and blended onto the target), over whole rows: each
+// A picture scaled along the rectangle's rows through shared row mixes (what run does chunk by
+// chunk: row_mix_pair, then the lerp tinted and blended onto the target), over whole rows: each
 // chunk's plan worked out once (u follows x alone), each texture row mixed once across all the
-// chunks, and one lerp and blend along the whole row. False, drawing nothing, for other rectangles.
-bool Raster::faded_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1)
+// chunks, and one lerp and blend along the whole row. The picture faded or tinted by a flat colour,
+// or alone (the texture, or times white: a product by white changes no channel, so the tint is
+// white). False, drawing nothing, for other rectangles.
+bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1)
 {
     const StagePlanes& sp = p.st[0];
     const StageCfg& c = stage_[0];
-    if (!shortcuts_ || !row_mixes_ || combine_ != Combine::TextureModDiffuse || p.gouraud ||
-        p.flat_diffuse == 0xFFFFFFFFu || cur_blend_ != BlendKind::SrcAlpha || alpha_test_ || !target_direct_ ||
+    const bool tinted = combine_ == Combine::TextureModDiffuse && !p.gouraud;
+    if (!tinted && combine_ != Combine::Texture)
+        return false;
+    const uint32_t colour = tinted ? p.flat_diffuse : 0xFFFFFFFFu;
+    if (!shortcuts_ || !row_mixes_ || cur_blend_ != BlendKind::SrcAlpha || alpha_test_ || !target_direct_ ||
         !sp.level || p.persp || !sp.linear || c.addr_u != D3DTADDRESS_CLAMP || c.addr_v != D3DTADDRESS_CLAMP ||
         sp.dv != 0 || sp.du == 65536 || sp.u.dy != 0 || sp.v.dx != 0 || !(std::fabs(sp.v.dy) < 2.0) ||
         n > mix_columns * chunk || n % chunk == 1)
@@ -1840,9 +1845,9 @@ bool Raster::faded_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
         uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
         const uint32_t* a = mixed.row(r0, -1);
         if (fy == 0)
-            k_.blend_src_alpha_tinted(d, d, a, n, store_or_, p.flat_diffuse);
+            k_.blend_src_alpha_tinted(d, d, a, n, store_or_, colour);
         else
-            k_.lerp_blend_tinted(d, a, mixed.row(r1, r0), fy, n, store_or_, p.flat_diffuse);
+            k_.lerp_blend_tinted(d, a, mixed.row(r1, r0), fy, n, store_or_, colour);
     }
     return true;
 }

@@ -127,7 +127,7 @@ struct TintedBlend {
         : k(_mm256_set1_epi32(int32_t(c))), mask(_mm256_set1_epi32(int32_t(m))),
           alpha(_mm256_set1_epi32(int32_t(0xFF000000u))), ca(_mm256_set1_epi16(int16_t(c >> 24))),
           ica(_mm256_set1_epi16(int16_t(255 - (c >> 24)))), colour_alpha(_mm256_set1_epi32(int32_t(c & 0xFF000000u))),
-          white((c & 0xFFFFFFu) == 0xFFFFFFu)
+          white((c & 0xFFFFFFu) == 0xFFFFFFu), opaque_white(c == 0xFFFFFFFFu)
     {}
     __m256i tint(__m256i s) const
     {
@@ -145,6 +145,9 @@ struct TintedBlend {
         if (_mm256_testz_si256(s, alpha))
             return _mm256_or_si256(d, mask);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) {
+            // Opaque texels times opaque white cover the target with themselves.
+            if (opaque_white)
+                return _mm256_or_si256(s, mask);
             // Times white the colour channels of an opaque texel are its own.
             const __m256i t = white ? _mm256_or_si256(_mm256_andnot_si256(alpha, s), colour_alpha) : tint(s);
             return _mm256_or_si256(per_half(t, d, [this](__m256i x, __m256i y) { return opaque_half(x, y); }), mask);
@@ -155,6 +158,8 @@ struct TintedBlend {
     // {2, 3, 6, 7}): their alpha words become the colour's alpha.
     __m256i opaque_white_words(__m256i lo, __m256i hi, __m256i d) const
     {
+        if (opaque_white)
+            return _mm256_or_si256(_mm256_packus_epi16(lo, hi), mask);
         const __m256i zero = _mm256_setzero_si256();
         const __m256i l = opaque_half(_mm256_blend_epi16(lo, ca, 0x88), _mm256_unpacklo_epi8(d, zero));
         const __m256i h = opaque_half(_mm256_blend_epi16(hi, ca, 0x88), _mm256_unpackhi_epi8(d, zero));
@@ -162,7 +167,7 @@ struct TintedBlend {
     }
 
     __m256i k, mask, alpha, ca, ica, colour_alpha;
-    bool white;
+    bool white, opaque_white;
 };
 
 void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m,

@@ -68,9 +68,28 @@ int hint_search_mode() { return g_hint_search_mode; }
 void set_hint_search_names(std::set<std::string>* names) { g_hint_search_names = names; }
 std::set<std::string>* hint_search_names() { return g_hint_search_names; }
 
+// The open close-up is asked for every frame (the inventory panel, the hints): the faders among the
+// scene's objects are collected once for each revision of its objects, in the scene's order; which
+// of them is open is worked out on every call.
 std::shared_ptr<ContainerFaderSceneObject> find_open_container_fader(const logic::BaseScene& scene)
 {
-    return find_container_fader_of<ContainerFaderSceneObject>(scene);
+    struct Collected {
+        uint64_t revision = 0;
+        std::vector<std::weak_ptr<ContainerFaderSceneObject>> faders;
+    };
+    thread_local Collected collected;
+    if (collected.revision != scene.objects_revision()) {
+        std::vector<std::shared_ptr<ContainerFaderSceneObject>> faders;
+        collect_scene_objects<ContainerFaderSceneObject>(scene, faders);
+        collected.faders.assign(faders.begin(), faders.end());
+        collected.revision = scene.objects_revision();
+    }
+    std::vector<std::shared_ptr<ContainerFaderSceneObject>> faders;
+    faders.reserve(collected.faders.size());
+    for (const auto& weak : collected.faders)
+        if (auto fader = weak.lock())
+            faders.push_back(std::move(fader));
+    return open_fader_of(faders);
 }
 
 std::shared_ptr<ContainerSceneObject> find_open_container(const logic::BaseScene& scene)

@@ -158,19 +158,25 @@ bool container_holds(const Scene& scene, const std::shared_ptr<Container>& conta
     return false;
 }
 
-// The open close-up: the faders of the scene, topmost (greatest deep level) first with equal
-// levels in list order, the first whose own visible flag (`own_visible()`) is set.
+// The open close-up among the faders of a scene (reordered in place): topmost (greatest deep level)
+// first with equal levels in list order, the first whose own visible flag (`own_visible()`) is set.
 template <class Fader>
-std::shared_ptr<Fader> find_container_fader_of(const logic::BaseScene& scene)
+std::shared_ptr<Fader> open_fader_of(std::vector<std::shared_ptr<Fader>>& faders)
 {
-    std::vector<std::shared_ptr<Fader>> faders;
-    collect_scene_objects<Fader>(scene, faders);
     std::stable_sort(faders.begin(), faders.end(),
                      [](const auto& a, const auto& b) { return a->deep_level() > b->deep_level(); });
     for (const auto& fader : faders)
         if (fader->own_visible())
             return fader;
     return {};
+}
+
+template <class Fader>
+std::shared_ptr<Fader> find_container_fader_of(const logic::BaseScene& scene)
+{
+    std::vector<std::shared_ptr<Fader>> faders;
+    collect_scene_objects<Fader>(scene, faders);
+    return open_fader_of(faders);
 }
 
 template <class Fader>

@@ -224,4 +224,51 @@ TEST_F(RowMixQuadTest, FadedPicturesGrowingAndShrinkingDrawTheSameRowByRow)
     picture->Release();
 }
 
+// Pictures fitted into slots (an inventory's 50 x 50 pictures in 120 x 120 slots, and other
+// scales up to a few times): the texture alone, or times white, with transparent texels, as wide as
+// a chunk or wider, over the target's edges. Whole rows at once through shared row mixes and the
+// general per-pixel loops give the same bytes.
+TEST_F(RowMixQuadTest, PicturesAloneScaledIntoSlotsDrawTheSameRowByRow)
+{
+    Rng rng(151);
+    std::vector<uint32_t> px(50 * 50);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = i % 11 < 9 ? rng.next() | 0xFF000000u : rng.next() & 0x80FFFFFFu;
+    IDirect3DTexture9* picture = texture(50, 50, px);
+    dev->SetTexture(0, picture);
+    blend_linear_clamped();
+    const struct {
+        const char* name;
+        DWORD op;
+    } combines[] = {{"times white", D3DTOP_MODULATE}, {"alone", D3DTOP_SELECTARG1}};
+    const auto frame = [&] {
+        clear(0xFF203040u);
+        Rng r(157);
+        for (int i = 0; i < 24; ++i) {
+            const float side = i % 3 == 0 ? 120.0f : float(51 + r.below(300));
+            const float x = float(r.below(2400)) - 100 + float(r.below(4)) / 4, y = float(r.below(60)) - 40;
+            draw_quad(x, y, side, i % 2 ? side : side / 2, 0xFFFFFFFFu);
+        }
+        return read().argb;
+    };
+    for (const auto& c : combines) {
+        dev->SetTextureStageState(0, D3DTSS_COLOROP, c.op);
+        dev->SetTextureStageState(0, D3DTSS_ALPHAOP, c.op);
+        for (const std::string& backend : d3d9::raster_backends()) {
+            ASSERT_TRUE(d3d9::set_raster_backend(backend));
+            d3d9::detail::set_row_mixes(false);
+            d3d9::detail::set_span_shortcuts(false);
+            const std::vector<uint32_t> general = frame();
+            d3d9::detail::set_row_mixes(true);
+            d3d9::detail::set_span_shortcuts(true);
+            EXPECT_EQ(frame(), general) << c.name << " " << backend;
+            EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF203040u; }), 50000)
+                << c.name << " " << backend;
+        }
+    }
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    picture->Release();
+}
+
 } // namespace

@@ -200,6 +200,23 @@ TEST(Lookups, TheOpenCloseUpOfTheEngineContainerClasses)
     EXPECT_EQ(find_open_container(scene), chest);
     fader->hide();
     EXPECT_EQ(find_open_container(scene), nullptr);
+    EXPECT_EQ(find_open_container_fader(scene), nullptr);
+
+    // Asked every frame while the scene's objects come and go, and across scenes.
+    auto drawer = std::make_shared<ContainerFaderSceneObject>("drawer", false);
+    scene.add_object(drawer);
+    EXPECT_EQ(find_open_container_fader(scene), drawer);
+    MaterialScene other;
+    EXPECT_EQ(find_open_container_fader(other), nullptr);
+    EXPECT_EQ(find_open_container_fader(scene), drawer);
+    scene.remove_object(drawer.get());
+    EXPECT_EQ(find_open_container_fader(scene), nullptr);
+    fader->set_visible(true);
+    EXPECT_EQ(find_open_container_fader(scene), fader);
+    scene.remove_object(fader.get());
+    EXPECT_EQ(find_open_container_fader(scene), nullptr);
+    other.add_object(fader);
+    EXPECT_EQ(find_open_container_fader(other), fader);
 }
 
 namespace {

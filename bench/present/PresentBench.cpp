@@ -1,0 +1,133 @@
+// The present of the play screen: its 1280x768 pixels stretched linearly onto a 1800x1080 back
+// buffer by the kernel table's stretch_linear, as StretchRect does it, beside a memcpy of the
+// presented frame (1800x1080x4 bytes) and the least pass over those pixels (each source row read
+// once, each destination row written once). Before timing, the chosen kernels' stretch is checked
+// against the plain loops byte for byte. Run with --benchmark_enable_random_interleaving=true and
+// repetitions so that they alternate on a loaded machine.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "BenchRandom.h"
+#include "d3d9/RasterKernels.h"
+
+namespace {
+
+using d3d9::detail::RasterKernels;
+
+constexpr int32_t w = 1280, h = 768, dw = 1800, dh = 1080;
+
+struct Frame {
+    std::vector<uint32_t> src, out, scratch;
+    int32_t du = int32_t((int64_t(w) << 16) / dw), dv = int32_t((int64_t(h) << 16) / dh);
+
+    Frame() : src(size_t(w) * h), out(size_t(dw) * dh), scratch(size_t(d3d9::detail::stretch_scratch(dw)))
+    {
+        benchsupport::Rng rng;
+        for (uint32_t& p : src)
+            p = rng.next() << 1 ^ rng.next();
+    }
+    void stretch(const RasterKernels& k)
+    {
+        k.stretch_linear(out.data(), dw, dw, dh, src.data(), w, w, h, 0xFF000000u, du, dv, scratch.data());
+    }
+};
+
+Frame& frame()
+{
+    static Frame f = [] {
+        Frame a;
+        a.stretch(d3d9::detail::plain_raster_kernels());
+        const std::vector<uint32_t> plain = a.out;
+        a.stretch(d3d9::detail::raster_kernels());
+        if (a.out != plain) {
+            std::fprintf(stderr, "the %s stretch differs from the plain one\n", d3d9::detail::raster_kernels().name);
+            std::abort();
+        }
+        return a;
+    }();
+    return f;
+}
+
+void BM_Present(benchmark::State& state)
+{
+    Frame& f = frame();
+    const RasterKernels& k = d3d9::detail::raster_kernels();
+    for (auto _ : state) {
+        f.stretch(k);
+        benchmark::DoNotOptimize(f.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(k.name);
+    state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
+}
+BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyFrame(benchmark::State& state)
+{
+    Frame& f = frame();
+    std::vector<uint32_t> copy(f.out.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), f.out.data(), f.out.size() * 4);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
+}
+BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMicrosecond);
+
+// Each destination row is the nearest source row copied whole, then its first 520 pixels again:
+// the source read once (the repeated rows from the cache) and the destination written once.
+void BM_LeastPass(benchmark::State& state)
+{
+    Frame& f = frame();
+    for (auto _ : state) {
+        for (int32_t y = 0; y < dh; ++y) {
+            const uint32_t* s = f.src.data() + size_t(y * h / dh) * w;
+            uint32_t* d = f.out.data() + size_t(y) * dw;
+            std::memcpy(d, s, size_t(w) * 4);
+            std::memcpy(d + w, s, size_t(dw - w) * 4);
+        }
+        benchmark::DoNotOptimize(f.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
+}
+BENCHMARK(BM_LeastPass)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+namespace {
+
+// The present's two passes apart: the row lerps of the 1080 destination rows (from two mixed rows
+// in the cache) and the row mixes of the 768 source rows (planned block by block as they go).
+void BM_RowLerps(benchmark::State& state)
+{
+    Frame& f = frame();
+    const RasterKernels& k = d3d9::detail::raster_kernels();
+    std::vector<uint32_t> a(dw, 0x10203040u), b(dw, 0xF0E0D0C0u);
+    for (auto _ : state) {
+        for (int32_t y = 0; y < dh; ++y)
+            k.lerp_spans(f.out.data() + size_t(y) * dw, a.data(), b.data(), 100, dw);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RowLerps)->Unit(benchmark::kMicrosecond);
+
+void BM_RowMixes(benchmark::State& state)
+{
+    Frame& f = frame();
+    const RasterKernels& k = d3d9::detail::raster_kernels();
+    std::vector<uint32_t> a(dw);
+    for (auto _ : state) {
+        for (int32_t y = 0; y < h; ++y)
+            k.bilinear_row_mix(a.data(), f.src.data() + size_t(y) * w, w, 0xFF000000u, f.du / 2, f.du, dw);
+        benchmark::DoNotOptimize(a.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RowMixes)->Unit(benchmark::kMicrosecond);
+
+} // namespace

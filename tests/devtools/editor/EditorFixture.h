@@ -26,6 +26,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -106,7 +107,8 @@ protected:
         previous_cwd = std::filesystem::current_path();
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
         work_folder = std::filesystem::path(testing::TempDir()) /
-                      (std::string("editor_") + info->test_suite_name() + "_" + info->name());
+                      (std::string("editor_") + info->test_suite_name() + "_" + info->name() + "_" +
+                       std::to_string(::getpid())); // another checkout's run may play the same test
         std::filesystem::remove_all(work_folder);
         std::filesystem::create_directories(work_folder);
         previous_folder = win32::set_library_folder(VELMORA_EDITOR_MODULES);

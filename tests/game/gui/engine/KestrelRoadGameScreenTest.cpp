@@ -40,7 +40,9 @@
 #include "support/FailingPictureLoader.h"
 
 #include <gtest/gtest.h>
+
 #include <lua.hpp>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -111,7 +113,7 @@ public:
         return std::make_shared<kr::KestrelRoadGameSession>(profiles);
     }
     std::shared_ptr<ui::BaseGameScreen> make_game_screen() override { return std::make_shared<TestScreen>(*this); }
-    std::string profiles = testing::TempDir() + "/ingame_profiles";
+    std::string profiles = testing::TempDir() + "/ingame_profiles_" + std::to_string(::getpid());
 };
 
 // Writes down the actions of interest as "name" or "name(a, b)", and the statistics events.
@@ -607,7 +609,7 @@ TEST_F(InGameScreenTest, TheProfileKeyWritesTheReportInDesignModeOnly)
     start_game();
     namespace fs = std::filesystem;
     const fs::path before = fs::current_path();
-    const fs::path folder = fs::path(testing::TempDir()) / "ingame_profile";
+    const fs::path folder = fs::path(testing::TempDir()) / ("ingame_profile_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::current_path(folder);

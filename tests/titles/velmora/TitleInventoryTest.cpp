@@ -223,10 +223,11 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
 }
 
 // The strongbox with the hall's medal held: in the cellar the gear is taken and a click on the box
-// shows its lock (tests/data/golden/cellar_strongbox_lock.png: the lock over the cellar, the gear
-// in its socket); each item used on its socket, as a press there with the item in hand uses it,
-// sits there and leaves the inventory, and with both in place the box opens: the diary's record,
-// the box's mark, and a click on the box starts no lock again.
+// shows its lock. The pointer on the closed drawer opens it over the lock, a click on an item's
+// slot puts the item in hand and a click on its socket places it there and takes it out of the
+// inventory (tests/data/golden/cellar_strongbox_lock.png: the gear in its socket, the drawer open
+// over the lock and under the panel's bar, the medal in hand); with both in place the box opens:
+// the diary's record, the box's mark, and a click on the box starts no lock again.
 TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInventoryAndTheBoxOpens)
 {
     ASSERT_TRUE(start());
@@ -258,17 +259,49 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
     for (int i = 0; i < 60 && (!lock->ready() || lock->has_control_renderable()); ++i)
         drawn_frame(); // its fade-in
     ASSERT_TRUE(lock->ready() && !lock->has_control_renderable());
-    // The lock's screen units are the window's.
-    ASSERT_TRUE(lock->use_item("gear", {587, 420}));
+
+    // The pointer, moved up from the bottom edge to the drawer, opens it over the lock; the item's
+    // slot is paged to and a click there puts the item in hand.
+    auto* row = dynamic_cast<kr::Ferrowick3InventoryControl*>(holder()->panel().get());
+    ASSERT_TRUE(row && row->prev_button() && row->next_button());
+    const auto middle = [](const tovak::popcap::Control& control) {
+        const Point at = control.absolute_position();
+        return Point{at.x() + control.dimensions().width() / 2, at.y() + control.dimensions().height() / 2};
+    };
+    const auto take_in_hand = [&](const std::string& name) {
+        for (int y = 767; y > 400 && holder()->holder_state() == kr::A3DInventoryHolder::closed; y -= 8) {
+            app->mWidgetManager->MouseMove(400, y);
+            drawn_frame();
+        }
+        for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::open; ++i)
+            drawn_frame();
+        ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
+        const std::vector<std::string> items = held();
+        const int index = int(std::find(items.begin(), items.end(), name) - items.begin());
+        ASSERT_LT(index, int(items.size()));
+        for (int i = 0; i < 4 && index < inventory()->first_visible(); ++i)
+            click(middle(*row->prev_button()));
+        for (int i = 0; i < 4 && index > inventory()->first_visible() + 1; ++i)
+            click(middle(*row->next_button()));
+        click(slot_point(index - inventory()->first_visible()));
+        ASSERT_TRUE(hand()->item_in_hand()) << name << "'s slot takes the click over the lock";
+        EXPECT_EQ(hand()->item_in_hand()->item_name().str(), name);
+    };
+    ASSERT_NO_FATAL_FAILURE(take_in_hand("gear"));
+    click({587, 420});
     frames(2);
     EXPECT_TRUE(lock->saveable_data()->placed.count("gear"));
     EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
     EXPECT_FALSE(lock->completed());
+    EXPECT_FALSE(hand()->item_in_hand());
     app->mWidgetManager->MouseMove(512, 200);
-    frames(2);
+    for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::closed; ++i)
+        drawn_frame();
+    ASSERT_NO_FATAL_FAILURE(take_in_hand("medal"));
+    drawn_frame();
     std::vector<uint32_t> shown = picture();
     testsupport::expect_matches_reference(shown, width, height, "cellar_strongbox_lock");
-    ASSERT_TRUE(lock->use_item("medal", {437, 420}));
+    click({437, 420});
     EXPECT_EQ(held(), std::vector<std::string>{"coin"});
     EXPECT_TRUE(lock->completed());
     for (int i = 0; i < 120 && scene()->mini_game(); ++i)

@@ -275,7 +275,8 @@ TEST_P(TitleLayout, ThePadlockShowsTheDrawerHeldOpenAndAClickLetsItClose)
 
 // The title's inventory drawer is open from the game's start and opens whenever a close-up shows:
 // the chest's close-up lies above it, none of it under the drawer
-// (tests/data/golden/layout_chest_close_up_wide.png and _4x3.png: the open chest above the drawer).
+// (tests/data/golden/layout_chest_close_up_wide.png and _4x3.png: the open chest above the drawer,
+// the faded hall behind it over the whole screen).
 TEST_P(TitleLayout, TheChestsCloseUpLiesAboveTheInventoryDrawer)
 {
     ASSERT_TRUE(start());
@@ -309,6 +310,15 @@ TEST_P(TitleLayout, TheChestsCloseUpLiesAboveTheInventoryDrawer)
     EXPECT_GE(close_up.left, layout_x());
     EXPECT_LE(close_up.right, layout_x() + width);
     std::vector<uint32_t> shown = picture();
+    // The faded scene behind the close-up reaches both edges of the screen: no black band.
+    for (int x : {0, width - 1}) {
+        int brightest = 0;
+        for (int y = 0; y < 700; ++y) {
+            const uint32_t p = shown[size_t(y) * width + x];
+            brightest = std::max(brightest, int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF));
+        }
+        EXPECT_GT(brightest, 20) << "the scene behind the close-up at the column " << x;
+    }
     testsupport::expect_matches_reference(shown, width, height,
                                           std::string("layout_chest_close_up_") + (GetParam() ? "wide" : "4x3"));
 }

@@ -129,9 +129,10 @@ void darken_screen(Sexy::Graphics& g, int alpha)
     if (alpha <= 0)
         return;
     const math::Dimensions2<int> screen = effect_screen_size();
+    const math::Point2<int> o = effect_screen_offset();
     const Sexy::Color saved = g.mColor;
     g.SetColor(Sexy::Color(0, 0, 0, alpha));
-    g.FillRect(0, 0, screen.width(), screen.height());
+    g.FillRect(o.x(), o.y(), screen.width(), screen.height());
     g.SetColor(saved);
 }
 
@@ -206,10 +207,14 @@ void ContainerFaderSceneObject::FaderRenderable::draw_zoomed(Sexy::Graphics& g, 
     const bool colorize = g.GetColorizeImages();
     g.SetColor(Sexy::Color(grey, grey, grey, a));
     g.SetColorizeImages(true);
-    const auto corners =
-        zoom_corners(image->GetWidth(), image->GetHeight(), zoom_, level_, zoom_centre_, screen_centre());
-    const int x0 = static_cast<int>(std::lround(corners[0].x())), y0 = static_cast<int>(std::lround(corners[0].y()));
-    const int x1 = static_cast<int>(std::lround(corners[2].x())), y1 = static_cast<int>(std::lround(corners[2].y()));
+    // The picture is of the screen, whose left top lies at the play area's offset on the layout.
+    const math::Point2<int> o = effect_screen_offset();
+    const math::Point2<float> centre(zoom_centre_.x() - float(o.x()), zoom_centre_.y() - float(o.y()));
+    const auto corners = zoom_corners(image->GetWidth(), image->GetHeight(), zoom_, level_, centre, screen_centre());
+    const int x0 = o.x() + static_cast<int>(std::lround(corners[0].x())),
+              y0 = o.y() + static_cast<int>(std::lround(corners[0].y()));
+    const int x1 = o.x() + static_cast<int>(std::lround(corners[2].x())),
+              y1 = o.y() + static_cast<int>(std::lround(corners[2].y()));
     g.DrawImage(image, x0, y0, x1 - x0, y1 - y0);
     g.SetColorizeImages(colorize);
     g.SetColor(saved);
@@ -287,8 +292,9 @@ void ContainerFaderSceneObject::FishEyeRenderable::build_fish_eye()
     if (!snapshot_)
         return;
     const int w = snapshot_->GetWidth(), h = snapshot_->GetHeight();
-    const float cx = zoom_centre_.x() - float(w / 2);
-    const float cy = -(zoom_centre_.y() - float(h / 2));
+    const math::Point2<int> o = effect_screen_offset(); // the picture is of the screen
+    const float cx = zoom_centre_.x() - float(o.x()) - float(w / 2);
+    const float cy = -(zoom_centre_.y() - float(o.y()) - float(h / 2));
     std::shared_ptr<popcap::a3d::Animation> mesh =
         popcap::a3d::build_fish_eye_animation(snapshot_, cx, cy, 1 - zoom_, duration_, 8.0f, 15, 15);
     if (!mesh)

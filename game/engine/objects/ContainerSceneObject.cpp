@@ -1437,7 +1437,9 @@ std::shared_ptr<Sexy::Image> ContainerSceneObject::take_scene_snapshot() const
         return la != lb ? la < lb : a->deep_level() < b->deep_level();
     });
     const int32_t limit = base_deep_level();
+    // Of the screen: the layout's part from the play area's offset.
     const math::Dimensions2<int> size = effect_screen_size();
+    const math::Point2<int> offset = effect_screen_offset();
     if (size.width() <= 0 || size.height() <= 0)
         return nullptr;
     // Through the renderer when there is one (3-D animations draw only there), else in memory.
@@ -1460,7 +1462,8 @@ std::shared_ptr<Sexy::Image> ContainerSceneObject::take_scene_snapshot() const
             // One drawing bracket for every object, not one per draw.
             Sexy::Graphics3D g(target.get());
             target->begin_draw(&g);
-            g.SetClipRect(0, 0, size.width(), size.height());
+            g.Translate(-offset.x(), -offset.y());
+            g.SetClipRect(offset.x(), offset.y(), size.width(), size.height());
             draw_below(g);
             target->end_draw();
         }
@@ -1468,6 +1471,7 @@ std::shared_ptr<Sexy::Image> ContainerSceneObject::take_scene_snapshot() const
     }
     auto image = std::make_shared<Sexy::MemoryImage>(size.width(), size.height());
     Sexy::Graphics g(image.get());
+    g.Translate(-offset.x(), -offset.y());
     draw_below(g);
     image->BitsChanged();
     return image;

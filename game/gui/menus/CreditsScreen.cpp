@@ -87,8 +87,8 @@ CreditsScreen::CreditsScreen(gui::GameScreenSystem& system)
     set_resource_group("credits");
     if (auto* root = dynamic_cast<popcap::ScreenControl*>(&control()))
         root->set_heatmap_names("menu", "credits");
-    const popcap::GuiHost& host = popcap::GuiHost::get();
-    control().set_dimensions({host.width(), host.height()});
+    // The whole layout, of which the screen shows its middle when narrower.
+    control().set_dimensions(popcap::GuiHost::get().layout_size());
     logic::BaseGameSession* session = system.current_game_session();
     const std::shared_ptr<GameResources> resources = session ? session->resources() : nullptr;
     background_ = std::make_shared<BackgroundControl>(*this, resources);

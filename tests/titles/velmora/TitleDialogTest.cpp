@@ -47,6 +47,13 @@ const std::string housekeeper = "root/scenes/hall/dialogs/housekeeper";
 class TitleDialog : public TitleInGame {
 protected:
     TitleDialog() : TitleInGame(1024, 768, true) {} // the render layers advance as they are drawn
+    // The 4:3 screen as the program shows it: the middle of the 1280 pixel wide layout, x 128 to 1152.
+    void shape(TitleApp& shaped) override
+    {
+        shaped.mWideWidth = shaped.mWindowWidth = 1280;
+        shaped.mWideHeight = shaped.mWindowHeight = 768;
+        shaped.mLetterboxX = 128;
+    }
 
     void SetUp() override
     {
@@ -107,8 +114,8 @@ TEST_F(TitleDialog, TheHousekeeperSpeaksAsksForHelpAndASaveResumesHerPage)
         });
 
     // A click on her shows her dialog through the in-game screen.
-    move_to(277, 445);
-    click(277, 445);
+    move_to(277 - 128, 445); // her place on the layout, on the window
+    click(277 - 128, 445);
     ASSERT_TRUE(dialog());
     EXPECT_TRUE(std::dynamic_pointer_cast<kr::KRDialogControl>(dialog()));
     EXPECT_EQ(dialog()->dialog_path(), housekeeper);
@@ -161,7 +168,7 @@ TEST_F(TitleDialog, TheHousekeeperSpeaksAsksForHelpAndASaveResumesHerPage)
     auto* question = dynamic_cast<ui::DialogPageQuestionSpot*>(page.spots().at("question").get());
     ASSERT_TRUE(question);
     const tovak::math::Box2<int> help = question->answer_rect(0);
-    const int x = help.left() + 4, y = help.top() + help.height() / 2;
+    const int x = help.left() + 4 - 128, y = help.top() + help.height() / 2; // on the window
     move_to(x, y);
     ASSERT_TRUE(question->hovered());
     EXPECT_EQ(question->hovered()->name, "help");

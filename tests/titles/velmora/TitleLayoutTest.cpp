@@ -275,7 +275,8 @@ TEST_P(TitleLayout, ThePadlockShowsTheDrawerHeldOpenAndAClickLetsItClose)
 
 // The title's inventory drawer is open from the game's start and opens whenever a close-up shows:
 // the chest's close-up lies above it, none of it under the drawer
-// (tests/data/golden/layout_chest_close_up_wide.png and _4x3.png: the open chest above the drawer).
+// (tests/data/golden/layout_chest_close_up_wide.png and _4x3.png: the open chest above the drawer,
+// the faded hall behind it over the whole screen).
 TEST_P(TitleLayout, TheChestsCloseUpLiesAboveTheInventoryDrawer)
 {
     ASSERT_TRUE(start());
@@ -309,6 +310,15 @@ TEST_P(TitleLayout, TheChestsCloseUpLiesAboveTheInventoryDrawer)
     EXPECT_GE(close_up.left, layout_x());
     EXPECT_LE(close_up.right, layout_x() + width);
     std::vector<uint32_t> shown = picture();
+    // The faded scene behind the close-up reaches both edges of the screen: no black band.
+    for (int x : {0, width - 1}) {
+        int brightest = 0;
+        for (int y = 0; y < 700; ++y) {
+            const uint32_t p = shown[size_t(y) * width + x];
+            brightest = std::max(brightest, int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF));
+        }
+        EXPECT_GT(brightest, 20) << "the scene behind the close-up at the column " << x;
+    }
     testsupport::expect_matches_reference(shown, width, height,
                                           std::string("layout_chest_close_up_") + (GetParam() ? "wide" : "4x3"));
 }
@@ -368,8 +378,13 @@ TEST_P(TitleDialogShapes, TheDialogDrawsAboveEverySceneObject)
     const std::shared_ptr<tovak::popcap_game::gui::DialogControl>& dialog = hall->dialogs().current_dialog();
     const tovak::math::Point2<int> at = dialog->absolute_position();
     const tovak::math::Dimensions2<int> size = dialog->dimensions();
+    EXPECT_LE(at.x(), 0) << "the dialog and its dim from the screen's left edge";
+    EXPECT_GE(at.x() + size.width(), width) << "the dialog and its dim to the screen's right edge";
     const int from_x = std::max(0, at.x()), to_x = std::min(width, at.x() + size.width());
-    // Her picture (70, 150; 240 by 300) and her words (350, 200; 560 by 260) on the dialog.
+    // Her picture (198, 150; 240 by 300) and her words (478, 200; 560 by 260) on the dialog, both on
+    // the screen.
+    EXPECT_GE(at.x() + 198, 0) << "her picture's left edge";
+    EXPECT_LE(at.x() + 1038, width) << "her words' right edge";
     // The hint's charge goes on between the two pictures: its indicator is left out.
     Box hint_box;
     if (auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game))
@@ -377,7 +392,7 @@ TEST_P(TitleDialogShapes, TheDialogDrawsAboveEverySceneObject)
             hint_box = box_of("hint", *hint->control(), 0);
     auto drawn_by_a_spot = [&](int px, int py) {
         const int dx = px - at.x(), dy = py - at.y();
-        return (dx >= 70 && dx < 310 && dy >= 150 && dy < 450) || (dx >= 350 && dx < 910 && dy >= 200 && dy < 460) ||
+        return (dx >= 198 && dx < 438 && dy >= 150 && dy < 450) || (dx >= 478 && dx < 1038 && dy >= 200 && dy < 460) ||
                hint_box.overlaps({"", px, py, px + 1, py + 1});
     };
     auto lightness = [](uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); };

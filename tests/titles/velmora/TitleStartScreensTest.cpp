@@ -2,13 +2,15 @@
 // the main menu and the loading effect of a new game lie in the middle of the screen, the wide one
 // (1280 by 768) as the 4:3 one (1024 by 768, showing the middle of the wide layout)
 // (tests/data/golden/start_logo_wide.png, start_logo_4x3.png, start_intro_wide.png,
-// start_intro_4x3.png: the logo at rest, the intro's panels at their places).
+// start_intro_4x3.png: the logo at rest, the intro's panels at their places), and so do the credits
+// the main menu opens (credits_wide.png, credits_4x3.png).
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLMainMenu.h"
 
 #include "game/gui/base/BaseIntro.h"
 #include "game/gui/base/MenuIntroBackgoundControl.h"
 #include "game/gui/engine/MainMenuScreen.h"
+#include "game/gui/menus/CreditsScreen.h"
 #include "game/logic/GameSession.h"
 #include "resources/GameResources.h"
 
@@ -173,6 +175,36 @@ TEST_P(TitleStartScreens, TheLoadingEffectsWheelTurnsInTheMiddleOfTheScreen)
     EXPECT_NEAR(wheel.right - wheel.left, 56, 8); // the dots of its 64 pixel square
     EXPECT_NEAR(wheel.middle_x(), width / 2, 2) << wheel.left << " to " << wheel.right;
     EXPECT_NEAR(wheel.middle_y(), height / 2, 2) << wheel.top << " to " << wheel.bottom;
+}
+
+// The credits from the main menu: their night sky over the whole screen, its moon 328 pixels right
+// of the middle in both shapes.
+TEST_P(TitleStartScreens, TheCreditsCoverTheScreenWithTheirPictureInItsMiddle)
+{
+    show_the_menu_to_ada();
+    ASSERT_FALSE(HasFatalFailure());
+    menu->open_credits();
+    auto credits = [&] { return dynamic_cast<tovak::popcap_game::kr_engine::CreditsScreen*>(system->top().get()); };
+    ASSERT_TRUE(drawn_frames_until([&] { return credits() != nullptr; })) << typeid(*system->top()).name();
+    drawn_frames(60);
+    const std::vector<uint32_t> shown = picture();
+    for (int y : {10, 450})
+        for (int x : {0, width / 2, width - 1}) {
+            const uint32_t p = shown[size_t(y) * width + x];
+            const int r = int((p >> 16) & 0xFF), b = int(p & 0xFF);
+            EXPECT_GT(b, r + 16) << "the credits' sky at " << x << ", " << y << ": " << std::hex << p;
+        }
+    auto brightness = [&](int x, int y) {
+        const uint32_t p = shown[size_t(y) * width + x];
+        return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+    };
+    const int moon_x = width / 2 + 328;
+    for (int x : {moon_x - 40, moon_x, moon_x + 40})
+        EXPECT_GT(brightness(x, 130), 3 * 190) << "the moon at " << x;
+    for (int x : {moon_x - 60, moon_x + 60})
+        EXPECT_LT(brightness(x, 130), 3 * 100) << "the sky beside the moon at " << x;
+    expect_picture(name("credits"));
+    credits()->on_escape_key();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleStartScreens, ::testing::Values(true, false),

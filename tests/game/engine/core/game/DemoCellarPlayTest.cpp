@@ -321,8 +321,9 @@ TEST_F(CellarLock, TheStrongboxTakesTheMedalAndTheGearAndOpens)
     EXPECT_TRUE(lock->completed());
     for (int i = 0; i < 40 && records.empty(); ++i) {
         c.step(0.1f);
-        if (!attached.empty() && lock->has_control_renderable())
-            attached.back()->update(0.1f); // the opening plays on the screen
+        if (lock->has_control_renderable())
+            for (tovak::popcap::Control* shown : attached)
+                shown->update(0.1f); // the opening plays on the screen, where the lock's panels are attached too
     }
     EXPECT_EQ(records, (std::vector<std::string>{"r_box"})) << "the box opened gives the diary its record";
 }
@@ -411,8 +412,9 @@ TEST_F(CellarLock, TheOpenedBoxsRecordOpensInTheDiaryWithItsPlayer)
     EXPECT_TRUE(lock->use_item("gear", {587, 420}));
     for (int i = 0; i < 40 && diary->records().size() < 2; ++i) {
         c.step(0.1f);
-        if (!attached.empty() && lock->has_control_renderable())
-            attached.back()->update(0.1f);
+        if (lock->has_control_renderable())
+            for (tovak::popcap::Control* shown : attached)
+                shown->update(0.1f);
     }
     ASSERT_EQ(diary->records(), (std::vector<std::string>{"hall_arrival", "r_box"}));
     EXPECT_EQ(diary->page_first_record(), 0);

@@ -6,11 +6,11 @@
 // engine game, updated, the pointer moved over it and what it announced drawn.
 #include "FuzzSupport.h"
 
+#include "game/engine/base/data/LevelData.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/core/builder/EngineSceneBuilderServices.h"
 #include "game/engine/core/builder/HiddenObjectsSceneBuilder.h"
-#include "game/engine/core/data/LevelData.h"
-#include "game/engine/core/data/SceneResourcesObject.h"
-#include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

@@ -2,8 +2,8 @@
 // objects to find by type, as saved games hold them; the first byte picks the record.
 #include "FuzzSupport.h"
 
-#include "game/engine/core/data/ItemsByType.h"
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/ItemsByType.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"

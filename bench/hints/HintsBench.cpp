@@ -3,7 +3,7 @@
 // walk over the same objects testing their visibility and cover (the peer); and a whole hint request
 // (the zoom-out, then every mode here and through the exits) over 10 held scenes of 200 objects
 // each, chained by exit rectangles, with nothing to hint anywhere.
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintProcedure.h"
 #include "game/engine/objects/ContainerSceneObject.h"

@@ -4,7 +4,7 @@
 // (goal: under 16 ms).
 #include <benchmark/benchmark.h>
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/objects/CirclesControl.h"
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/FindableItems.h"

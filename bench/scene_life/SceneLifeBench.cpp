@@ -7,7 +7,7 @@
 // of one such scene, as a scene without its file does when it first starts.
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/logic/ActionNames.h"

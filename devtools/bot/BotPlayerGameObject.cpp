@@ -4,8 +4,8 @@
 #include "devtools/bot/TextReaderBot.h"
 
 #include "game/engine/actions/Conditions.h"
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/LevelFiles.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/logic/ActionNames.h"

@@ -1,6 +1,6 @@
 #include "devtools/editor/EditorDialogs.h"
 
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 
 #include "win32/Library.h"
 

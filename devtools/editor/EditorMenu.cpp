@@ -4,10 +4,10 @@
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/Conditions.h"
-#include "game/engine/core/data/EngineActions.h"
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/base/data/LevelPaths.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"

@@ -1,6 +1,6 @@
 #include "devtools/files/InputMaskBuilder.h"
 
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderableInterface.h"

@@ -2,7 +2,8 @@
 
 #include "devtools/editor/StandaloneScene.h"
 
-#include "game/engine/core/data/FileSearch.h"
+#include "game/engine/base/data/FileSearch.h"
+#include "game/engine/base/data/ObjectResources.h"
 #include "game/engine/core/game/SceneDependencies.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
@@ -11,7 +12,6 @@
 #include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
-#include "game/engine/objects/ObjectResources.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/SceneObjectOrder.h"

@@ -1,7 +1,7 @@
 #include "devtools/maintenance/LevelMaintenance.h"
 
-#include "game/engine/core/data/FileSearch.h"
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/FileSearch.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/logic/Paths.h"
 #include "game/logic/Publisher.h"

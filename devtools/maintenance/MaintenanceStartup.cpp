@@ -2,7 +2,7 @@
 // the narrow-screen preparation take the place of the engine's logging passes.
 #include "devtools/maintenance/LevelMaintenance.h"
 
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 
 namespace tovak::popcap_game::devtools {
 

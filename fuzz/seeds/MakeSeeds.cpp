@@ -9,9 +9,9 @@
 #include "titles/velmora/VLGame.h"
 #include "titles/velmora/VLInventoryGameObject.h"
 
-#include "game/engine/core/data/DialogPageDispatchers.h"
-#include "game/engine/core/data/DialogResources.h"
+#include "game/engine/base/data/DialogResources.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/DialogPageDispatchers.h"
 #include "game/engine/core/scene/Ferrowick3Scene.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The title's application: the engine's program application making the title's screen system.
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 
 namespace tovak::popcap_game::velmora {
 

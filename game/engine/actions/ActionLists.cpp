@@ -4,7 +4,7 @@
 #include "game/engine/actions/ActionsLog.h"
 #include "game/engine/actions/Conditions.h"
 #include "game/engine/actions/actions_local.h"
-#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/base/data/LevelFiles.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameStat.h"

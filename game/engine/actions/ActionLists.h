@@ -4,7 +4,7 @@
 // the entries into records with the shared options; running passes each record through postponing,
 // "active", "scene_name", its conditions (else its "else_actions"), "execute_once" and
 // "action_delay", and fires it as "custom_action" carrying a copy of the record.
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 
 #include "resources/NamedProperties.h"
 

@@ -3,7 +3,7 @@
 // have something to do, would its actions offer a hint, which inventory items have actions of the
 // common scene for objects of a scene and on which objects, where does an action lead, and is any
 // object missing on which an item to find depends.
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 #include "game/logic/ObjectsStaticData.h"
 
 #include "resources/NamedProperties.h"

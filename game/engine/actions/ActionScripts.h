@@ -3,7 +3,7 @@
 // condition types and their test, "lua_function" conditions and the reader hook of unknown action
 // types. The program installs the host's implementation; without one no script is asked. Every
 // call may throw the script layer's error.
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 
 #include "resources/NamedProperties.h"
 

@@ -2,7 +2,7 @@
 // The design tools' view of the action runtime: the actions log, which hears every action that
 // passed its checks (just before its delay), and the registry of read actions, which keeps one
 // record per entry path so that every reading of an entry yields the same record object.
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 
 #include "properties/PropertyManagerEvents.h"
 #include "resources/NamedProperties.h"

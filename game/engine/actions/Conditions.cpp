@@ -3,7 +3,7 @@
 #include "game/engine/actions/ActionScripts.h"
 #include "game/engine/actions/ActionsLog.h"
 #include "game/engine/actions/actions_local.h"
-#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/base/data/LevelFiles.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/LuaGameWrapper.h"

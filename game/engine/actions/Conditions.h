@@ -2,7 +2,7 @@
 // The conditions evaluator: a ";" list of condition names held by a node, each a child node whose
 // type is its name less a "_<digits>" suffix; every condition must hold. Scripts add types through
 // "enum_conditions" / "is_condition_active".
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 
 #include "game/engine/util/ValueSelecters.h"
 

@@ -1,8 +1,8 @@
 #include "game/engine/dialogs/KRDialogControl.h"
 
-#include "game/engine/core/data/DialogResources.h"
-#include "game/engine/core/data/EngineConstants.h"
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/DialogResources.h"
+#include "game/engine/base/data/EngineConstants.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 

@@ -2,9 +2,9 @@
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionQueries.h"
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintData.h"
 #include "game/engine/hints/HintRenderables.h"

@@ -1,7 +1,7 @@
 #include "game/engine/hints/HintRenderables.h"
 
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
-#include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventorySlotGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/InventorySlotUpdatePositionController.h"
 #include "game/engine/objects/MaterialSceneObject.h"

@@ -2,10 +2,10 @@
 
 #include "game/engine/actions/ActionQueries.h"
 #include "game/engine/actions/Conditions.h"
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventorySlotGameObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
-#include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintData.h"
 #include "game/engine/hints/HintProcedure.h"

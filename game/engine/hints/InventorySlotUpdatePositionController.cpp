@@ -1,7 +1,7 @@
 #include "game/engine/hints/InventorySlotUpdatePositionController.h"
 
-#include "game/engine/core/inventory/BaseInventoryControl.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryControl.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/effects/EffectFrame.h"
 #include "game/engine/hints/HintRenderables.h"
 

@@ -3,7 +3,7 @@
 // transformation and the colour, is advanced by the renderable's own speed while visible, and has
 // its sounds stopped while invisible. A lazy renderable takes its animation from the scene's
 // loader on first use and gives it up after every update in which it is invisible.
-#include "game/engine/objects/ObjectResources.h"
+#include "game/engine/base/data/ObjectResources.h"
 #include "game/engine/objects/SceneObjectRenderableInterface.h"
 
 #include "animation/render/AnimationRender.h"

@@ -2,7 +2,7 @@
 
 #include "game/engine/objects/objects_local.h"
 
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/data/EngineConstants.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/logic/Actions.h"

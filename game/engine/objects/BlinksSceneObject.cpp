@@ -1,6 +1,6 @@
 #include "game/engine/objects/BlinksSceneObject.h"
 
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/data/EngineConstants.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/ObjectScene.h"

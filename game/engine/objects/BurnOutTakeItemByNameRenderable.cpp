@@ -1,6 +1,6 @@
 #include "game/engine/objects/BurnOutTakeItemByNameRenderable.h"
 
-#include "game/engine/objects/ObjectResources.h"
+#include "game/engine/base/data/ObjectResources.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "animation/Model.h"

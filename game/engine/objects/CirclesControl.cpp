@@ -1,9 +1,9 @@
 #include "game/engine/objects/CirclesControl.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/ObjectResources.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
-#include "game/engine/objects/ObjectResources.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/TakeObjectRenderable.h"

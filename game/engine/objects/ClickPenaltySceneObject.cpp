@@ -4,8 +4,8 @@
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/objects/objects_local.h"
 
-#include "game/engine/core/data/EngineConstants.h"
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/EngineConstants.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/support/ServiceSlot.h"
 #include "game/logic/ActionNames.h"
 #include "game/render/BaseRenderable.h"

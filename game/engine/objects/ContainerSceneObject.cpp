@@ -6,8 +6,8 @@
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/objects_local.h"
 
-#include "game/engine/core/data/EngineConstants.h"
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/EngineConstants.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/EffectFrame.h"
 #include "game/engine/support/ContainerFrameRenderable.h"

@@ -1,8 +1,8 @@
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameControl.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/ObjectResources.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
-#include "game/engine/objects/ObjectResources.h"
 #include "game/gui/base/SpotsPanel.h"
 
 #include "properties/PropertyValueUpdater.h"

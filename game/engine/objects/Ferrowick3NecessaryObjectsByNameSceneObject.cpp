@@ -1,7 +1,7 @@
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameControl.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/NecessaryObjectByNameSlot.h"
 #include "game/engine/objects/objects_local.h"

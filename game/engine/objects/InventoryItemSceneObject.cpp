@@ -1,10 +1,10 @@
 #include "game/engine/objects/InventoryItemSceneObject.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/objects/objects_local.h"
 #include "game/engine/support/SceneExitServices.h"
 
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/data/EngineConstants.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/ObjectTree.h"

@@ -1,6 +1,6 @@
 #include "game/engine/objects/LanternSceneObjects.h"
 
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/data/EngineConstants.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/objects_local.h"
 

@@ -5,8 +5,8 @@
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/objects_local.h"
 
-#include "game/engine/core/data/EngineConstants.h"
-#include "game/engine/core/data/LevelBounds.h"
+#include "game/engine/base/data/EngineConstants.h"
+#include "game/engine/base/data/LevelBounds.h"
 #include "game/logic/ObjectTree.h"
 #include "game/render/ContourImages.h"
 

@@ -1,6 +1,6 @@
 #include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
 
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/SceneObjectRenderable.h"

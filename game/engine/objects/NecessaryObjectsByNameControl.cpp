@@ -1,11 +1,11 @@
 #include "game/engine/objects/NecessaryObjectsByNameControl.h"
 
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/ObjectResources.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
-#include "game/engine/objects/ObjectResources.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/objects/objects_local.h"
 

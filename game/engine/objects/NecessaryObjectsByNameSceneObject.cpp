@@ -1,6 +1,6 @@
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 
 #include "game/engine/effects/EffectFrame.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"

@@ -1,5 +1,5 @@
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"

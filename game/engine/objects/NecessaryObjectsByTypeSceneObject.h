@@ -4,8 +4,8 @@
 // against the kind. A complete kind turns its inventory slot into one item named after the kind with
 // "_collected" appended and runs the kind's stored actions; the last one fires
 // "necessary_objects_by_type_taked".
-#include "game/engine/core/data/ItemsByType.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/data/ItemsByType.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/objects/ItemFlights.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/logic/Actions.h"

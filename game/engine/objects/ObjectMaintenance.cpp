@@ -4,7 +4,7 @@
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/support/TimeParts.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/Paths.h"

@@ -3,7 +3,7 @@
 // resources, its sub-layer on the game screen, keeping its objects ordered by deep level, its input
 // handler's locks, running an action list, removing an object later, and closing a zoom scene.
 // The engine's scene implements it; an object in a scene without it works alone.
-#include "game/engine/objects/ObjectResources.h"
+#include "game/engine/base/data/ObjectResources.h"
 
 #include "resources/NamedProperties.h"
 

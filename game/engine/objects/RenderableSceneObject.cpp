@@ -11,8 +11,8 @@
 #include "game/engine/support/ParticleRenderables.h"
 #include "game/logic/Paths.h"
 
-#include "game/engine/core/data/LevelBounds.h"
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/LevelBounds.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/ReentryGuard.h"
 

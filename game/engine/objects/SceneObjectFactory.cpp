@@ -31,7 +31,7 @@
 #include "game/engine/objects/objects_local.h"
 #include "game/engine/util/ValueSelecters.h"
 
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/core/game/ClassFactories.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"

@@ -4,8 +4,8 @@
 // which lies at the image position plus the shadow offset, scaled. A lazy renderable takes both
 // images from the scene's image loader on first use and gives them up after every update in which
 // it is invisible. Clicks are tested against the image's pixels.
+#include "game/engine/base/data/ObjectResources.h"
 #include "game/engine/objects/ObjectImagePart.h"
-#include "game/engine/objects/ObjectResources.h"
 #include "game/engine/objects/SceneObjectRenderableInterface.h"
 
 #include "tovak/Vector2.h"

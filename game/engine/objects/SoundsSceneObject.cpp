@@ -1,6 +1,6 @@
 #include "game/engine/objects/SoundsSceneObject.h"
 
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/data/EngineConstants.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/logic/Paths.h"

@@ -2,7 +2,7 @@
 
 #include "game/engine/objects/objects_local.h"
 
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/support/SceneExitServices.h"
 #include "game/logic/ActionNames.h"
 

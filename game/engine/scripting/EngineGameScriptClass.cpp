@@ -1,10 +1,10 @@
 // "Game": the game logic's script side of a game, with the members that ask its game objects.
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/scripting/EngineGameScript.h"
 #include "game/engine/scripting/EngineScriptClasses_local.h"
 
-#include "game/engine/core/data/EngineServices.h"
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/EngineServices.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintRenderables.h"

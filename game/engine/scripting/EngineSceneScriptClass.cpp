@@ -1,9 +1,9 @@
 // "Scene": the scene's script side and the sounds scripts make in it. Every member
 // answers a neutral value when the part of the scene it reaches is missing.
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/scripting/EngineScriptClasses_local.h"
 
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

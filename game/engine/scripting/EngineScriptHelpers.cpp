@@ -2,9 +2,9 @@
 // the property files and the scenario's actions and conditions; and the helper classes' bindings.
 #include "game/engine/scripting/EngineScriptHelpers.h"
 
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/core/data/EngineServices.h"
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/EngineServices.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/EngineGameScript.h"

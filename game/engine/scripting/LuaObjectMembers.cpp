@@ -1,6 +1,6 @@
 #include "game/engine/scripting/LuaObjectMembers.h"
 
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/data/EngineConstants.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/ButtonSceneObject.h"

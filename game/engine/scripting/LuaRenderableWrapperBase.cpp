@@ -1,6 +1,6 @@
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
 
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/SceneObjectRenderable.h"

@@ -1,6 +1,6 @@
 #include "game/engine/scripting/LuaRenderableWrappers.h"
 
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 #include "game/engine/objects/SceneObjectRenderableInterface.h"
 #include "game/engine/scripting/LuaGraphicsWrapper.h"
 #include "game/engine/support/SpotsPanelSceneObjectRenderable.h"

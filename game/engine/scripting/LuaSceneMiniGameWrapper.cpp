@@ -1,6 +1,6 @@
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 
-#include "game/engine/core/data/EngineRuntimeHooks.h"
+#include "game/engine/base/data/EngineRuntimeHooks.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ScriptSceneObject.h"

@@ -1,9 +1,9 @@
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/scripting/CustomEventListeners.h"
 
-#include "game/engine/core/data/EngineActions.h"
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/RenderableSceneObject.h"

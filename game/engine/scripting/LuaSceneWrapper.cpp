@@ -1,5 +1,5 @@
 #include "game/engine/scripting/LuaSceneWrapper.h"
-#include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
+#include "game/engine/base/inventory/BaseInventorySlotGameObject.h"
 
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

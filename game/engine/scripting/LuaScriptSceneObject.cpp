@@ -1,6 +1,6 @@
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/LuaDebugDrawRenderable.h"

@@ -1,6 +1,6 @@
 #include "game/engine/support/DeepLevelMapControl.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/render/ImageRenderable.h"

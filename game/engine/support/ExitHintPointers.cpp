@@ -1,7 +1,7 @@
 #include "game/engine/support/ExitHintPointers.h"
 
-#include "game/engine/core/data/EngineConstants.h"
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/EngineConstants.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/hints/HintRenderables.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/logic/GameSession.h"

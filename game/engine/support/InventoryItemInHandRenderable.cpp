@@ -1,7 +1,7 @@
 #include "game/engine/support/InventoryItemInHandRenderable.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/EffectFrame.h"

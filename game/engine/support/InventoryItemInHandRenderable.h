@@ -4,8 +4,8 @@
 // target that takes it, a short blink when a hint points at the target, and the test whether the
 // picture overlaps a scene object. The global variant takes its pictures from the game's resources
 // and maps their ids through the global items' folders.
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/input/ItemInHandRenderable.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/render/BaseRenderable.h"
 
 #include "tovak/Point2.h"

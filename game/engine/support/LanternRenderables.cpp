@@ -1,6 +1,6 @@
 #include "game/engine/support/LanternRenderables.h"
 
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 #include "game/logic/BaseInputHandler.h"
 #include "game/logic/ReentryGuard.h"
 #include "game/render/ImagePixelAccess.h"

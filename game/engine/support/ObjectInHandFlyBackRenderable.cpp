@@ -1,5 +1,5 @@
 #include "game/engine/support/ObjectInHandFlyBackRenderable.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/support/WhirlMoveImageRenderableController.h"

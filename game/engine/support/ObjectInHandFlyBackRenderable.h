@@ -4,7 +4,7 @@
 // renderable is hidden; on every kill the object shows again. An inventory item: its picture flies
 // into its slot of the inventory panel, which scrolls to the slot and shows itself; the flight ends
 // when the item leaves the inventory.
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/render/BaseRenderable.h"
 #include "game/render/ControllerManager.h"
 

@@ -1,8 +1,8 @@
 #include "game/engine/support/SceneExitRectsHolder.h"
 
 #include "game/engine/actions/Conditions.h"
-#include "game/engine/core/data/EngineConstants.h"
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/EngineConstants.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/util/ValueSelecters.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/Paths.h"

@@ -1,6 +1,6 @@
 #include "game/engine/support/SceneResourcesLoaders.h"
 
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 
 namespace tovak::popcap_game::kr_engine {
 

@@ -1,7 +1,7 @@
 // The support library's part of the program's start-up: the scene input handler carries inventory
 // items as the real in-hand pictures, those of the global items from the game's resources.
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/support/InventoryItemInHandRenderable.h"
 #include "game/logic/GameObjects.h"
 

@@ -1,6 +1,6 @@
 #include "game/engine/support/ZoomObjectsManager.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"

@@ -1,7 +1,7 @@
 #include "game/engine/util/EngineNames.h"
 
-#include "game/engine/core/data/EngineConstants.h"
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/EngineConstants.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/Paths.h"
 

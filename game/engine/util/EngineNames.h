@@ -3,7 +3,7 @@
 // of the game and of a scene, the sound pattern of a button, the cursor resources; and the
 // operations built on them: playing named sounds, setting the cursor, parsing name lists and text
 // cursor specifications, asking the script host for functions.
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 
 #include "tovak/BasicStrDup.h"
 

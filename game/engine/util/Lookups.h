@@ -8,8 +8,8 @@
 // text) and, where a finder needs them, its deep level, visibility and the like; a scene gives its
 // material objects (`material_objects()`, weak pointers in drawing order) beside the list of all its
 // objects (the game layer's scene).
-#include "game/engine/core/data/EngineServices.h"
-#include "game/engine/core/data/Screen.h" // is_wide_screen
+#include "game/engine/base/data/EngineServices.h"
+#include "game/engine/base/data/Screen.h" // is_wide_screen
 #include "game/logic/LuaGameWrapper.h"    // find_game_object<T>, touch_mode
 #include "game/logic/ObjectTree.h"
 #include "game/logic/ObjectsStaticData.h"

@@ -1,6 +1,6 @@
 #include "game/engine/util/TextImages.h"
 
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/data/EngineConstants.h"
 
 #include "app/ConfigValue.h"
 #include "properties/PropertyManager.h"

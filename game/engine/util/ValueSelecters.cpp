@@ -1,9 +1,9 @@
 #include "game/engine/util/ValueSelecters.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 
-#include "game/engine/core/data/FileSearch.h"
-#include "game/engine/core/data/LevelFiles.h"
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/FileSearch.h"
+#include "game/engine/base/data/LevelFiles.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/CirclesSceneObject.h"
@@ -19,7 +19,7 @@
 #include "game/logic/GameSession.h"
 
 #include "app/ConfigValue.h"
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "paklib/PakApi.h"
 #include "properties/popcap/PropertyWndInfoHolder.h"
 #include "resources/GameResources.h"

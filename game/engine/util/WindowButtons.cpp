@@ -1,7 +1,7 @@
 #include "game/engine/util/WindowButtons.h"
 
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/objects/ObjectResources.h"
+#include "game/engine/base/data/ObjectResources.h"
 #include "game/engine/util/EngineNames.h"
 
 #include "game/gui/base/A3DButtonSpot.h"

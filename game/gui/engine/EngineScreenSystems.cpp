@@ -1,6 +1,6 @@
 #include "game/gui/engine/EngineScreenSystems.h"
 
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/engine/util/Lookups.h"
 #include "game/engine/util/TextImages.h"

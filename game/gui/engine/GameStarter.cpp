@@ -1,7 +1,7 @@
 #include "game/gui/engine/GameStarter.h"
 
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/game/SceneChangeFrameGaps.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

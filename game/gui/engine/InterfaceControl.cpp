@@ -1,7 +1,7 @@
 #include "game/gui/engine/InterfaceControl.h"
 
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/objects/SettingsReaders.h"
 #include "game/engine/util/EngineNames.h"

@@ -1,8 +1,8 @@
 #include "game/gui/engine/KestrelRoadGameScreen.h"
 
 #include "game/engine/actions/ActionsLog.h"
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/gui/base/GameScreenSystem.h"

@@ -2,10 +2,10 @@
 
 #include "game/gui/engine/EngineScreenSystems.h"
 
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/core/data/EngineActions.h"
-#include "game/engine/core/data/LevelPaths.h"
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/base/data/LevelPaths.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/game/SceneChangeFrameGaps.h"
 #include "game/engine/util/EngineNames.h"

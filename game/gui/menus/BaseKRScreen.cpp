@@ -2,7 +2,7 @@
 
 #include "game/gui/menus/LoadingProgressRenderable.h"
 
-#include "game/engine/objects/ObjectResources.h"
+#include "game/engine/base/data/ObjectResources.h"
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/base/LoadingScreen.h"
 #include "game/logic/GameSession.h"

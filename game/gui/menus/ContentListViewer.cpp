@@ -1,6 +1,6 @@
 #include "game/gui/menus/ContentListViewer.h"
 
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 #include "game/engine/support/MoveControlController.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/gui/base/ButtonWithSpots.h"

@@ -2,7 +2,7 @@
 
 #include "game/gui/menus/MenuScreens.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/util/Lookups.h"
 #include "game/engine/util/WindowButtons.h"
 #include "game/gui/base/ButtonWithSpots.h"

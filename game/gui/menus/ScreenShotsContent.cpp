@@ -2,7 +2,7 @@
 
 #include "game/gui/menus/BonusFiles.h"
 
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/ImageButtonSpot.h"
 

@@ -5,7 +5,7 @@
 
 #include "game/gui/base/dialogs/DialogControl.h"
 
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/GameResourcesLoaders.h"
 #include "game/gui/base/GameScreenSystem.h"

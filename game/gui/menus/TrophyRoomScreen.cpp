@@ -4,8 +4,8 @@
 
 #include "game/gui/menus/LoadingProgressRenderable.h"
 
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/support/LayerPositions.h"
 #include "game/engine/util/EngineNames.h"

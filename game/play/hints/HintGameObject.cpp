@@ -1,9 +1,9 @@
 #include "game/play/hints/HintGameObject.h"
 
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintRenderables.h"
 #include "game/engine/hints/LuaHinter.h"

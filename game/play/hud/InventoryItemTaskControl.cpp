@@ -1,6 +1,6 @@
 #include "game/play/hud/InventoryItemTaskControl.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/GameResourcesLoaders.h"

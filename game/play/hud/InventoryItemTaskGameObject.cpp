@@ -2,7 +2,7 @@
 
 #include "game/play/hud/InventoryItemTaskControl.h"
 
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/objects/SettingsReaders.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"

@@ -1,6 +1,6 @@
 #include "game/play/hud/QuestPasswordPad.h"
 
-#include "game/engine/objects/ObjectResources.h"
+#include "game/engine/base/data/ObjectResources.h"
 #include "game/engine/objects/PasswordHolderSceneObject.h"
 
 #include "properties/PropertyValueUpdater.h"

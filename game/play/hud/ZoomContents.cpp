@@ -1,7 +1,7 @@
 #include "game/play/hud/ZoomContents.h"
 
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/objects/ObjectResources.h"
+#include "game/engine/base/data/ObjectResources.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/PasswordHolderSceneObject.h"
 #include "game/engine/util/Lookups.h"

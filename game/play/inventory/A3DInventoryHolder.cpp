@@ -1,6 +1,6 @@
 #include "game/play/inventory/A3DInventoryHolder.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/objects/ObjectScene.h"

@@ -2,7 +2,7 @@
 // The inventory panel inside an animated 3-D holder (a drawer or a chest): the holder's animation
 // opens and closes around the real panel, which rides on the animation's "Inventory_items" object,
 // with decoration animations drawn over it. Its show controller opens, closes and holds it open.
-#include "game/engine/core/inventory/InventoryShowController.h"
+#include "game/engine/base/inventory/InventoryShowController.h"
 #include "game/play/inventory/InventoryControl.h"
 
 #include <list>

@@ -1,7 +1,7 @@
 #include "game/play/inventory/CompoundItems.h"
 
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/engine/util/ValueSelecters.h"

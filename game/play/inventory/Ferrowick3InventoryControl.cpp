@@ -2,7 +2,7 @@
 
 #include "game/play/inventory/InventoryKeys_local.h"
 
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/engine/util/EngineNames.h"

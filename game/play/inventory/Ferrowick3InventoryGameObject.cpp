@@ -2,7 +2,7 @@
 
 #include "game/gui/base/SpotsPanel.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/GameResourcesLoaders.h"
 #include "game/logic/Actions.h"

@@ -2,7 +2,7 @@
 
 #include "game/play/inventory/InventoryControl.h"
 
-#include "game/engine/core/inventory/BaseInventoryControl.h"
+#include "game/engine/base/inventory/BaseInventoryControl.h"
 
 #include "properties/ValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"

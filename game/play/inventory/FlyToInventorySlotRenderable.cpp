@@ -1,6 +1,6 @@
 #include "game/play/inventory/FlyToInventorySlotRenderable.h"
 
-#include "game/engine/core/inventory/BaseInventoryControl.h"
+#include "game/engine/base/inventory/BaseInventoryControl.h"
 #include "game/engine/effects/EffectFrame.h"
 #include "game/engine/util/Lookups.h"
 #include "game/play/inventory/InventoryControl.h"

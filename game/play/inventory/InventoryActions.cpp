@@ -1,7 +1,7 @@
 // The inventory's answers to the bus: clicked scene items fly into the panel, items shown in a
 // dialog fly from it, scripts and level data take, add, remove and re-state items, and the panel
 // opens, closes, leaves the interface and is made again.
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

@@ -1,8 +1,8 @@
 #include "game/play/inventory/InventoryControl.h"
 
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/core/data/LevelPaths.h"
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/LevelPaths.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"

@@ -3,7 +3,7 @@
 // inventory slot from the inventory's first visible slot on, with an optional lock that holds the
 // panel open. Pointer input over it selects items, takes them into the hand or puts them into an
 // open circles object, and opens and closes the panel through the inventory's actions.
-#include "game/engine/core/inventory/BaseInventoryControl.h"
+#include "game/engine/base/inventory/BaseInventoryControl.h"
 
 #include "tovak/popcap/gui/Spot.h"
 

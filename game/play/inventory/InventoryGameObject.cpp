@@ -1,8 +1,8 @@
 #include "game/play/inventory/InventoryGameObject.h"
 
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/core/data/ItemsByType.h"
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/ItemsByType.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/SettingsReaders.h"
 #include "game/logic/ActionNames.h"

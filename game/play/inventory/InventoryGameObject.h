@@ -3,7 +3,7 @@
 // (the last item on top, shown by the panel), the items flying into the panel, the items on their
 // way out, the names that may not be taken now, the panel with its show controller, and the
 // answers to the inventory's actions. No slot is empty; the items of a slot share its slot name.
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/objects/MiniGameControls.h"
 #include "game/play/inventory/InventorySlotGameObject.h"
 

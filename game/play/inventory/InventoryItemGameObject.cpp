@@ -1,6 +1,6 @@
 #include "game/play/inventory/InventoryItemGameObject.h"
 
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 
 #include "tovak/io/IStream.h"

@@ -1,7 +1,7 @@
 #include "game/play/inventory/InventoryItemsByTypeGameObject.h"
 
-#include "game/engine/core/data/ItemsByType.h"
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/ItemsByType.h"
+#include "game/engine/base/data/LevelPaths.h"
 
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"

@@ -1,6 +1,6 @@
 #include "game/play/inventory/InventoryNameLabel.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/engine/util/Lookups.h"
 #include "game/engine/util/TextImages.h"

@@ -1,7 +1,7 @@
 #include "game/play/inventory/InventorySlotGameObject.h"
 
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/engine/util/ValueSelecters.h"
 #include "game/logic/Constants.h"

@@ -4,7 +4,7 @@
 // targets, over and leave objects named in "objects" of "inventory_actions",
 // "inventory_on_over_actions" and "inventory_on_leave_actions". Every list follows edits of its
 // attribute. The holders are bound to the manager named by `scene_name`.
-#include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
+#include "game/engine/base/inventory/BaseInventorySlotGameObject.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 

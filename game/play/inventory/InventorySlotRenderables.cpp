@@ -1,9 +1,9 @@
 #include "game/play/inventory/InventorySlotRenderables.h"
 
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/core/data/ItemsByType.h"
-#include "game/engine/core/data/LevelPaths.h"
-#include "game/engine/objects/ObjectResources.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/ItemsByType.h"
+#include "game/engine/base/data/LevelPaths.h"
+#include "game/engine/base/data/ObjectResources.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/GameStat.h"

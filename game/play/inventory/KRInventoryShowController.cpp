@@ -1,6 +1,6 @@
 #include "game/play/inventory/KRInventoryShowController.h"
 
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/util/EngineNames.h"
 
 #include <algorithm>

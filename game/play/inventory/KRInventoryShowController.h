@@ -4,7 +4,7 @@
 // line the panel's bottom edge was on when the controller was made) and its open place (the top of
 // the last shown cell on that line). Requests that hold the panel open are counted; the last one
 // to end closes it unless the pointer is over the panel. Only the panel's y position changes.
-#include "game/engine/core/inventory/InventoryShowController.h"
+#include "game/engine/base/inventory/InventoryShowController.h"
 
 #include "tovak/Point2.h"
 

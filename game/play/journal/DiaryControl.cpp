@@ -4,7 +4,7 @@
 #include "game/play/journal/DiarySpots.h"
 #include "game/play/journal/PlayAnimScreen.h"
 
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/util/Lookups.h"

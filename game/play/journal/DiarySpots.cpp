@@ -1,6 +1,6 @@
 #include "game/play/journal/DiarySpots.h"
 
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 #include "game/engine/support/TimeParts.h"
 #include "game/gui/base/dialogs/DialogSpotPictures.h"
 

@@ -6,11 +6,11 @@
 #include "game/play/journal/SceneTasksGameObject.h"
 #include "game/play/journal/WindowButtonResources.h"
 
+#include "game/engine/base/data/ObjectResources.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/ImageZoomInEffectRenderable.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
-#include "game/engine/objects/ObjectResources.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/engine/util/Lookups.h"
 #include "game/engine/util/WindowButtons.h"

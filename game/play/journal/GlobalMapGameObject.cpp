@@ -1,8 +1,8 @@
 #include "game/play/journal/GlobalMapGameObject.h"
 
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/support/GlobalMapResources.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"

@@ -2,8 +2,8 @@
 
 #include "game/engine/actions/ActionQueries.h"
 #include "game/engine/actions/Conditions.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintData.h"
 #include "game/engine/objects/MaterialSceneObject.h"

@@ -4,8 +4,8 @@
 #include "game/play/journal/GuidePage.h"
 #include "game/play/journal/WindowButtonResources.h"
 
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/objects/ObjectResources.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/ObjectResources.h"
 #include "game/engine/util/Lookups.h"
 #include "game/engine/util/WindowButtons.h"
 #include "game/gui/base/ButtonWithSpots.h"

@@ -1,6 +1,6 @@
 #include "game/play/journal/SceneExitsShineGameObject.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"

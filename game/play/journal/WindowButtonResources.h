@@ -1,7 +1,7 @@
 #pragma once
 // The pictures and animations of the window buttons of the journal's screens (the guide's close
 // and contents buttons, the map's back button), from the game's resources.
-#include "game/engine/objects/ObjectResources.h"
+#include "game/engine/base/data/ObjectResources.h"
 
 #include "resources/GameResources.h"
 

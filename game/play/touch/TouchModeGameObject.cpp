@@ -3,7 +3,7 @@
 #include "game/play/hints/HintGameObject.h"
 
 #include "game/engine/actions/ActionQueries.h"
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintRenderables.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"

@@ -6,7 +6,7 @@
 #include "devtools/bot/BotPlayerGameObject.h"
 #include "devtools/bot/BotServices.h"
 
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/util/Lookups.h"

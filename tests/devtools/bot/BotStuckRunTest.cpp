@@ -6,7 +6,7 @@
 #include "devtools/bot/BotServices.h"
 #include "devtools/bot/BotSteps.h"
 
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/MaterialSceneObject.h"

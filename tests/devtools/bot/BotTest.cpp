@@ -7,7 +7,7 @@
 #include "game/play/journal/DiaryGameObject.h"
 
 #include "game/engine/actions/Conditions.h"
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

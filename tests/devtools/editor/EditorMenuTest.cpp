@@ -2,8 +2,8 @@
 
 #include "devtools/editor/EditorMenu.h"
 
-#include "game/engine/core/data/EngineActions.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"

@@ -5,7 +5,7 @@
 #include "tests/devtools/files/PsdReading.h"
 #include "titles/velmora/TitleInGameFixture.h"
 
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

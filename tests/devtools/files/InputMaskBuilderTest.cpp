@@ -2,7 +2,7 @@
 // state, the polygons that write nothing, Escape, a double click, and the fill of the polygon.
 #include "devtools/files/InputMaskBuilder.h"
 
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Paths.h"

@@ -5,7 +5,7 @@
 
 #include "game/engine/core/scene/KestrelRoadScene.h"
 
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 
 #include "media/ImageLoader.h"
 #include "sexy/ImageLib.h"

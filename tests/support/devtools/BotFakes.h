@@ -5,8 +5,8 @@
 // recorder of the actions level data fire on a game.
 #include "devtools/bot/BotServices.h"
 
-#include "game/engine/core/data/EngineActions.h"
-#include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/base/inventory/BaseInventorySlotGameObject.h"
 #include "game/engine/hints/HintData.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/logic/ActionNames.h"

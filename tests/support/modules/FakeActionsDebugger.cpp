@@ -1,6 +1,6 @@
 // A stand-in for the external module "actions_debugger": its window records every call it gets,
 // in order, shows and hides as told, and lets the test reach the program's callback.
-#include "game/engine/core/app/ActionsDebuggerInterface.h"
+#include "game/engine/base/app/ActionsDebuggerInterface.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "titles/velmora/DemoGameStart.h"
 
-#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/base/app/EngineApp.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/logic/ActionNames.h"

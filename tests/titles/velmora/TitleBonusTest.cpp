@@ -9,7 +9,7 @@
 #include "titles/velmora/VLMainMenu.h"
 
 #include "app/ScreenCapture.h"
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/dialogs/DialogControl.h"
 #include "game/gui/menus/BonusContentScreen.h"

@@ -8,7 +8,7 @@
 #include "titles/velmora/TitleInGameFixture.h"
 #include "titles/velmora/VLScreenSystem.h"
 
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/dialogs/KRDialogControl.h"

@@ -5,7 +5,7 @@
 // caller's, and a click on the window as a player makes one.
 #include "titles/velmora/VLScreenSystem.h"
 
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/logic/GameSession.h"

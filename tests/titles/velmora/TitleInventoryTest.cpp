@@ -8,7 +8,7 @@
 // cell of its kind (cellar_coin_flight.png), which then reads 1 of 3.
 #include "titles/velmora/TitleInGameFixture.h"
 
-#include "game/engine/core/data/ItemsByType.h"
+#include "game/engine/base/data/ItemsByType.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

@@ -11,9 +11,9 @@
 #include "titles/velmora/VLMainMenu.h"
 #include "titles/velmora/VLTasksGameObject.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
+#include "game/engine/base/inventory/InventoryShowController.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
-#include "game/engine/core/inventory/InventoryShowController.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/dialogs/KRDialogManager.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"

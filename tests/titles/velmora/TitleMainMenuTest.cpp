@@ -11,8 +11,8 @@
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionsStartup.h"
-#include "game/engine/core/data/EngineActions.h"
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/GuiApp.h"

@@ -5,7 +5,7 @@
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLMainMenu.h"
 
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/menus/CreditsScreen.h"
 #include "game/gui/menus/MenuScreens.h"

@@ -1,11 +1,11 @@
 #include "game/engine/core/builder/EngineSceneBuilderServices.h"
 
-#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/base/data/LevelFiles.h"
+#include "game/engine/base/data/ObjectResources.h"
 #include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
-#include "game/engine/objects/ObjectResources.h"
 #include "game/engine/objects/PasswordHolderSceneObject.h"
 #include "game/engine/objects/SceneObjectFactory.h"
 #include "game/engine/objects/TakeableSceneObject.h"

@@ -1,7 +1,7 @@
 #include "game/engine/core/builder/HiddenObjectsSceneBuilder.h"
 
+#include "game/engine/base/data/EngineConstants.h"
 #include "game/engine/core/builder/SceneBuilderServices.h"
-#include "game/engine/core/data/EngineConstants.h"
 
 namespace tovak::popcap_game::kr_engine {
 

@@ -1,6 +1,6 @@
 #include "game/engine/core/game/Ferrowick3Game.h"
 
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/FadeInCurrentSceneRenderable.h"
 #include "game/engine/effects/FadeOutCurrentSceneRenderable.h"

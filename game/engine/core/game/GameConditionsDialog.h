@@ -2,7 +2,7 @@
 // The developer tools' dialog of a scene's start conditions: it shows the conditions the current
 // scene depends on with their state now, lets the developer change the values and answers whether
 // they are to be applied. The engine installs none; the developer tools put theirs in place.
-#include "game/engine/core/data/LevelData.h"
+#include "game/engine/base/data/LevelData.h"
 
 #include <memory>
 

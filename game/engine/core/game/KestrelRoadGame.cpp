@@ -1,11 +1,11 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 
-#include "game/engine/core/data/EngineConstants.h"
-#include "game/engine/core/data/LevelData.h"
-#include "game/engine/core/data/LevelFiles.h"
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/EngineConstants.h"
+#include "game/engine/base/data/LevelData.h"
+#include "game/engine/base/data/LevelFiles.h"
+#include "game/engine/base/data/LevelPaths.h"
 
 #include "game/logic/ActionNames.h"
 #include "game/logic/Lock.h"

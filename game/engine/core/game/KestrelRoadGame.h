@@ -3,7 +3,7 @@
 // level set it plays and its scenario, the current scene and the one to switch to, the visited
 // scenes, the global marks and counters, the actions that wait for a scene, the game scripts and
 // the per-game objects; and it saves and restores all of it.
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 #include "game/engine/core/game/VoiceRegister.h"
 #include "game/engine/effects/SceneChangeEffectSlot.h"
 #include "game/engine/effects/SceneChangeGame.h"

@@ -2,10 +2,10 @@
 // scene depends on are listed with their state now, the installed dialog may change them, and the
 // changed values are applied to the scene's marks, the global marks, the inventory and the
 // visibility of the scene's objects.
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/game/GameConditionsDialog.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/game/SceneDependencies.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"

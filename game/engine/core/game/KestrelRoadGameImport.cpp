@@ -1,7 +1,7 @@
 // The developer tools' rebuild of the current scene's objects from its layered picture: the
 // exporter writes the scene's pictures into "psd_scenes/<scene>", which replace the scene's object
 // pictures before the scene starts again.
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 

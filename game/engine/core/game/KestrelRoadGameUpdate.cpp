@@ -1,11 +1,11 @@
 // The game's update and the game-level actions it answers.
 #include "game/engine/core/game/KestrelRoadGame.h"
 
-#include "game/engine/core/data/EngineActions.h"
-#include "game/engine/core/data/EngineConstants.h"
-#include "game/engine/core/data/EngineRuntimeHooks.h"
-#include "game/engine/core/data/LevelPaths.h"
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/base/data/EngineConstants.h"
+#include "game/engine/base/data/EngineRuntimeHooks.h"
+#include "game/engine/base/data/LevelPaths.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/game/DesignMarksRenderable.h"
 #include "game/engine/core/game/GameConditionsDialog.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

@@ -1,7 +1,7 @@
 #include "game/engine/core/game/SceneDependencies.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/MaterialSceneObject.h"
@@ -93,6 +93,18 @@ void global_items_used_by_scene(const KestrelRoadScene& scene, std::set<std::str
         const std::string owner = path.substr(0, path.size() - end.size());
         items.insert(owner.substr(owner.rfind('/') + 1));
     }
+}
+
+void neighbour_scene_names(const logic::BaseScene& scene, std::set<std::string>& names)
+{
+    change_scene_names(scene.name(), names);
+    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
+    if (!selecter || scene.name().empty() || !selecter->manager(scene.name()))
+        return;
+    if (const auto* engine_scene = dynamic_cast<const KestrelRoadScene*>(&scene))
+        for (const auto& [name, exit] : engine_scene->exit_rects().exits())
+            if (exit && !exit->target_scene.empty())
+                names.insert(exit->target_scene);
 }
 
 } // namespace tovak::popcap_game::kr_engine

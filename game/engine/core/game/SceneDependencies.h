@@ -3,8 +3,8 @@
 // them: the marks of the scene's marks holder, the game's global marks, the visibility of the
 // scene's objects and the global inventory items the scene uses. Each list takes the names of the scene's condition nodes in its level file and
 // of the matching attribute of its control list, one record per name in name order.
-#include "game/engine/core/data/LevelData.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/data/LevelData.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 
 #include <set>
 #include <string>
@@ -42,5 +42,9 @@ void list_global_item_dependencies(const KestrelRoadScene& scene, const BaseInve
 // scene: every node of the common scene's tree whose path ends in "/inventory_actions" and whose
 // "objects" list holds such a name gives the path element before "/inventory_actions".
 void global_items_used_by_scene(const KestrelRoadScene& scene, std::set<std::string>& items);
+
+// The scenes the scene leads to (cleared first): those of change_scene_names and, when the scene's
+// tree is registered, the target of every exit the scene has read. None without a registered tree.
+void neighbour_scene_names(const logic::BaseScene& scene, std::set<std::string>& names);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -1,8 +1,8 @@
 #include "game/engine/core/input/Ferrowick3InputHandler.h"
 
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/core/data/EngineConstants.h"
-#include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/EngineConstants.h"
+#include "game/engine/base/inventory/BaseInventorySlotGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/engine/objects/ContainerSceneObject.h"

@@ -6,7 +6,7 @@
 // and takes the object's own point test at the item's centre for the overlap; the drawing layer's
 // hand renderables replace it. The flight back is the support
 // library's.
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/render/BaseRenderable.h"
 

@@ -1,9 +1,9 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/core/data/EngineActions.h"
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/base/data/EngineConstants.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/ItemInHandRenderable.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

@@ -4,7 +4,7 @@
 // A scene makes one when it joins a game and owns it as one of its objects; while attached it is in
 // the in-game screen's list of input handlers. Its input locks are all of its state a saved game
 // holds (the version 1, then the saved lock count).
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/logic/BaseInputHandler.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "game/engine/core/scene/Ferrowick3Scene.h"
 
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/input/Ferrowick3InputHandler.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"

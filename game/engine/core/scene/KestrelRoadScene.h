@@ -2,7 +2,7 @@
 // The hidden-object engine's scene: the objects of one room or close-up view, typed indexes into
 // them, the sub-managers that stage them, the attached mini-game, the scene parameters, the queues
 // of delayed and postponed actions, and its stored form in every version.
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 #include "game/engine/dialogs/KRDialogManager.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"

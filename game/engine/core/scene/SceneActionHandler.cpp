@@ -1,11 +1,11 @@
 // The engine scene's action handler: clicked and taken objects, the developer overlays and tools,
 // and the custom commands the scene executes.
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/core/data/EngineActions.h"
-#include "game/engine/core/data/EngineConstants.h"
-#include "game/engine/core/data/LevelPaths.h"
-#include "game/engine/core/data/SceneResourcesObject.h"
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/base/data/EngineConstants.h"
+#include "game/engine/base/data/LevelPaths.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/core/scene/SceneCommands.h"
 #include "game/engine/core/scene/SceneScriptCall.h"
 #include "game/engine/core/tools/ObjectNamesReport.h"

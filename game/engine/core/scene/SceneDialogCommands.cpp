@@ -1,10 +1,10 @@
 // The scene's dialog and hint commands: which template a dialog uses, what happens when another
 // dialog is shown, what its pages receive and which dispatcher runs their actions.
-#include "game/engine/core/data/DialogPageDispatchers.h"
-#include "game/engine/core/data/DialogResources.h"
-#include "game/engine/core/data/LevelPaths.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/data/DialogResources.h"
+#include "game/engine/base/data/LevelPaths.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/ChangeableSpots.h"
+#include "game/engine/core/scene/DialogPageDispatchers.h"
 #include "game/engine/core/scene/RandomNumberedKey.h"
 #include "game/engine/core/scene/SceneCommands.h"
 #include "game/engine/objects/ContainerSceneObject.h"

@@ -3,8 +3,8 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/core/data/EngineRuntimeHooks.h"
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/EngineRuntimeHooks.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/game/SceneGameAccess.h"
 #include "game/engine/core/game/VoiceRegister.h"

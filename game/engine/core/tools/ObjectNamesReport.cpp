@@ -1,6 +1,6 @@
 #include "game/engine/core/tools/ObjectNamesReport.h"
 
-#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/objects/ObjectMaintenance.h"
 #include "game/logic/Paths.h"
 

@@ -5,8 +5,8 @@
 #include "game/engine/dialogs/KRDialogControl.h"
 
 #include "game/engine/actions/ActionsStartup.h"
-#include "game/engine/core/data/DialogPageDispatchers.h"
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/data/EngineConstants.h"
+#include "game/engine/core/scene/DialogPageDispatchers.h"
 #include "game/logic/Actions.h"
 #include "support/engine/life/LifeWorld.h"
 

@@ -2,7 +2,7 @@
 // once as cursor 12, and given back as the normal cursor once.
 #include "game/engine/dialogs/KRDialogControl.h"
 
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/data/EngineConstants.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"

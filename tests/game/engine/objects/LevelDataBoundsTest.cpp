@@ -1,7 +1,7 @@
 // Numbers of the level data that the hit tests would overflow with: positions and input offsets
 // near the int limit are bounded where the object reads them, an alpha that is not a number is
 // refused; the objects are then hit-tested and drawn.
-#include "game/engine/core/data/LevelBounds.h"
+#include "game/engine/base/data/LevelBounds.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 

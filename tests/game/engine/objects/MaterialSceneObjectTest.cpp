@@ -4,7 +4,7 @@
 #include "game/engine/objects/FadingImageRenderable.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/data/EngineConstants.h"
 
 #include "support/engine/objects/ObjectsHarness.h"
 

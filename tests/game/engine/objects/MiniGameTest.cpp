@@ -2,7 +2,7 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 
 #include "app/Configuration.h"
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/logic/Actions.h"
 #include "properties/Properties.h"

@@ -4,8 +4,8 @@
 // to the last, where it is gone.
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionsStartup.h"
-#include "game/engine/core/data/LevelFiles.h"
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/LevelFiles.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"

@@ -2,7 +2,7 @@
 // without a player, the cursor's move, and the neutral answers without a game or a manager.
 #include "ScriptTestState.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintRenderables.h"

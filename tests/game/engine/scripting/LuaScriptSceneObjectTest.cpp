@@ -2,7 +2,7 @@
 // controllers and renderables stepped with the scene, its values kept in the saved game.
 #include "ScriptTestState.h"
 
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"

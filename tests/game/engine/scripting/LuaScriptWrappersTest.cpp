@@ -3,8 +3,8 @@
 // entering, completion, skip and closing effect; what a script owns and how long.
 #include "ScriptTestState.h"
 
-#include "game/engine/core/data/EngineActions.h"
-#include "game/engine/core/data/EngineRuntimeHooks.h"
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/base/data/EngineRuntimeHooks.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"

@@ -1,7 +1,7 @@
 // The scripts' action calls, drawing context, sounds, statistics and free functions, from Lua.
 #include "ScriptTestState.h"
 
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/EngineGameScript.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"

@@ -1,7 +1,7 @@
 // The developer overlay of a scene's objects: boxes, the lists under the cursor and off the screen.
 #include "game/engine/support/DeepLevelMapControl.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/render/ImageRenderable.h"
 

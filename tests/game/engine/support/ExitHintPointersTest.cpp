@@ -1,6 +1,6 @@
 // The pointer a hint shows at a scene exit.
 #include "game/engine/support/ExitHintPointers.h"
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/hints/HintRenderables.h"
 
 #include "animation/Model.h"

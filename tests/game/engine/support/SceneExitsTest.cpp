@@ -1,7 +1,7 @@
 #include "game/engine/support/SceneExitRectsHolder.h"
 
 #include "game/engine/actions/Conditions.h"
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/data/EngineConstants.h"
 #include "game/engine/util/ValueSelecters.h"
 
 #include "game/logic/GameSession.h"

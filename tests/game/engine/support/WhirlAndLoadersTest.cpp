@@ -1,5 +1,5 @@
 // The whirl flight into a box, and the loaders over a scene's resources.
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/support/SceneResourcesLoaders.h"
 #include "game/engine/support/WhirlMoveImageRenderableController.h"
 #include "game/render/ImageRenderable.h"

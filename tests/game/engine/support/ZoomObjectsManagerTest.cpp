@@ -1,7 +1,7 @@
 // The close-up views a scene opens over itself.
 #include "game/engine/support/ZoomObjectsManager.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameObjects.h"
 #include "support/engine/objects/ObjectsHarness.h"

@@ -1,6 +1,6 @@
 #include "game/engine/util/EngineNames.h"
 
-#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/base/data/LevelFiles.h"
 #include "game/logic/Paths.h"
 #include "game/scripting/BaseScriptRegistration.h"
 #include "game/scripting/ScriptHost.h"

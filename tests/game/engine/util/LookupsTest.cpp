@@ -7,7 +7,7 @@
 #include "support/engine/actions/LeastEngine.h"
 #include "support/engine/input/InputTestObjects.h"
 
-#include "game/engine/core/data/EngineRuntimeHooks.h"
+#include "game/engine/base/data/EngineRuntimeHooks.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/logic/Difficulty.h"

@@ -5,7 +5,7 @@
 #include "tests/game/logic/DemoPackages.h"
 #include "win32/Folders.h"
 
-#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/base/data/LevelFiles.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/FindableItems.h"

@@ -1,6 +1,6 @@
 #include "game/engine/util/WindowButtons.h"
 
-#include "game/engine/objects/ObjectResources.h"
+#include "game/engine/base/data/ObjectResources.h"
 #include "game/gui/base/A3DButtonSpot.h"
 #include "game/gui/base/ImageButtonSpot.h"
 #include "game/gui/base/TextButtonSpot.h"

@@ -1,7 +1,7 @@
 // The demo's main-menu content on its built packages, read as the menu reads it: the pictures and
 // 3-D buttons that "root/gui/main_menu" names, its music and title sound, the intro, the logo, the
 // loading effect, the skin texts in both languages, and a dialog balloon in the demo's style.
-#include "game/engine/core/data/DialogResources.h"
+#include "game/engine/base/data/DialogResources.h"
 #include "game/gui/base/dialogs/DialogPageBaloonSpot.h"
 
 #include "animation/render/AnimationRender.h"

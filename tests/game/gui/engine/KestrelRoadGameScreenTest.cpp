@@ -4,8 +4,8 @@
 #include "game/gui/engine/KestrelRoadGameScreen.h"
 
 #include "game/engine/actions/ActionsLog.h"
-#include "game/engine/core/app/EngineApp.h"
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/base/GuiApp.h"

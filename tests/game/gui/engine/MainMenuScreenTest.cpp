@@ -4,7 +4,7 @@
 // the menu's small renderables.
 #include "game/gui/engine/MainMenuScreen.h"
 
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/BaseGameScreen.h"
 #include "game/gui/base/ButtonWithSpots.h"

@@ -1,6 +1,6 @@
 #include "game/play/hints/HintGameObject.h"
 
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/hints/HintRenderables.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/TakeableSceneObject.h"

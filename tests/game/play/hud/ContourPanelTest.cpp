@@ -1,6 +1,6 @@
 #include "game/play/hud/NecessaryObjectsByContourPanel.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/SceneObjectFactory.h"
 #include "game/engine/objects/SceneObjectRenderable.h"

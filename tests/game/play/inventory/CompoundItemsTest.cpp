@@ -1,6 +1,6 @@
 #include "game/play/inventory/CompoundItems.h"
 
-#include "game/engine/core/data/ItemsByType.h"
+#include "game/engine/base/data/ItemsByType.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/play/inventory/InventoryGameObject.h"
 #include "game/play/inventory/InventoryItemGameObject.h"

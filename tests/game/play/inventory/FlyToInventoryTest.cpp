@@ -2,7 +2,7 @@
 // cell, and the dialog's flight with its trail of particles.
 #include "game/play/inventory/FlyToInventorySlotRenderable.h"
 
-#include "game/engine/core/inventory/BaseInventoryControl.h"
+#include "game/engine/base/inventory/BaseInventoryControl.h"
 
 #include "tests/game/play/inventory/InventoryFixture.h"
 

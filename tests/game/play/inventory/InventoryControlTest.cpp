@@ -4,7 +4,7 @@
 // design mode may write.
 #include "tests/game/play/inventory/InventoryFixture.h"
 
-#include "game/engine/core/data/ItemsByType.h"
+#include "game/engine/base/data/ItemsByType.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"

@@ -1,6 +1,6 @@
 #include "tests/game/play/inventory/InventoryFixture.h"
 
-#include "game/engine/core/data/ItemsByType.h"
+#include "game/engine/base/data/ItemsByType.h"
 #include "game/play/inventory/InventoryControl.h"
 #include "game/play/inventory/InventoryItemsByTypeGameObject.h"
 

@@ -1,6 +1,6 @@
 #include "game/play/inventory/KRInventoryShowController.h"
 
-#include "game/engine/core/inventory/BaseInventoryControl.h"
+#include "game/engine/base/inventory/BaseInventoryControl.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/play/inventory/InventoryGameObject.h"
 #include "game/play/inventory/InventoryItemGameObject.h"

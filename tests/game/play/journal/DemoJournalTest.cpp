@@ -13,9 +13,9 @@
 #include "game/play/journal/GlobalMapGameObject.h"
 #include "game/play/journal/SceneExitsShineGameObject.h"
 
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"

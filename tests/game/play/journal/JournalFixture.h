@@ -2,8 +2,8 @@
 // A session with an engine game whose current scene is an engine scene "hall", the property trees
 // a test writes, a stand-in inventory whose show controller counts its holds, and what was raised:
 // attached controls, added renderables, the custom actions fired, the sounds played.
-#include "game/engine/core/data/EngineServices.h"
-#include "game/engine/core/inventory/InventoryShowController.h"
+#include "game/engine/base/data/EngineServices.h"
+#include "game/engine/base/inventory/InventoryShowController.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"

@@ -5,7 +5,7 @@
 // executing scenes; the game keeps global marks, counters and the actions stored per scene, and
 // answers the mark and counter actions.
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/ObjectTree.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Recorders for the scene input handler's tests: a clickable box that notes its pointer calls, and a
 // bench of a session, an engine game and a scene whose bus traffic and sounds are recorded.
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/ItemInHandRenderable.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"

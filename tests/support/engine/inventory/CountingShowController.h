@@ -1,7 +1,7 @@
 #pragma once
 // A show controller for tests below the inventory's library: it counts holds (a hide without one
 // changes nothing) and places the panel at a set position.
-#include "game/engine/core/inventory/InventoryShowController.h"
+#include "game/engine/base/inventory/InventoryShowController.h"
 
 #include <memory>
 

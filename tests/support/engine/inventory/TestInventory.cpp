@@ -1,6 +1,6 @@
 #include "tests/support/engine/inventory/TestInventory.h"
 
-#include "game/engine/core/data/ItemsByType.h"
+#include "game/engine/base/data/ItemsByType.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 
 namespace enginetest {

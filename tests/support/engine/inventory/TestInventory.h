@@ -4,7 +4,7 @@
 // the test, a counting show controller and a panel whose slot spots the test sets.
 #include "tests/support/engine/inventory/CountingShowController.h"
 
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 
 #include "tovak/Box2.h"
 

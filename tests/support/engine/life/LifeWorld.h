@@ -2,7 +2,7 @@
 // A session with a least engine game (what the action runtime asks of a game) holding an engine
 // scene "hall", a property selector with the managers a test loads, and a recorder of the actions
 // fired on the bus.
-#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/base/data/EngineServices.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintProcedure.h"
 #include "game/logic/Actions.h"

@@ -1,6 +1,6 @@
 #include "support/engine/objects/ObjectsHarness.h"
 
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/data/EngineConstants.h"
 
 #include "animation/TextureControllers.h"
 #include "properties/Properties.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Saved stand-ins for the objects an engine scene indexes and holds, registered under test keys, and
 // a scene filled with one of everything it saves.
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/BaseMiniGameSceneObject.h"

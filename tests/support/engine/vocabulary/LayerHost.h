@@ -5,7 +5,7 @@
 // layer, controls ordered by priority, minimum priorities, clip rectangles and zoom blocks. Update
 // and draw hold the game-logic lock, so the scene-preparation worker's actions, which the bus
 // delivers under the same lock, never run beside them.
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/data/EngineConstants.h"
 #include "game/logic/Lock.h"
 #include "game/render/RenderLayers.h"
 

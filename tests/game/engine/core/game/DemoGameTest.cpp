@@ -1,7 +1,7 @@
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/builder/SceneBuilderServices.h"
-#include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
@@ -14,8 +14,9 @@
 #include "game/logic/ActionNames.h"
 #include "game/logic/Lock.h"
 
-#include "game/engine/core/data/LevelData.h"
-#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/base/data/LevelData.h"
+#include "game/engine/base/data/LevelFiles.h"
+#include "game/engine/core/game/SceneDependencies.h"
 
 #include "animation/render/AnimationLoader.h"
 #include "media/ExtendedMemoryImage.h"

@@ -6,7 +6,7 @@
 // inventory lost them: it saved its version alone). In the cellar the first coin counts one of three.
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionsStartup.h"
-#include "game/engine/core/data/ItemsByType.h"
+#include "game/engine/base/data/ItemsByType.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

@@ -1,6 +1,6 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
 
-#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/base/data/EngineConstants.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/LuaGameWrapper.h"

@@ -1,9 +1,9 @@
 // The developer's restart of the current scene with an edit of its start conditions: the installed
 // dialog sees what the scene depends on and may change it; applied, the changes reach the scene's
 // marks, the global marks, the inventory and the visibility of the scene's objects.
-#include "game/engine/core/data/EngineActions.h"
-#include "game/engine/core/data/EngineRuntimeHooks.h"
-#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/base/data/EngineRuntimeHooks.h"
+#include "game/engine/base/data/LevelFiles.h"
 #include "game/engine/core/game/GameConditionsDialog.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

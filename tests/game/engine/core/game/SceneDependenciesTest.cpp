@@ -1,7 +1,7 @@
 #include "game/engine/core/game/SceneDependencies.h"
 
-#include "game/engine/core/data/LevelData.h"
-#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/base/data/LevelData.h"
+#include "game/engine/base/data/LevelFiles.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/MaterialSceneObject.h"

@@ -1,7 +1,7 @@
 // The developer tools' import of the current scene from its layered picture: the exporter is a
 // fixed program started with the picture's path as its one argument, its output replaces the
 // scene's object pictures only once all of it was copied, and every refusal is told in a box.
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/MaterialSceneObject.h"

@@ -1,7 +1,7 @@
 // The engine game's scene switch (on the main thread and on the worker), its update and the
 // game-level actions it answers.
-#include "game/engine/core/data/EngineActions.h"
-#include "game/engine/core/data/EngineRuntimeHooks.h"
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/base/data/EngineRuntimeHooks.h"
 #include "game/engine/core/game/DesignMarksRenderable.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

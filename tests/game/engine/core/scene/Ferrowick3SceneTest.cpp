@@ -1,7 +1,7 @@
 // The sibling title's scene: its input handler, its saved form, and the designer's shift of every
 // object and drop target by one offset.
 #include "game/engine/core/scene/Ferrowick3Scene.h"
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/input/Ferrowick3InputHandler.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"

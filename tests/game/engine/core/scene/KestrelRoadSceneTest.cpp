@@ -2,7 +2,7 @@
 // version, newer than its reader, damaged and cut short.
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
-#include "game/engine/core/data/EngineRuntimeHooks.h"
+#include "game/engine/base/data/EngineRuntimeHooks.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 
 #include "game/logic/GameSession.h"

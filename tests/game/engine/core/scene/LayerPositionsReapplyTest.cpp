@@ -1,6 +1,6 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 
-#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/base/data/LevelFiles.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 

@@ -6,8 +6,8 @@
 
 #include "app/Configuration.h"
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/core/data/EngineActions.h"
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/scene/SceneCommands.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/SceneHelperObjects.h"

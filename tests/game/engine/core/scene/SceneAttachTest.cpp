@@ -3,7 +3,7 @@
 #include "support/engine/life/LifeWorld.h"
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
-#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/BaseInputHandler.h"

@@ -3,10 +3,10 @@
 // and a three-page item dialog run through to its end.
 #include "support/engine/life/LifeWorld.h"
 
-#include "game/engine/core/data/DialogPageDispatchers.h"
-#include "game/engine/core/data/DialogResources.h"
-#include "game/engine/core/data/LevelPaths.h"
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/DialogResources.h"
+#include "game/engine/base/data/LevelPaths.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
+#include "game/engine/core/scene/DialogPageDispatchers.h"
 #include "game/engine/core/scene/SceneCommands.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/gui/base/dialogs/DialogChangeableSpots.h"

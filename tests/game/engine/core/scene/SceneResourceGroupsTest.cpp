@@ -1,5 +1,5 @@
 // The resource groups a scene names for its objects' pictures and animations and its sounds.
-#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 

@@ -2,7 +2,7 @@
 // update and by the touch view), its voices and sounds, and the small helpers of its data.
 #include "support/engine/life/LifeWorld.h"
 
-#include "game/engine/core/data/Screen.h"
+#include "game/engine/base/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/game/VoiceRegister.h"
 #include "game/engine/objects/BaseMiniGameSceneObject.h"

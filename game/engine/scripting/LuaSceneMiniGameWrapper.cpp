@@ -4,6 +4,7 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ScriptSceneObject.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
@@ -339,6 +340,18 @@ void LuaSceneMiniGameWrapper::load(LuaIOStreamWrapper& stream)
         in.read_bool(was_locked);
     // The lock lay with the scene's handler of the saved game; the first attach takes it again.
     input_locked_ = false;
+}
+
+std::shared_ptr<LuaSceneMiniGameWrapper> find_completable_mini_game(const KestrelRoadScene& scene)
+{
+    for (const std::weak_ptr<ScriptSceneObject>& weak : scene.script_objects()) {
+        const auto script = std::dynamic_pointer_cast<LuaScriptSceneObject>(weak.lock());
+        const auto wrapper =
+            script ? std::dynamic_pointer_cast<LuaSceneMiniGameWrapper>(script->script_wrapper()) : nullptr;
+        if (wrapper && !wrapper->completed() && wrapper->can_complete())
+            return wrapper;
+    }
+    return {};
 }
 
 } // namespace tovak::popcap_game::kr_engine

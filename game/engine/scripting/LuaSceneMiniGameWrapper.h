@@ -90,4 +90,8 @@ private:
     std::unique_ptr<logic::PacketActionRegistrator> minigame_connections_;
 };
 
+// The script wrapper of the first live script object of the scene that runs a mini-game not yet
+// completed whose script answers it can complete; empty when none.
+std::shared_ptr<LuaSceneMiniGameWrapper> find_completable_mini_game(const KestrelRoadScene& scene);
+
 } // namespace tovak::popcap_game::kr_engine

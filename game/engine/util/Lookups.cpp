@@ -8,8 +8,6 @@
 #include "game/engine/objects/ContainerFaderSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
-#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
-#include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/User.h"
@@ -187,18 +185,6 @@ bool object_static_data_missing(const logic::BaseScene& scene, const std::string
 {
     const ObjectsStaticData::SceneStaticData* data = scene_static_data(scene);
     return !data || data->covers.count(object) == 0;
-}
-
-std::shared_ptr<LuaSceneMiniGameWrapper> find_completable_mini_game(const KestrelRoadScene& scene)
-{
-    for (const std::weak_ptr<ScriptSceneObject>& weak : scene.script_objects()) {
-        const auto script = std::dynamic_pointer_cast<LuaScriptSceneObject>(weak.lock());
-        const auto wrapper =
-            script ? std::dynamic_pointer_cast<LuaSceneMiniGameWrapper>(script->script_wrapper()) : nullptr;
-        if (wrapper && !wrapper->completed() && wrapper->can_complete())
-            return wrapper;
-    }
-    return {};
 }
 
 void collect_live_material_objects(const KestrelRoadScene& scene,

@@ -246,7 +246,6 @@ class ContainerFaderSceneObject;
 class GameDifficultRules;
 class KestrelRoadScene;
 class KestrelRoadSceneInputHandler;
-class LuaSceneMiniGameWrapper;
 class MaterialSceneObject;
 class SceneResourcesObject;
 // The finders above over the engine's own container and fader classes.
@@ -282,10 +281,6 @@ void set_current_difficulty_rules(const std::shared_ptr<GameDifficultRules>& rul
 const ObjectsStaticData::SceneStaticData* scene_static_data(const logic::BaseScene& scene);
 // True when that cache holds nothing on the named object of the scene.
 bool object_static_data_missing(const logic::BaseScene& scene, const std::string& object);
-
-// The script wrapper of the first live script object of the scene that runs a mini-game not yet
-// completed whose script answers it can complete; empty when none.
-std::shared_ptr<LuaSceneMiniGameWrapper> find_completable_mini_game(const KestrelRoadScene& scene);
 
 // Every live material object of the scene, in drawing order (the output is emptied first).
 void collect_live_material_objects(const KestrelRoadScene& scene,

@@ -1,4 +1,4 @@
-#include "game/engine/support/ExitHintPointers.h"
+#include "game/engine/hints/ExitHintPointers.h"
 
 #include "game/engine/base/data/EngineConstants.h"
 #include "game/engine/base/data/Screen.h"

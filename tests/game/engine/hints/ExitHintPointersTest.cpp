@@ -1,5 +1,5 @@
 // The pointer a hint shows at a scene exit.
-#include "game/engine/support/ExitHintPointers.h"
+#include "game/engine/hints/ExitHintPointers.h"
 #include "game/engine/base/data/Screen.h"
 #include "game/engine/hints/HintRenderables.h"
 

@@ -19,7 +19,7 @@
 #include "titles/velmora/VLScreenSystem.h"
 
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/engine/GameStarter.h"

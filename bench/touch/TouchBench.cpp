@@ -2,8 +2,8 @@
 // 20 ports (objects whose recorded action changes the scene; every hint made, as in play after the
 // first refresh) beside collecting the same scene objects (the peer), and pointer events through
 // the pan-and-zoom control on a zoomed view (a drag of one finger, a pinch of two, the wheel).
-#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/base/data/EngineServices.h"
+#include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"

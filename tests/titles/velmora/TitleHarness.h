@@ -11,7 +11,7 @@
 #include "game/logic/GameSession.h"
 
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/EngineStartup.h"
 
 #include "app/ResourceSetup.h"
 #include "properties/popcap/PropertyManagerSelecter.h"

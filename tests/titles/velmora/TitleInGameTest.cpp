@@ -13,8 +13,8 @@
 #include "titles/velmora/VLScreenSystem.h"
 
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/base/data/Screen.h"
+#include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

@@ -10,9 +10,9 @@
 #include "titles/velmora/VLScreenSystem.h"
 
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/base/data/EngineActions.h"
 #include "game/engine/base/data/Screen.h"
+#include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/GuiApp.h"

@@ -1,6 +1,6 @@
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/base/data/LevelFiles.h"
+#include "game/engine/core/EngineStartup.h"
 #include "game/logic/SkipableBlocks.h"
 
 #include "support/engine/actions/LeastEngine.h"

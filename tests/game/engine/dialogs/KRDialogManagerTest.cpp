@@ -4,8 +4,8 @@
 #include "game/engine/dialogs/KRDialogManager.h"
 #include "game/engine/dialogs/KRDialogControl.h"
 
-#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/base/data/EngineConstants.h"
+#include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/scene/DialogPageDispatchers.h"
 #include "game/logic/Actions.h"
 #include "support/engine/life/LifeWorld.h"

@@ -1,7 +1,7 @@
 #include "ScriptTestState.h"
 
-#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/actions/Conditions.h"
+#include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintData.h"

@@ -3,9 +3,9 @@
 // a voice and runs a mouse picture along the shortest way of its way map "run", from the first point
 // to the last, where it is gone.
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/base/data/LevelFiles.h"
 #include "game/engine/base/data/SceneResourcesObject.h"
+#include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"

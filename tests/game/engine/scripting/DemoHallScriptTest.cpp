@@ -3,10 +3,10 @@
 // first script) carries the key out to the middle of the room and fades the lamp's glow in over a
 // second; its count of frames survives a save and a load through the session.
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/base/data/LevelFiles.h"
 #include "game/engine/base/data/ObjectResources.h"
 #include "game/engine/base/data/SceneResourcesObject.h"
+#include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/SceneObjectFactory.h"

@@ -3,8 +3,8 @@
 // groups, and every listed object is clicked through the scene's input handler until the scene is
 // complete. The take effects and strikes play on a stand-in of the in-game screen's layers.
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/base/data/SceneResourcesObject.h"
+#include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

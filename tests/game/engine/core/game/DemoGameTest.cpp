@@ -1,6 +1,6 @@
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/base/data/SceneResourcesObject.h"
+#include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/builder/SceneBuilderServices.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"

@@ -5,8 +5,8 @@
 // the medal landing, and a save with both items held loads with both in their slots (the least
 // inventory lost them: it saved its version alone). In the cellar the first coin counts one of three.
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/base/data/ItemsByType.h"
+#include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"

@@ -4,7 +4,7 @@
 // panels are drawn alone and compared with tests/data/golden/objects_by_name_row.png and
 // objects_by_name_grid.png.
 #include "game/engine/actions/ActionLists.h"
-#include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"

@@ -1,9 +1,9 @@
 #pragma once
-// The action runtime's part of the program's start-up. While the program starts (static
-// registration), the runtime installs itself where the layers below call it: the engine's custom
-// reader of "set_scene_objects_offset", the property editor's check of edited "actions" texts, the
-// skipable blocks' readers of their "on_finish", "on_skip" and "on_complete" lists, and the hook by
-// which a loaded level file reaches the registry of read actions.
+// The engine's start-up, which registers the engine's parts while the program starts (static
+// registration). Among them the action runtime installs itself where the layers below call it: the
+// engine's custom reader of "set_scene_objects_offset", the property editor's check of edited
+// "actions" texts, the skipable blocks' readers of their "on_finish", "on_skip" and "on_complete"
+// lists, and the hook by which a loaded level file reaches the registry of read actions.
 #include "game/engine/actions/ActionsLog.h"
 
 #include <memory>

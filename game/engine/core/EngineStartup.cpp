@@ -11,7 +11,6 @@
 #include "game/engine/actions/ActionQueries.h"
 #include "game/engine/actions/Conditions.h"
 #include "game/engine/actions/LuaActionScripts.h"
-#include "game/engine/actions/actions_local.h"
 #include "game/engine/base/data/EngineRuntimeHooks.h"
 #include "game/engine/base/data/LevelFiles.h"
 #include "game/engine/base/data/SceneResourcesObject.h"
@@ -44,6 +43,7 @@
 #include "game/logic/StartupHooks.h"
 #include "game/scripting/ScriptHost.h"
 
+#include "app/ConfigValue.h"
 #include "app/Startup.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -295,7 +295,7 @@ void install_action_runtime_hooks()
     };
     popcap::set_property_file_loaded_hook([](const std::string& id) {
         // In design mode the engine hears the edits of every tree it loads.
-        if (detail::design_mode())
+        if (popcap::config::design_mode.value())
             if (popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance())
                 if (properties::PropertyManager* manager = selecter->manager(id))
                     manager->add_listener(&property_events_listener());

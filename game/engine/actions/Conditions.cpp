@@ -16,6 +16,7 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SplitList.h"
 #include "sexy/Rand.h"
+#include "tovak/ExceptionText.h"
 #include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
 
@@ -563,6 +564,9 @@ bool script_condition(const std::string& type, ConditionKeys& h, const Context& 
     try {
         return action_scripts()->is_condition_active(type, c.game, h.path().str(), c.manager_id);
     } catch (...) {
+        if (auto s = logs::error().stream())
+            s << "the scripts' condition \"" << type << "\" failed, so it holds: " << current_exception_text()
+              << std::endl;
         return true;
     }
 }
@@ -734,8 +738,9 @@ const std::set<std::string>& lua_condition_names()
             if (scripts->function_exists("enum_conditions"))
                 for (const std::string& n : scripts->enum_conditions())
                     names.insert(n);
-        } catch (...) {
-            // a script error keeps what was gathered before it
+        } catch (...) { // a script error keeps what was gathered before it
+            if (auto s = logs::error().stream())
+                s << "enum_conditions failed: " << current_exception_text() << std::endl;
         }
     }
     std::lock_guard<std::mutex> hold(facts.lock);

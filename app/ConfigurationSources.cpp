@@ -5,6 +5,7 @@
 
 #include "paklib/PakApi.h"
 #include "tovak/CrashDump.h"
+#include "tovak/ExceptionText.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
 #include "tovak/Paths.h"
@@ -119,6 +120,8 @@ void load_player_configuration(ConfigurationState& state, const std::string& pat
             return ok;
         });
     } catch (...) {
+        if (auto s = logs::error().stream())
+            s << "the last player's file name was not saved: " << current_exception_text() << std::endl;
     }
 
     const bool loaded = user.load(state.player_file);

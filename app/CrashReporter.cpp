@@ -3,6 +3,7 @@
 #include "app/ReadFile.h"
 
 #include "tovak/CrashDump.h"
+#include "tovak/ExceptionText.h"
 #include "tovak/File.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/Paths.h"
@@ -89,15 +90,7 @@ void crash_filter(const win32::ExceptionRecord& record) { CrashReporter::handle_
 
 [[noreturn]] void on_terminate()
 {
-    std::string what = "unknown";
-    if (std::exception_ptr current = std::current_exception()) {
-        try {
-            std::rethrow_exception(current);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-    }
+    const std::string what = std::current_exception() ? current_exception_text() : "unknown";
     const std::string note = "Uncaught C++ exception: " + what + "\r\n";
     if (!CrashReporter::handle_exception(win32::current_place_record(cpp_exception_code), note) &&
         g_reporting_thread.load() != win32::current_thread_id()) {

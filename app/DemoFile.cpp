@@ -1,6 +1,8 @@
 #include "app/DemoFile.h"
 
+#include "tovak/ExceptionText.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/LogChannel.h"
 #include "tovak/io/IFStream.h"
 #include "tovak/io/OFStream.h"
 
@@ -170,6 +172,8 @@ bool write_demo_file(const DemoSession& session)
             return ok;
         });
     } catch (...) {
+        if (auto s = logs::error().stream())
+            s << "the demo file was not written: " << current_exception_text() << std::endl;
         return false;
     }
 }
@@ -234,6 +238,8 @@ bool read_demo_file(DemoSession& session, std::string& error)
         session.input = std::move(input);
         return true;
     } catch (...) {
+        if (auto s = logs::error().stream())
+            s << "invalid demo file: " << current_exception_text() << std::endl;
         error = "Invalid demo file.";
         return false;
     }

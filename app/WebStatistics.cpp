@@ -1,6 +1,7 @@
 #include "app/WebStatistics.h"
 
 #include "crypt/Md5.h"
+#include "tovak/ExceptionText.h"
 #include "tovak/File.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
@@ -214,6 +215,8 @@ void WebStatistics::write_state_file()
             return ok;
         });
     } catch (...) {
+        if (auto s = logs::error().stream())
+            s << "the web statistics state was not saved: " << current_exception_text() << std::endl;
     }
 }
 
@@ -255,7 +258,10 @@ void WebStatistics::load_state()
             in.read_u32_le(session);
             session_ = session;
             return;
-        } catch (...) {
+        } catch (...) { // a damaged state starts anew
+            if (auto s = logs::warning().stream())
+                s << "the web statistics state " << state_file_ << " was not read: " << current_exception_text()
+                  << std::endl;
         }
     }
     user_id_ = new_user_id();

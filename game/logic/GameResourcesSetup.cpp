@@ -11,6 +11,8 @@
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "tovak/ExceptionText.h"
+#include "tovak/LogChannel.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -229,7 +231,9 @@ size_t ActionsPropertyValueSelecter::fill() const
             split_list(extra, LuaFunctionCall("custom_actions_list").call());
             names.insert(names.end(), extra.begin(), extra.end());
         }
-    } catch (...) {
+    } catch (...) { // the built-in names and the providers' stay
+        if (auto s = logs::error().stream())
+            s << "custom_actions_list failed: " << current_exception_text() << std::endl;
     }
     // A provider registered by every start of the program in one process offers its names once.
     names_.clear();

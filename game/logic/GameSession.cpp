@@ -337,9 +337,10 @@ std::shared_ptr<logic::BaseGame> KestrelRoadGameSession::load_game(const std::st
                     apply_extras();
                 return game;
             }
-        } catch (const Exception& e) {
+        } catch (const std::exception& e) { // the named errors of a bad saved game among them
             log_error(std::string("can't load game: ") + e.what());
         } catch (...) {
+            log_error("can't load game: an error of unknown kind reading \"" + path + "\"");
         }
     }
     return {};

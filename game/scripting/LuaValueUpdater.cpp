@@ -2,6 +2,9 @@
 
 #include "game/scripting/ScriptHost.h"
 
+#include "tovak/ExceptionText.h"
+#include "tovak/LogChannel.h"
+
 #include <luabind/luabind.hpp>
 
 namespace tovak::popcap_game {
@@ -28,8 +31,9 @@ void LuaValueUpdater::apply(const std::string& text)
             luabind::call_function<void>(function_, first_, text);
         else
             luabind::call_function<void>(function_, first_, second_, text);
-    } catch (...) {
-        // Already shown by the error handler; the other updaters of the attribute go on.
+    } catch (...) { // shown by the error handler too; the other updaters of the attribute go on
+        if (auto s = logs::error().stream())
+            s << "a script's value updater failed: " << current_exception_text() << std::endl;
     }
 }
 

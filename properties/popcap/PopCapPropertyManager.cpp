@@ -1,5 +1,6 @@
 #include "properties/popcap/PopCapPropertyManager.h"
 
+#include "tovak/ExceptionText.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
@@ -260,6 +261,8 @@ void PopCapPropertyManager::save(const char* file_name)
             file, [&](const std::string& temp) { return document.save(temp); }, options);
     } catch (...) {
         saved = false;
+        if (auto s = logs::error().stream())
+            s << "properties " << file << " not saved: " << current_exception_text() << std::endl;
     }
     if (!saved)
         report_not_saved(file);

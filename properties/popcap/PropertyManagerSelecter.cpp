@@ -74,6 +74,11 @@ const std::string& PropertyManagerSelecter::resolve(const std::string& id) const
 PropertyManager* PropertyManagerSelecter::manager(const std::string& id)
 {
     Lock lock(lock_);
+    return find_manager(id);
+}
+
+PropertyManager* PropertyManagerSelecter::find_manager(const std::string& id)
+{
     if (id.empty()) {
         PropertyManager& m = default_manager();
         m.set_read_only();
@@ -95,6 +100,7 @@ bool PropertyManagerSelecter::add(const std::string& id, const std::string& file
     entries_[id].manager = manager;
     files_[file_name] = id;
     managers_.push_back(manager);
+    ++changes_;
     if (manager_hook())
         manager_hook()(id, *manager, true);
     return true;
@@ -116,6 +122,7 @@ bool PropertyManagerSelecter::remove(const std::string& id)
         it->second.manager.reset();
     }
     entries_.erase(it);
+    ++changes_;
     for (auto f = files_.begin(); f != files_.end(); ++f)
         if (f->second == id) {
             files_.erase(f);
@@ -128,8 +135,8 @@ void PropertyManagerSelecter::import(const std::string& target_path, const std::
                                      const std::string& source_path, const std::string& source_id)
 {
     Lock lock(lock_);
-    PropertyManager* target = manager(target_id);
-    PropertyManager* source = manager(source_id);
+    PropertyManager* target = find_manager(target_id);
+    PropertyManager* source = find_manager(source_id);
     if (!target || !source)
         return;
     const PropertyManager::NodePtr from = source->find(source_path);
@@ -167,6 +174,56 @@ const PropertyManagerSelecter::HolderPtr& PropertyManagerSelecter::holder(const 
     if (!slot) // this selecter's manager, which need not be the installed selecter's
         slot.reset(new PopCapPropertyHolder(it->second.manager.get(), path, key));
     return slot;
+}
+
+PropertyManagerSelecter::Holders PropertyManagerSelecter::holders(const std::string& id)
+{
+    Lock lock(lock_);
+    Holders found;
+    found.selecter_ = this;
+    found.id_ = id;
+    found.find();
+    return found;
+}
+
+void PropertyManagerSelecter::Holders::find()
+{
+    changes_ = selecter_->changes_;
+    manager_ = selecter_->find_manager(id_);
+    key_ = selecter_->resolve(id_);
+    auto it = selecter_->entries_.find(key_);
+    entry_ = it != selecter_->entries_.end() && it->second.manager ? &it->second : nullptr;
+}
+
+PropertyManager* PropertyManagerSelecter::Holders::manager()
+{
+    if (!selecter_)
+        return nullptr;
+    Lock lock(selecter_->lock_);
+    if (changes_ != selecter_->changes_)
+        find();
+    return manager_;
+}
+
+const PropertyManagerSelecter::HolderPtr& PropertyManagerSelecter::Holders::holder(const std::string& path)
+{
+    static const HolderPtr none;
+    if (!selecter_)
+        return none;
+    Lock lock(selecter_->lock_);
+    if (changes_ != selecter_->changes_)
+        find();
+    if (!entry_)
+        return none;
+    HolderPtr& slot = entry_->holders[path];
+    if (!slot)
+        slot.reset(new PopCapPropertyHolder(entry_->manager.get(), path, key_));
+    return slot;
+}
+
+PropertyManagerSelecter::HolderPtr PropertyManagerSelecter::Holders::fresh_holder(const std::string& path)
+{
+    return HolderPtr(new PopCapPropertyHolder(manager(), path, id_));
 }
 
 void PropertyManagerSelecter::save_all()

@@ -3,6 +3,7 @@
 
 #include "resources/resources_local.h"
 
+#include "tovak/ExceptionText.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
 #include "tovak/Timer.h"
@@ -348,6 +349,8 @@ std::shared_ptr<Resource> GroupResourceManager::load_resource(const ResourceDesc
         }
     } catch (...) {
         result.reset();
+        if (auto s = logs::error().stream())
+            s << "can't load " << desc.path.c_str() << ": " << current_exception_text() << std::endl;
     }
 
     record.current_key = outer;

@@ -5,8 +5,10 @@
 #include "resources/resources_local.h"
 
 #include "tovak/Exception.h"
+#include "tovak/ExceptionText.h"
 #include "tovak/File.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/LogChannel.h"
 #include "tovak/io/IFStream.h"
 #include "tovak/io/OFStream.h"
 
@@ -182,6 +184,8 @@ void GroupResourceManager::load_state(const std::string& path)
             }
         }
     } catch (...) {
+        if (auto s = logs::warning().stream())
+            s << "the resource group state " << path << " was read in part: " << current_exception_text() << std::endl;
     }
 }
 
@@ -245,6 +249,9 @@ void GroupResourceManager::save_state()
             return written;
         });
     } catch (...) {
+        if (auto s = logs::error().stream())
+            s << "the resource group state " << state_path_ << " was not saved: " << current_exception_text()
+              << std::endl;
     }
 }
 

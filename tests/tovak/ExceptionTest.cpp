@@ -1,8 +1,11 @@
 #include "tovak/Exception.h"
+#include "tovak/ExceptionText.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 using namespace tovak;
@@ -72,4 +75,22 @@ TEST(Exception, LocationText)
     EXPECT_EQ(location_text({"a.cpp", 3, "void tovak::io::Stream::f(int) const"}),
               "a.cpp(3) : tovak::io::Stream::f : ");
     EXPECT_EQ(location_text({}), "");
+}
+
+// What a catch-all handler logs: the message of the family's and the standard exceptions, a plain
+// note for any other.
+TEST(Exception, TheTextOfTheCaughtException)
+{
+    EXPECT_EQ(tovak::current_exception_text(), "no exception");
+    const auto caught = [](const std::function<void()>& raise) {
+        try {
+            raise();
+        } catch (...) {
+            return tovak::current_exception_text();
+        }
+        return std::string();
+    };
+    EXPECT_EQ(caught([] { throw tovak::Exception("bad level data"); }), "bad level data");
+    EXPECT_EQ(caught([] { throw std::runtime_error("disk full"); }), "disk full");
+    EXPECT_EQ(caught([] { throw 7; }), "an exception of unknown kind");
 }

@@ -16,6 +16,7 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SplitList.h"
 #include "sexy/Rand.h"
+#include "tovak/ExceptionText.h"
 #include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
 
@@ -26,6 +27,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace tovak::popcap_game::kr_engine {
@@ -96,22 +98,6 @@ bool compare(Number n, Number count, const std::string& type)
     if (type == "<=")
         return n <= count;
     return true;
-}
-
-// The holder of a condition node: made afresh in design mode (edits take effect at once) unless
-// the list belongs to triggers or scripts; otherwise the selecter's cached holder.
-struct ConditionHolder {
-    std::shared_ptr<popcap::PopCapPropertyHolder> holder;
-    bool cached = false;
-};
-
-ConditionHolder condition_holder(bool fresh, const std::string& path, const std::string& manager_id)
-{
-    if (!fresh)
-        if (popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance())
-            if (const popcap::PropertyManagerSelecter::HolderPtr& cached = selecter->holder(path, manager_id))
-                return {cached, true};
-    return {std::make_shared<popcap::PopCapPropertyHolder>(path, manager_id), false};
 }
 
 // The texts of a kept holder's keys as read before; an attribute that changes afterwards makes
@@ -223,266 +209,380 @@ private:
     std::vector<std::string> last_list_;
 };
 
+// What a condition sees: the scene (null when the conditions are tested without one) and its game.
 struct Context {
     ActionScene* scene;
     ActionGame* game;
-    const std::string& path;
     const std::string& manager_id;
+
+    // The rule of every condition that looks at the scene: without a scene it holds. Its keys are
+    // read before, also where the scene is missing.
+    template <class Test>
+    bool in_scene(Test test) const
+    {
+        return !scene || test(*scene);
+    }
 };
 
-// One condition; the keys are read first, also where the scene is missing.
-bool evaluate_one(const std::string& type, ConditionKeys& h, const Context& c)
+using Evaluator = bool (*)(ConditionKeys& keys, const Context& c);
+
+// The property editor offers the choices for the condition's key.
+void offer_choices(ConditionKeys& h, const char* key, const char* choices)
 {
-    ActionScene* scene = c.scene;
-    ActionGame* game = c.game;
-    if (type == "have_marks" || type == "have_not_marks") {
-        const std::vector<std::string>& marks = h.list("keys");
-        if (!scene)
-            return true;
-        if (!scene->has_mark(std::string()).has_value())
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        properties::register_value_selecter(*registry, h.path().str(), key, properties::make_strings_selecter(choices));
+}
+
+constexpr const char* comparisons = ">=; =; <; <=";
+
+template <bool Wanted>
+bool have_marks(ConditionKeys& h, const Context& c)
+{
+    const std::vector<std::string>& marks = h.list("keys");
+    return c.in_scene([&](ActionScene& scene) {
+        if (!scene.has_mark(std::string()).has_value())
             return false; // no marks holder
-        const bool wanted = type == "have_marks";
         return std::all_of(marks.begin(), marks.end(),
-                           [&](const std::string& m) { return scene->has_mark(m).value_or(false) == wanted; });
-    }
-    if (type == "have_global_marks" || type == "have_not_global_marks") {
-        const std::vector<std::string>& marks = h.list("keys");
-        if (!scene)
-            return true;
-        if (!game)
-            return false;
-        const bool wanted = type == "have_global_marks";
-        return std::all_of(marks.begin(), marks.end(),
-                           [&](const std::string& m) { return game->has_global_mark(m) == wanted; });
-    }
-    if (type == "circle_taked" || type == "circle_base_taked") {
-        const std::string name = h.value("name", "");
-        const bool taked = h.bool_value("taked", true);
-        if (!scene)
-            return true;
-        const bool taken = type == "circle_taked" ? scene->circle_taken(name) : scene->circles_object_taken(name);
-        return taken == taked;
-    }
-    if (type == "item_in_task") {
-        const std::string name = h.value("name", "");
-        return !scene || scene->item_in_task(name);
-    }
-    if (type == "task_active" || type == "task_complete") {
-        const std::string name = h.value("name", "");
-        const bool expected = type == "task_active" ? h.bool_value("active", true) : h.bool_value("complete", true);
-        if (!scene)
-            return true;
-        const std::optional<bool> v = !game                   ? std::nullopt
-                                      : type == "task_active" ? game->task_active(name)
-                                                              : game->task_complete(name);
+                           [&](const std::string& m) { return scene.has_mark(m).value_or(false) == Wanted; });
+    });
+}
+
+template <bool Wanted>
+bool have_global_marks(ConditionKeys& h, const Context& c)
+{
+    const std::vector<std::string>& marks = h.list("keys");
+    return c.in_scene([&](ActionScene&) {
+        return c.game && std::all_of(marks.begin(), marks.end(),
+                                     [&](const std::string& m) { return c.game->has_global_mark(m) == Wanted; });
+    });
+}
+
+template <bool Base>
+bool circle_taked(ConditionKeys& h, const Context& c)
+{
+    const std::string name = h.value("name", "");
+    const bool taked = h.bool_value("taked", true);
+    return c.in_scene([&](ActionScene& scene) {
+        return (Base ? scene.circles_object_taken(name) : scene.circle_taken(name)) == taked;
+    });
+}
+
+bool item_in_task(ConditionKeys& h, const Context& c)
+{
+    const std::string name = h.value("name", "");
+    return c.in_scene([&](ActionScene& scene) { return scene.item_in_task(name); });
+}
+
+template <bool Active>
+bool task_state(ConditionKeys& h, const Context& c)
+{
+    const std::string name = h.value("name", "");
+    const bool expected = h.bool_value(Active ? "active" : "complete", true);
+    return c.in_scene([&](ActionScene&) {
+        const std::optional<bool> v = !c.game  ? std::nullopt
+                                      : Active ? c.game->task_active(name)
+                                               : c.game->task_complete(name);
         return v && *v == expected;
-    }
-    if (type == "item_in_inventory") {
-        const std::vector<std::string>& names = h.list("name");
-        const bool exist = h.bool_value("exist", true);
-        const bool any_of = h.bool_value("any_of", false);
-        if (!scene)
-            return true;
+    });
+}
+
+bool item_in_inventory(ConditionKeys& h, const Context& c)
+{
+    const std::vector<std::string>& names = h.list("name");
+    const bool exist = h.bool_value("exist", true);
+    const bool any_of = h.bool_value("any_of", false);
+    return c.in_scene([&](ActionScene&) {
+        ActionGame* game = c.game;
         if (!game || !game->inventory_holds(std::string()).has_value())
             return false;
         auto holds = [&](const std::string& n) { return game->inventory_holds(n).value_or(false) == exist; };
         if (any_of)
             return names.empty() || std::any_of(names.begin(), names.end(), holds);
         return std::all_of(names.begin(), names.end(), holds);
-    }
-    if (type == "items_in_inventory_slot" || type == "counter_value" || type == "difficult_mode")
-        if (properties::SelecterRegistry* registry = properties::selecter_registry())
-            properties::register_value_selecter(
-                *registry, h.path().str(), type == "difficult_mode" ? "name" : "type",
-                properties::make_strings_selecter(type == "difficult_mode" ? "casual; advanced; expert; hardcore"
-                                                                           : ">=; =; <; <="));
-    if (type == "items_in_inventory_slot") {
-        const std::string slot = h.value("slot_name", "");
-        const int count = h.int_value("count", 1);
-        const std::string comparison = h.value("type", ">=");
-        if (!scene)
-            return true;
-        const std::optional<uint32_t> n = game ? game->inventory_slot_count(slot) : std::nullopt;
+    });
+}
+
+bool items_in_inventory_slot(ConditionKeys& h, const Context& c)
+{
+    offer_choices(h, "type", comparisons);
+    const std::string slot = h.value("slot_name", "");
+    const int count = h.int_value("count", 1);
+    const std::string comparison = h.value("type", ">=");
+    return c.in_scene([&](ActionScene&) {
+        const std::optional<uint32_t> n = c.game ? c.game->inventory_slot_count(slot) : std::nullopt;
         return n && compare<uint32_t>(*n, static_cast<uint32_t>(count), comparison);
-    }
-    if (type == "inventory_item_can_take") {
-        const std::string name = h.value("name", "");
-        const bool can_take = h.bool_value("can_take", true);
-        return !scene || scene->inventory_item_can_take(name).value_or(false) == can_take;
-    }
-    if (type == "item_in_hand") {
-        const std::string name = h.value("name", "");
-        if (!scene)
-            return true;
+    });
+}
+
+bool inventory_item_can_take(ConditionKeys& h, const Context& c)
+{
+    const std::string name = h.value("name", "");
+    const bool can_take = h.bool_value("can_take", true);
+    return c.in_scene(
+        [&](ActionScene& scene) { return scene.inventory_item_can_take(name).value_or(false) == can_take; });
+}
+
+bool item_in_hand(ConditionKeys& h, const Context& c)
+{
+    const std::string name = h.value("name", "");
+    return c.in_scene([&](ActionScene& scene) {
         if (!item_in_hand_override().empty())
             return item_in_hand_override() == name;
-        const std::optional<std::string> in_hand = scene->object_in_hand();
+        const std::optional<std::string> in_hand = scene.object_in_hand();
         return in_hand && *in_hand == name;
-    }
-    if (type == "group_collected") {
-        const std::string name = h.value("name", "");
-        const bool collected = h.bool_value("collected", true);
-        if (!scene)
-            return true;
-        const std::optional<bool> complete = scene->group_complete(name);
+    });
+}
+
+bool group_collected(ConditionKeys& h, const Context& c)
+{
+    const std::string name = h.value("name", "");
+    const bool collected = h.bool_value("collected", true);
+    return c.in_scene([&](ActionScene& scene) {
+        const std::optional<bool> complete = scene.group_complete(name);
         return complete && *complete == collected;
-    }
-    if (type == "object_visible") {
-        const std::vector<std::string>& names = h.list("name");
-        const bool visible = h.bool_value("visible", true);
-        const bool check_in_container = h.bool_value("check_in_container", false);
-        if (!scene)
-            return true;
+    });
+}
+
+bool object_visible(ConditionKeys& h, const Context& c)
+{
+    const std::vector<std::string>& names = h.list("name");
+    const bool visible = h.bool_value("visible", true);
+    const bool check_in_container = h.bool_value("check_in_container", false);
+    return c.in_scene([&](ActionScene& scene) {
         if (names.empty())
             return false;
         for (const std::string& n : names) {
-            const std::optional<bool> object = scene->object_visible(n);
+            const std::optional<bool> object = scene.object_visible(n);
             bool v = object.value_or(false);
             if (!v && object && check_in_container)
-                v = scene->shown_by_container(n);
+                v = scene.shown_by_container(n);
             if (v != visible)
                 return false;
         }
         return true;
-    }
-    if (type == "object_state") {
-        const std::string object = h.value("object_name", "");
-        const std::string state = h.value("state_name", "");
-        const bool equal = h.bool_value("equal_state", true);
-        if (!scene)
-            return true;
-        const std::optional<std::string> current = scene->object_state(object);
-        return (current && *current == state) == equal;
-    }
-    if (type == "objects_crossing") {
-        const std::string first = h.value("object_name_1", "");
-        const std::string second = h.value("object_name_2", "");
-        const bool crossing = h.bool_value("crossing", true);
-        return !scene || scene->objects_crossing(first, second) == crossing;
-    }
-    if (type == "counter_value") {
-        const std::string name = h.value("counter_name", "");
-        const int count = h.int_value("count", 1);
-        const std::string comparison = h.value("type", ">=");
-        if (!game)
-            return true;
-        return compare<int>(game->counter(name), count, comparison); // signed: a counter at -1 is below 1
-    }
-    if (type == "container_enabled") {
-        const std::string name = h.value("name", "");
-        const bool enabled = h.bool_value("enabled", true);
-        return !scene || scene->container_enabled(name).value_or(false) == enabled;
-    }
-    if (type == "items_by_name_collected") {
-        const std::string group = h.value("group", "");
-        const int items_count = h.int_value("items_count", 0);
-        if (!scene)
-            return true;
-        const std::optional<bool> enabled = scene->group_enabled(group);
-        if (!enabled || !*enabled)
-            return false;
-        if (scene->group_complete(group).value_or(false))
-            return true;
-        return items_count != 0 && scene->group_collected_count(group).value_or(0) >= items_count;
-    }
-    if (type == "blink_enabled") {
-        const std::string blink = h.value("blink_name", "");
-        const bool enabled = h.bool_value("enabled", true);
-        if (!scene || blink.empty())
-            return true;
-        const std::optional<bool> blinks = scene->object_blinks(blink);
-        return !blinks || *blinks == enabled;
-    }
-    if (type == "skipable_block_entered") {
-        const std::string block = h.value("block_name", "");
-        const bool entered = h.bool_value("entered", true);
-        return !scene || block.empty() || scene->skipable_block_entered(block) == entered;
-    }
-    if (type == "lua_function") {
-        const std::string name = h.value("name", "");
-        if (!scene || name.empty())
-            return true;
-        ActionScripts* scripts = action_scripts();
-        if (!scripts)
-            return false;
-        try {
-            return scripts->call_condition_function(name, game);
-        } catch (const std::exception& e) {
-            if (auto s = logs::error().stream())
-                s << "condition script \"" << name << "\" failed: " << e.what() << std::endl;
-        } catch (...) {
-            if (auto s = logs::error().stream())
-                s << "condition script \"" << name << "\" failed" << std::endl;
-        }
-        return false;
-    }
-    if (type == "random") {
-        const float percent = std::clamp(h.float_value("percent", 0.25f), 0.0f, 1.0f);
-        if (!scene)
-            return true;
-        const int threshold = static_cast<int>(percent * 100 + 0.5f);
-        return draw_random() % 100 < threshold;
-    }
-    if (type == "hint_battery_full") {
-        const bool full = h.bool_value("full", true);
-        if (!scene)
-            return true;
-        const std::optional<float> charge = game ? game->hint_charge() : std::nullopt;
-        return charge && (*charge < 1.0f) != full;
-    }
-    if (type == "current_scene") {
-        if (properties::SelecterRegistry* registry = on_main_thread() ? properties::selecter_registry() : nullptr)
-            properties::register_value_selecter(*registry, h.path().str(), "name",
-                                                ScenesPropertyValueSelecter::instance());
-        const std::string name = h.value("name", scene ? scene->scene_name() : std::string());
-        const bool in_scene = h.bool_value("in_scene", true);
-        return !scene || (scene->scene_name() == name) == in_scene;
-    }
-    if (type == "difficult_mode") {
-        const std::string name = h.value("name", "casual");
-        const bool equal = h.bool_value("equal", true);
-        const std::shared_ptr<GameDifficultRules> rules = current_difficult_rules();
-        const std::string current = rules ? rules->name() : "casual";
-        return (current == name) == equal;
-    }
-    if (type == "special_edition_name") {
-        const std::string name = h.value("name", "");
-        const bool equal = h.bool_value("equal", true);
-        return (publisher_edition() == name) == equal;
-    }
-    if (type == "survey_mode")
-        return !scene || popcap::is_survey_enabled();
-    if (type == "touch_mode")
-        return touch_mode() == h.bool_value("equal", true);
-    if (type == "bot_mode")
-        return popcap::config::bot_mode.value() == h.bool_value("enabled", true);
-    if (type == "true")
-        return true;
-    if (type == "false")
-        return !scene;
-
-    if (!is_lua_condition(type))
-        return true;
-    if (!game)
-        return true;
-    if (!is_condition_active_exists())
-        return true;
-    try {
-        return action_scripts()->is_condition_active(type, game, h.path().str(), c.manager_id);
-    } catch (...) {
-        return true; // a failing script test counts as holding
-    }
+    });
 }
 
-} // namespace
+bool object_state(ConditionKeys& h, const Context& c)
+{
+    const std::string object = h.value("object_name", "");
+    const std::string state = h.value("state_name", "");
+    const bool equal = h.bool_value("equal_state", true);
+    return c.in_scene([&](ActionScene& scene) {
+        const std::optional<std::string> current = scene.object_state(object);
+        return (current && *current == state) == equal;
+    });
+}
 
-namespace {
+bool objects_crossing(ConditionKeys& h, const Context& c)
+{
+    const std::string first = h.value("object_name_1", "");
+    const std::string second = h.value("object_name_2", "");
+    const bool crossing = h.bool_value("crossing", true);
+    return c.in_scene([&](ActionScene& scene) { return scene.objects_crossing(first, second) == crossing; });
+}
+
+// Asks the game alone: it holds without a game.
+bool counter_value(ConditionKeys& h, const Context& c)
+{
+    offer_choices(h, "type", comparisons);
+    const std::string name = h.value("counter_name", "");
+    const int count = h.int_value("count", 1);
+    const std::string comparison = h.value("type", ">=");
+    return !c.game || compare<int>(c.game->counter(name), count, comparison); // signed: -1 is below 1
+}
+
+bool container_enabled(ConditionKeys& h, const Context& c)
+{
+    const std::string name = h.value("name", "");
+    const bool enabled = h.bool_value("enabled", true);
+    return c.in_scene([&](ActionScene& scene) { return scene.container_enabled(name).value_or(false) == enabled; });
+}
+
+bool items_by_name_collected(ConditionKeys& h, const Context& c)
+{
+    const std::string group = h.value("group", "");
+    const int items_count = h.int_value("items_count", 0);
+    return c.in_scene([&](ActionScene& scene) {
+        const std::optional<bool> enabled = scene.group_enabled(group);
+        if (!enabled || !*enabled)
+            return false;
+        if (scene.group_complete(group).value_or(false))
+            return true;
+        return items_count != 0 && scene.group_collected_count(group).value_or(0) >= items_count;
+    });
+}
+
+bool blink_enabled(ConditionKeys& h, const Context& c)
+{
+    const std::string blink = h.value("blink_name", "");
+    const bool enabled = h.bool_value("enabled", true);
+    return c.in_scene([&](ActionScene& scene) {
+        if (blink.empty())
+            return true;
+        const std::optional<bool> blinks = scene.object_blinks(blink);
+        return !blinks || *blinks == enabled;
+    });
+}
+
+bool skipable_block_entered(ConditionKeys& h, const Context& c)
+{
+    const std::string block = h.value("block_name", "");
+    const bool entered = h.bool_value("entered", true);
+    return c.in_scene(
+        [&](ActionScene& scene) { return block.empty() || scene.skipable_block_entered(block) == entered; });
+}
+
+// A failing script function fails the condition.
+bool call_condition_function(const std::string& name, ActionGame* game)
+{
+    ActionScripts* scripts = action_scripts();
+    if (!scripts)
+        return false;
+    try {
+        return scripts->call_condition_function(name, game);
+    } catch (const std::exception& e) {
+        if (auto s = logs::error().stream())
+            s << "condition script \"" << name << "\" failed: " << e.what() << std::endl;
+    } catch (...) {
+        if (auto s = logs::error().stream())
+            s << "condition script \"" << name << "\" failed" << std::endl;
+    }
+    return false;
+}
+
+bool lua_function(ConditionKeys& h, const Context& c)
+{
+    const std::string name = h.value("name", "");
+    return c.in_scene([&](ActionScene&) { return name.empty() || call_condition_function(name, c.game); });
+}
+
+bool random(ConditionKeys& h, const Context& c)
+{
+    const float percent = std::clamp(h.float_value("percent", 0.25f), 0.0f, 1.0f);
+    return c.in_scene([&](ActionScene&) { return draw_random() % 100 < static_cast<int>(percent * 100 + 0.5f); });
+}
+
+bool hint_battery_full(ConditionKeys& h, const Context& c)
+{
+    const bool full = h.bool_value("full", true);
+    return c.in_scene([&](ActionScene&) {
+        const std::optional<float> charge = c.game ? c.game->hint_charge() : std::nullopt;
+        return charge && (*charge < 1.0f) != full;
+    });
+}
+
+bool current_scene(ConditionKeys& h, const Context& c)
+{
+    if (properties::SelecterRegistry* registry = on_main_thread() ? properties::selecter_registry() : nullptr)
+        properties::register_value_selecter(*registry, h.path().str(), "name", ScenesPropertyValueSelecter::instance());
+    const std::string name = h.value("name", c.scene ? c.scene->scene_name() : std::string());
+    const bool in_scene = h.bool_value("in_scene", true);
+    return c.in_scene([&](ActionScene& scene) { return (scene.scene_name() == name) == in_scene; });
+}
+
+bool difficult_mode(ConditionKeys& h, const Context&)
+{
+    offer_choices(h, "name", "casual; advanced; expert; hardcore");
+    const std::string name = h.value("name", "casual");
+    const bool equal = h.bool_value("equal", true);
+    const std::shared_ptr<GameDifficultRules> rules = current_difficult_rules();
+    const std::string current = rules ? rules->name() : "casual";
+    return (current == name) == equal;
+}
+
+bool special_edition_name(ConditionKeys& h, const Context&)
+{
+    const std::string name = h.value("name", "");
+    const bool equal = h.bool_value("equal", true);
+    return (publisher_edition() == name) == equal;
+}
+
+struct ConditionType {
+    const char* name;
+    Evaluator evaluate;
+};
+
+// The built-in types, in the order the property editor offers them.
+const ConditionType condition_types[] = {
+    {"have_marks", have_marks<true>},
+    {"have_not_marks", have_marks<false>},
+    {"have_global_marks", have_global_marks<true>},
+    {"have_not_global_marks", have_global_marks<false>},
+    {"circle_taked", circle_taked<false>},
+    {"circle_base_taked", circle_taked<true>},
+    {"item_in_task", item_in_task},
+    {"task_active", task_state<true>},
+    {"task_complete", task_state<false>},
+    {"item_in_inventory", item_in_inventory},
+    {"items_in_inventory_slot", items_in_inventory_slot},
+    {"inventory_item_can_take", inventory_item_can_take},
+    {"item_in_hand", item_in_hand},
+    {"group_collected", group_collected},
+    {"object_visible", object_visible},
+    {"object_state", object_state},
+    {"objects_crossing", objects_crossing},
+    {"counter_value", counter_value},
+    {"container_enabled", container_enabled},
+    {"items_by_name_collected", items_by_name_collected},
+    {"blink_enabled", blink_enabled},
+    {"skipable_block_entered", skipable_block_entered},
+    {"lua_function", lua_function},
+    {"random", random},
+    {"hint_battery_full", hint_battery_full},
+    {"current_scene", current_scene},
+    {"difficult_mode", difficult_mode},
+    {"special_edition_name", special_edition_name},
+    {"survey_mode",
+     [](ConditionKeys&, const Context& c) {
+         return c.in_scene([](ActionScene&) { return popcap::is_survey_enabled(); });
+     }},
+    {"touch_mode", [](ConditionKeys& h, const Context&) { return touch_mode() == h.bool_value("equal", true); }},
+    {"bot_mode", [](ConditionKeys& h,
+                    const Context&) { return popcap::config::bot_mode.value() == h.bool_value("enabled", true); }},
+    {"true", [](ConditionKeys&, const Context&) { return true; }},
+    {"false", [](ConditionKeys&, const Context& c) { return c.in_scene([](ActionScene&) { return false; }); }},
+};
+
+// The built-in evaluator of the type; null for any other type.
+Evaluator evaluator_of(const std::string& type)
+{
+    static const std::unordered_map<std::string_view, Evaluator> table = [] {
+        std::unordered_map<std::string_view, Evaluator> types;
+        for (const ConditionType& t : condition_types)
+            types.emplace(t.name, t.evaluate);
+        return types;
+    }();
+    const auto it = table.find(type);
+    return it == table.end() ? nullptr : it->second;
+}
+
+// A type of the scripts' ("is_condition_active"); any other type holds, and so does a failing test.
+bool script_condition(const std::string& type, ConditionKeys& h, const Context& c)
+{
+    if (!is_lua_condition(type) || !c.game || !is_condition_active_exists())
+        return true;
+    try {
+        return action_scripts()->is_condition_active(type, c.game, h.path().str(), c.manager_id);
+    } catch (...) {
+        if (auto s = logs::error().stream())
+            s << "the scripts' condition \"" << type << "\" failed, so it holds: " << current_exception_text()
+              << std::endl;
+        return true;
+    }
+}
 
 struct ConditionName {
     std::string name;
     std::string type;
+    Evaluator evaluate; // null: a type of the scripts, or unknown
 };
 using ConditionNames = std::vector<ConditionName>;
+
+bool evaluate_one(const ConditionName& condition, ConditionKeys& keys, const Context& c)
+{
+    return condition.evaluate ? condition.evaluate(keys, c) : script_condition(condition.type, keys, c);
+}
 
 ConditionNames parse_conditions(const std::string& conditions)
 {
@@ -491,7 +591,8 @@ ConditionNames parse_conditions(const std::string& conditions)
     ConditionNames parsed;
     for (std::string& name : names) {
         std::string type = strip_number_suffix(name);
-        parsed.push_back({std::move(name), std::move(type)});
+        const Evaluator evaluate = evaluator_of(type);
+        parsed.push_back({std::move(name), std::move(type), evaluate});
     }
     return parsed;
 }
@@ -508,23 +609,54 @@ const ConditionNames& parsed_conditions(const BasicStrDup& conditions)
     return it->second;
 }
 
+using Holders = popcap::PropertyManagerSelecter::Holders;
+
+// The level's manager and holders, asked of the selecter once for the list (and once more when
+// the level's files are registered first).
+Holders level_holders(const std::string& manager_id)
+{
+    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
+    if (!selecter)
+        return {};
+    Holders holders = selecter->holders(manager_id);
+    if (holders.manager())
+        return holders;
+    level_files(manager_id);
+    return selecter->holders(manager_id);
+}
+
+ActionGame* game_of(ActionScene* scene)
+{
+    if (!scene)
+        return nullptr;
+    ActionGame* game = scene->owner_game();
+    return game ? game : current_game();
+}
+
+// One condition read through its node's holder: the kept one with the texts read of it before,
+// or, in design mode (edits take effect at once) outside the lists of triggers and scripts, and
+// for a manager without kept holders, one made afresh.
+bool holds(const ConditionName& condition, const std::string& path, bool fresh, Holders& holders, const Context& c)
+{
+    if (!fresh)
+        if (const popcap::PropertyManagerSelecter::HolderPtr kept = holders.holder(path)) {
+            ConditionKeys keys(*kept, kept_key_texts(kept));
+            return evaluate_one(condition, keys, c);
+        }
+    const popcap::PropertyManagerSelecter::HolderPtr made = holders.fresh_holder(path);
+    ConditionKeys keys(*made, nullptr);
+    return evaluate_one(condition, keys, c);
+}
+
 bool evaluate(ActionScene* scene, const ConditionNames& names, const std::string& base_path,
               const std::string& manager_id)
 {
-    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
-    if (selecter && !selecter->manager(manager_id))
-        level_files(manager_id);
+    Holders holders = level_holders(manager_id);
     // The property editor offers the condition names for the list.
     if (properties::SelecterRegistry* registry = properties::selecter_registry(); registry && on_main_thread())
         properties::register_value_selecter(*registry, base_path, "conditions",
                                             ConditionsPropertyValueSelecter::instance());
-    ActionGame* game = nullptr;
-    if (scene) {
-        game = scene->owner_game();
-        if (!game)
-            game = current_game();
-    }
-    const Context context{scene, game, base_path, manager_id};
+    const Context context{scene, game_of(scene), manager_id};
     const bool fresh = detail::design_mode() && base_path.find("triggers") == std::string::npos &&
                        base_path.find("lua_scripts") == std::string::npos;
     std::string path = base_path + "/";
@@ -532,9 +664,7 @@ bool evaluate(ActionScene* scene, const ConditionNames& names, const std::string
     for (const ConditionName& c : names) {
         path.resize(base_size);
         path += c.name;
-        const ConditionHolder holder = condition_holder(fresh, path, manager_id);
-        ConditionKeys keys(*holder.holder, holder.cached ? kept_key_texts(holder.holder) : nullptr);
-        if (!evaluate_one(c.type, keys, context))
+        if (!holds(c, path, fresh, holders, context))
             return false;
     }
     return true;
@@ -609,8 +739,9 @@ const std::set<std::string>& lua_condition_names()
             if (scripts->function_exists("enum_conditions"))
                 for (const std::string& n : scripts->enum_conditions())
                     names.insert(n);
-        } catch (...) {
-            // a script error keeps what was gathered before it
+        } catch (...) { // a script error keeps what was gathered before it
+            if (auto s = logs::error().stream())
+                s << "enum_conditions failed: " << current_exception_text() << std::endl;
         }
     }
     std::lock_guard<std::mutex> hold(facts.lock);
@@ -638,39 +769,9 @@ std::shared_ptr<ConditionsPropertyValueSelecter> ConditionsPropertyValueSelecter
 
 bool ConditionsPropertyValueSelecter::build(std::vector<std::string>& names) const
 {
-    names = {"have_marks",
-             "have_not_marks",
-             "have_global_marks",
-             "have_not_global_marks",
-             "circle_taked",
-             "circle_base_taked",
-             "item_in_task",
-             "task_active",
-             "task_complete",
-             "item_in_inventory",
-             "items_in_inventory_slot",
-             "inventory_item_can_take",
-             "item_in_hand",
-             "group_collected",
-             "object_visible",
-             "object_state",
-             "objects_crossing",
-             "counter_value",
-             "container_enabled",
-             "items_by_name_collected",
-             "blink_enabled",
-             "skipable_block_entered",
-             "lua_function",
-             "random",
-             "hint_battery_full",
-             "current_scene",
-             "difficult_mode",
-             "special_edition_name",
-             "survey_mode",
-             "touch_mode",
-             "bot_mode",
-             "true",
-             "false"};
+    names.clear();
+    for (const ConditionType& type : condition_types)
+        names.push_back(type.name);
     for (const std::string& name : lua_condition_names())
         names.push_back(name);
     return true;

@@ -41,6 +41,7 @@ lua_State* state_or_raise(const std::string& name)
 template <class Call>
 auto guarded_call(lua_State* L, const std::string& name, Call&& call) -> decltype(call())
 {
+    static constexpr const char* where = "tovak::popcap_game::kr_engine::guarded_call";
     const int top = lua_gettop(L);
     try {
         ScriptCallBudget budget(name);
@@ -49,10 +50,10 @@ auto guarded_call(lua_State* L, const std::string& name, Call&& call) -> decltyp
         const char* text = lua_gettop(L) > top ? lua_tostring(L, -1) : nullptr;
         const std::string message = text ? text : "the script failed";
         lua_settop(L, top);
-        throw Exception("script function \"" + name + "\": " + message);
+        TOVAK_RAISE(where, Exception("script function \"" + name + "\": " + message));
     } catch (const luabind::cast_failed&) {
         lua_settop(L, top);
-        throw Exception("script function \"" + name + "\": an argument or the result does not convert");
+        TOVAK_RAISE(where, Exception("script function \"" + name + "\": an argument or the result does not convert"));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "app/ConfigValue.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/ErrorInfo.h"
+#include "tovak/ExceptionText.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -273,14 +274,15 @@ void LuaGameScriptWrapper::save_script(LuaIOStreamWrapper& stream)
     out.write_i32_le(script_version);
     out.write_bool(removed_);
     bool saved = false;
+    std::string failure;
     try {
         saved = LuaScriptWrapperBase::save(stream);
-    } catch (...) {
-        // A script error has gone through the host's box.
+    } catch (...) { // a script error has gone through the host's box too
+        failure = ": " + current_exception_text();
     }
     if (!saved) {
         // What the script wrote would be read back as its whole record: the stream fails.
-        const std::string text = "the game script \"" + name_ + "\" could not save its values";
+        const std::string text = "the game script \"" + name_ + "\" could not save its values" + failure;
         const TextualErrorInfo info(text.c_str());
         out.setstate(io::Stream::fail, &info);
     }
@@ -296,9 +298,9 @@ void LuaGameScriptWrapper::load_script(LuaIOStreamWrapper& stream)
         return;
     try {
         LuaScriptWrapperBase::load(stream);
-    } catch (...) {
-        // Shown by the host; what follows the script's values cannot be found.
-        const std::string text = "the game script \"" + name_ + "\" could not read its values";
+    } catch (...) { // shown by the host too; what follows the script's values cannot be found
+        const std::string text =
+            "the game script \"" + name_ + "\" could not read its values: " + current_exception_text();
         const TextualErrorInfo info(text.c_str());
         in.setstate(io::Stream::fail, &info);
     }

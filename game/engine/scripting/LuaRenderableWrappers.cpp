@@ -26,6 +26,8 @@
 #include "resources/GameResources.h"
 #include "resources/SplitList.h"
 #include "sexy/Graphics.h"
+#include "tovak/ExceptionText.h"
+#include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/TextMarkup.h"
@@ -389,6 +391,8 @@ LuaButtonRenderableWrapper::LuaButtonRenderableWrapper(logic::BaseGame* game, co
         try {
             click();
         } catch (...) {
+            if (auto s = logs::error().stream())
+                s << "a script button's click failed: " << current_exception_text() << std::endl;
         }
     });
     holder_->value("button_spots", "",
@@ -479,6 +483,8 @@ LuaPrimitiveRenderableWrapper::LuaPrimitiveRenderableWrapper(logic::ActionDispat
                 draw(graphics);
             } catch (...) {
                 *failed = true;
+                if (auto s = logs::error().stream())
+                    s << "a script drawing failed and is not called again: " << current_exception_text() << std::endl;
             }
         };
 }

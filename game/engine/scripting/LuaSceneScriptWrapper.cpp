@@ -35,6 +35,7 @@
 #include "game/scripting/LuaNamedProperties.h"
 #include "game/scripting/LuaProperties.h"
 #include "game/scripting/ScriptHost.h"
+#include "tovak/ExceptionText.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -620,8 +621,10 @@ T* create_script_instance(lua_State* L, const std::string& class_name, luabind::
         }
         instance = made;
         return script;
-    } catch (...) {
-        // The error handler has shown a failing constructor.
+    } catch (...) { // the error handler has shown a failing constructor too
+        if (auto s = logs::warning().stream())
+            s << "script class \"" << class_name << "\" failed to make its object: " << current_exception_text()
+              << std::endl;
         lua_settop(L, top);
     }
     return nullptr;

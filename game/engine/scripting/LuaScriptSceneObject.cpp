@@ -16,6 +16,7 @@
 #include "game/scripting/ScriptNames.h"
 
 #include "tovak/ErrorInfo.h"
+#include "tovak/ExceptionText.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -249,8 +250,8 @@ bool LuaScriptSceneObject::create_script()
             }
         });
         script_ = script;
-    } catch (...) {
-        // A failing creator or constructor has been shown by the error handler.
+    } catch (...) { // a failing creator or constructor has been shown by the error handler too
+        warn("script class \"" + class_name_ + "\" failed to make its object: " + current_exception_text());
         lua_settop(L, top);
         return false;
     }
@@ -504,15 +505,17 @@ void LuaScriptSceneObject::save(io::OStream& out) const
     auto lock = lock_script_calls();
     LuaIOStreamWrapper stream(out, lua_state());
     bool saved = false;
+    std::string failure;
     try {
         saved = wrapper_->save(stream);
-    } catch (...) {
-        // A script error has gone through the host's box.
+    } catch (...) { // a script error has gone through the host's box too
+        failure = ": " + current_exception_text();
     }
     if (!saved) {
         // What the script wrote would be read back as its whole record and the next objects from
         // the wrong place: the stream fails, and with it the saved game.
-        const std::string text = "the script \"" + class_name_ + "\" of \"" + name() + "\" could not save its values";
+        const std::string text =
+            "the script \"" + class_name_ + "\" of \"" + name() + "\" could not save its values" + failure;
         const TextualErrorInfo info(text.c_str());
         out.setstate(io::Stream::fail, &info);
     }
@@ -573,9 +576,9 @@ void LuaScriptSceneObject::load(io::IStream& in)
     LuaIOStreamWrapper stream(in, lua_state());
     try {
         wrapper_->load(stream);
-    } catch (...) {
-        // Shown by the host; what follows the script's values cannot be found.
-        const std::string text = "the script \"" + class_name_ + "\" of \"" + name + "\" could not read its values";
+    } catch (...) { // shown by the host too; what follows the script's values cannot be found
+        const std::string text = "the script \"" + class_name_ + "\" of \"" + name +
+                                 "\" could not read its values: " + current_exception_text();
         const TextualErrorInfo info(text.c_str());
         in.setstate(io::Stream::fail, &info);
     }

@@ -16,7 +16,16 @@
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/LuaNamedProperties.h"
 
+#include "tovak/ExceptionText.h"
+#include "tovak/LogChannel.h"
+
 namespace tovak::popcap_game::kr_engine {
+
+void LuaScriptWrapperBase::log_failure(const char* callback)
+{
+    if (auto s = logs::error().stream())
+        s << "the script's " << callback << " failed: " << current_exception_text() << std::endl;
+}
 
 LuaScriptWrapperBase::~LuaScriptWrapperBase() { LuaScriptWrapperBase::release_script_parts(); }
 
@@ -178,6 +187,7 @@ bool LuaScriptWrapperBase::has_callback(const char* name) const
         const luabind::object method = self[name];
         return luabind::type(method) == LUA_TFUNCTION;
     } catch (...) {
+        log_failure(name);
         lua_settop(L, top);
     }
     return false;
@@ -219,6 +229,7 @@ void LuaScriptWrapperBase::on_update(float elapsed)
         invoke_kept(&update_method_, nullptr, "on_update", elapsed);
     } catch (...) {
         update_failed_ = true;
+        log_failure("on_update");
     }
 }
 
@@ -251,6 +262,7 @@ void LuaScriptWrapperBase::on_debug_draw(LuaGraphicsWrapper* graphics)
             invoke(nullptr, "on_debug_draw", luabind::object());
     } catch (...) {
         debug_draw_failed_ = true;
+        log_failure("on_debug_draw");
     }
 }
 

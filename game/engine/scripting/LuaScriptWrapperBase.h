@@ -214,6 +214,7 @@ protected:
         try {
             return invoke(answer, name, std::forward<Args>(args)...);
         } catch (...) {
+            log_failure(name);
             return false;
         }
     }
@@ -227,12 +228,15 @@ protected:
             if (!invoke(&answer, name, std::forward<Args>(args)...))
                 return by_default;
         } catch (...) {
+            log_failure(name);
             return on_failure;
         }
         if (luabind::type(answer) != LUA_TBOOLEAN)
             return on_failure;
         return luabind::object_cast<bool>(answer);
     }
+    // Inside a handler: logs the failure of the script's callback (a Lua error has had its box too).
+    static void log_failure(const char* callback);
 
 private:
     void connect_event(const logic::ActionId& id);

@@ -3,6 +3,7 @@
 #include "tovak/AbstractFactory.h"
 #include "tovak/Allocator.h"
 #include "tovak/Exception.h"
+#include "tovak/ExceptionText.h"
 #include "tovak/LogChannel.h"
 #include "tovak/RefsPtr.h"
 #include "tovak/io/Object.h"
@@ -368,7 +369,9 @@ Object* IStream::load_object_with(AbstractFactory& factory, ObjectSlot& slot)
     } catch (...) {
         try {
             reg.forget_object(slot);
-        } catch (...) {
+        } catch (...) { // the object's own failure goes on below
+            if (auto s = logs::io_error().stream())
+                s << "a failed object's record could not be forgotten: " << current_exception_text() << std::endl;
         }
         // An object its own record referred back to belongs to the count block read there (and to
         // the shared owner bound with it): the stream frees it once, at its end.

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 
 using namespace logictest;
 using tovak::popcap_game::kr_engine::KestrelRoadGameSession;
@@ -101,6 +103,44 @@ TEST_F(SavedGames, DamagedSaveFallsBackToTheNewestCopy)
     EXPECT_NE(log.find("can't load game: "), std::string::npos) << log;
     EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
     EXPECT_EQ(loaded_serial(), 1u);
+}
+
+// A reader failing with anything but the named error of bad data is logged as well, for every
+// copy it fails on, and the copies stay as they were.
+TEST_F(SavedGames, AReadersForeignFailureIsLoggedAndTheCopiesStay)
+{
+    using tovak::popcap_game::kr_engine::set_saved_game_extras;
+    testsupport::OnScopeExit no_extras([] { set_saved_game_extras({}); });
+    session->save_game(game(1), user, false);
+    session->save_game(game(2), user, false);
+    const std::string current = testsupport::read_file(file("game.sav")),
+                      copy = testsupport::read_file(file("game1.sav"));
+    struct Case {
+        std::function<void()> fail;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {[] { throw std::runtime_error("the extras broke"); }, "can't load game: the extras broke"},
+        {[] { throw 7; }, "can't load game: an error of unknown kind reading"},
+    };
+    for (const Case& c : cases) {
+        set_saved_game_extras({nullptr, [&c](tovak::io::IStream&) -> std::function<void()> {
+                                   c.fail();
+                                   return {};
+                               }});
+        const std::string log = testsupport::log_of([&] {
+            if (session->load_game("s", user, false))
+                std::abort();
+        });
+        size_t count = 0;
+        for (size_t at = log.find(c.logged); at != std::string::npos; at = log.find(c.logged, at + 1))
+            ++count;
+        EXPECT_EQ(count, 2u) << log;
+    }
+    EXPECT_EQ(testsupport::read_file(file("game.sav")), current);
+    EXPECT_EQ(testsupport::read_file(file("game1.sav")), copy);
+    set_saved_game_extras({});
+    EXPECT_EQ(loaded_serial(), 2u);
 }
 
 TEST_F(SavedGames, ADemoPlaybackReadsTheCopiesTheRecordingRead)

@@ -82,3 +82,35 @@ TEST(PropertyManagerSelecter, MoveAndImportBetweenManagers)
     PropertyManagerSelecter::set_instance(nullptr);
     EXPECT_EQ(popcap::common_property_manager(), nullptr);
 }
+
+// The holders of one id, found with one request: the selecter's own answers, found again once the
+// manager goes and comes back.
+TEST(PropertyManagerSelecter, TheHoldersOfOneId)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("hall.xml"), "<root><a x=\"1\"/></root>");
+    PropertyManagerSelecter s;
+    s.add_alias("hall", "alias");
+    ASSERT_TRUE(s.add("hall", dir.file("hall.xml")));
+    PropertyManagerSelecter::Holders holders = s.holders("alias");
+    EXPECT_EQ(holders.manager(), s.manager("hall"));
+    ASSERT_TRUE(holders.holder("root/a"));
+    EXPECT_EQ(holders.holder("root/a"), s.holder("root/a", "hall"));
+    EXPECT_EQ(holders.holder("root/a")->manager_id(), "hall");
+    const PropertyManagerSelecter::HolderPtr fresh = holders.fresh_holder("root/a");
+    EXPECT_NE(fresh, holders.holder("root/a"));
+    EXPECT_EQ(fresh->value("x", ""), "1");
+    EXPECT_EQ(fresh->manager_id(), "alias");
+
+    ASSERT_TRUE(s.remove("hall"));
+    EXPECT_EQ(holders.manager(), nullptr);
+    EXPECT_FALSE(holders.holder("root/a"));
+    ASSERT_TRUE(s.add("hall", dir.file("hall.xml")));
+    EXPECT_EQ(holders.manager(), s.manager("hall"));
+    EXPECT_EQ(holders.holder("root/a"), s.holder("root/a", "hall"));
+
+    EXPECT_EQ(s.holders("").manager(), s.manager(""));
+    EXPECT_FALSE(s.holders("").holder("root/a"));
+    EXPECT_FALSE(PropertyManagerSelecter::Holders().holder("root/a"));
+    EXPECT_EQ(PropertyManagerSelecter::Holders().manager(), nullptr);
+}

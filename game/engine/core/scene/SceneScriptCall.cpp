@@ -22,15 +22,16 @@ std::string top_text(lua_State* L)
 
 void call_scene_script_function(const std::string& name, LuaSceneWrapper& wrapper)
 {
+    static constexpr const char* where = "tovak::popcap_game::kr_engine::call_scene_script_function";
     lua_State* L = lua_state();
     if (!L)
-        throw ScriptCallError("no script state");
+        TOVAK_RAISE(where, ScriptCallError("no script state"));
     const int top = lua_gettop(L);
     lua_getglobal(L, name.c_str());
     const bool callable = lua_isfunction(L, -1);
     lua_settop(L, top);
     if (!callable)
-        throw ScriptCallError("no script function of that name");
+        TOVAK_RAISE(where, ScriptCallError("no script function of that name"));
     ScriptCallBudget budget(name);
     luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(L);
     if (registry && registry->find_class(typeid(LuaSceneWrapper))) {
@@ -40,7 +41,7 @@ void call_scene_script_function(const std::string& name, LuaSceneWrapper& wrappe
         } catch (const luabind::error&) {
             std::string message = top_text(L);
             lua_settop(L, top);
-            throw ScriptCallError(message);
+            TOVAK_RAISE(where, ScriptCallError(message));
         } catch (...) {
             lua_settop(L, top);
             throw;
@@ -53,7 +54,7 @@ void call_scene_script_function(const std::string& name, LuaSceneWrapper& wrappe
     if (lua_pcall(L, 1, 0, 0) != 0) {
         std::string message = top_text(L);
         lua_settop(L, top);
-        throw ScriptCallError(message);
+        TOVAK_RAISE(where, ScriptCallError(message));
     }
     lua_settop(L, top);
 }

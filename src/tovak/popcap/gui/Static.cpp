@@ -5,6 +5,8 @@
 #include "sexy/Flags.h"
 #include "sexy/Font.h"
 #include "sexy/Image.h"
+#include "tovak/ExceptionText.h"
+#include "tovak/LogChannel.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/Skin.h"
@@ -61,8 +63,9 @@ void StaticText::Impl::load_editable(const std::string& path)
                                                              : skin      ? skin->id_font(name)
                                                                          : nullptr;
                           spot.set_font(std::move(font));
-                      } catch (...) {
-                          // A name the skin does not hold leaves the font.
+                      } catch (...) { // a name the skin does not hold leaves the font
+                          if (auto s = logs::warning().stream())
+                              s << "static text font \"" << name << "\": " << current_exception_text() << std::endl;
                       }
                   }));
     holder->color_value("color", Sexy::Color(0, 0, 0, 255),
@@ -96,8 +99,9 @@ void StaticText::Impl::load(const std::string& path)
                 font = skin->id_font(path + "/font");
             spot.set_font(font);
         }
-    } catch (...) {
-        // The spot keeps its font; text and colour still apply.
+    } catch (...) { // the spot keeps its font; text and colour still apply
+        if (auto s = logs::warning().stream())
+            s << "static text " << path << ": its font: " << current_exception_text() << std::endl;
     }
     spot.set_color(skin->color(path));
 }

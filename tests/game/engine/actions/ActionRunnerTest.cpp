@@ -1,6 +1,8 @@
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionsLog.h"
 
+#include "support/GlobalGuard.h"
+#include "support/TestSupport.h"
 #include "support/engine/actions/LeastEngine.h"
 
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -178,4 +180,48 @@ TEST_F(Runner, TheLogSeesEveryActionThatRanOnceInOrder)
     EXPECT_EQ(world.fired_names(), (std::vector<std::string>{"A", "e", "B"}));
     reset_actions_log();
     EXPECT_EQ(actions_log(), nullptr);
+}
+
+namespace {
+// Counts the requests of managers and holders.
+struct CountingSelecter : tovak::popcap::PropertyManagerSelecter {
+    tovak::properties::PropertyManager* manager(const std::string& id) override
+    {
+        ++asks;
+        return PropertyManagerSelecter::manager(id);
+    }
+    const HolderPtr& holder(const std::string& path, const std::string& id) override
+    {
+        ++asks;
+        return PropertyManagerSelecter::holder(path, id);
+    }
+    Holders holders(const std::string& id) override
+    {
+        ++asks;
+        return PropertyManagerSelecter::holders(id);
+    }
+    int asks = 0;
+};
+} // namespace
+
+// An action guarded by three conditions: the level's manager and the holders of the conditions
+// come of one request, on every run.
+TEST_F(Runner, OneListAsksTheSelecterOnce)
+{
+    auto counting = std::make_shared<CountingSelecter>();
+    tovak::popcap::PropertyManagerSelecter::set_instance(counting);
+    testsupport::OnScopeExit back([&] { tovak::popcap::PropertyManagerSelecter::set_instance(world.selecter); });
+    testsupport::write_file(world.dir.file("asked.xml"), R"(<root><list actions="ring"><ring>
+        <conditions conditions="counter_value_1; touch_mode; true">
+          <counter_value_1 counter_name="n" count="0"/><touch_mode equal="false"/></conditions>
+        </ring></list></root>)");
+    ASSERT_TRUE(counting->add("asked", world.dir.file("asked.xml")));
+    ActionList list;
+    read_actions("ring", "root/list", "asked", list);
+    for (int run = 0; run < 2; ++run) {
+        counting->asks = 0;
+        EXPECT_TRUE(run_action_list(list, world.hall.get()));
+        EXPECT_EQ(counting->asks, 1) << "run " << run;
+    }
+    EXPECT_EQ(world.fired_names(), (std::vector<std::string>{"ring", "ring"}));
 }

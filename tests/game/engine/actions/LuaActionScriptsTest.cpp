@@ -3,6 +3,7 @@
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/Conditions.h"
 
+#include "support/TestSupport.h"
 #include "support/engine/actions/LeastEngine.h"
 
 #include "game/logic/LuaGameWrapper.h"
@@ -105,6 +106,23 @@ TEST_F(LuaScripts, ScriptConditionTypesAreAskedOfTheScripts)
     // The set is built once: a later "enum_conditions" is not asked.
     run(R"(function enum_conditions() return { "c3" } end)");
     EXPECT_FALSE(is_lua_condition("c3"));
+}
+
+// A failing script condition holds, and the log says which failed (the script's message is in its
+// box): the failure raised as the named error of bad script data, reported where it is raised.
+TEST_F(LuaScripts, AFailingScriptConditionIsLogged)
+{
+    run(R"(function enum_conditions() return { "c2" } end
+           function is_condition_active(type, game, props) error("broken condition") end)");
+    const std::string log = testsupport::log_of([&] {
+        if (!holds("c2"))
+            std::abort();
+    });
+    EXPECT_NE(log.find("the scripts' condition \"c2\" failed, so it holds: script function \"is_condition_active\": "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("class tovak::Exception\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
 }
 
 TEST_F(LuaScripts, LuaFunctionConditionsCallTheGlobalWithTheGame)

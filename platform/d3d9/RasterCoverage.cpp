@@ -172,8 +172,8 @@ void Raster::draw_quad(Scan& a, Scan& b)
     PointRow rows[batch];
     const PieceBounds bounds = direct ? piece_bounds(p) : PieceBounds{};
     auto drain = [&] {
-        to_fixed_at(sp.u, xs, ys, count, us);
-        to_fixed_at(sp.v, xs, ys, count, vs);
+        k_.plane_fixed(sp.u, xs, ys, count, us);
+        k_.plane_fixed(sp.v, xs, ys, count, vs);
         // The rows inside the texture in one call of the kernel (their pixels are apart).
         int32_t inside = 0;
         uint8_t* const bits = tg_.bits;
@@ -492,7 +492,7 @@ bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
         const int32_t count = std::min(batch, y1 - y);
         for (int32_t i = 0; i < count; ++i)
             ys[i] = y + i;
-        to_fixed_at(sp.v, xs, ys, count, vs);
+        k_.plane_fixed(sp.v, xs, ys, count, vs);
         int32_t inside = 0;
         for (int32_t i = 0; i < count; ++i) {
             if (!bounds.piece(u0, vs[i], n, piece)) {

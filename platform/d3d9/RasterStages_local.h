@@ -10,10 +10,6 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "d3d9/RasterKernels.h"
 #include "d3d9/Raster_local.h"
 
@@ -46,60 +42,6 @@ struct Vtx {
     uint32_t diffuse, specular;
     float t[max_stages][2];
 };
-
-// ---- Attribute planes -------------------------------------------------------------------------
-
-// (No member initializers: a primitive's planes are set up for the stages and colours it uses,
-// without clearing the rest.)
-struct Plane {
-    double x0, y0, f0, dx, dy;
-    double at(double x, double y) const { return f0 + dx * (x - x0) + dy * (y - y0); }
-    void scale(double k)
-    {
-        f0 *= k;
-        dx *= k;
-        dy *= k;
-    }
-};
-
-// v in 16.16 fixed point, rounded half up; NaN gives 0.
-inline int64_t to_fixed(double v)
-{
-    // Without branches (spans take two of these each): NaN taken as 0, min and max, then the
-    // truncation brought down to the floor.
-    v = v == v ? v : 0.0;
-    v = std::max(std::min(v * 65536.0, 1e15), -1e15) + 0.5;
-    const int64_t t = int64_t(v);
-    return t - int64_t(double(t) > v);
-}
-
-// to_fixed(p.at(x[i], y[i])) for i < n, two at a time where the processor has SSE2: the floor
-// through the nearest integer, 1.5 * 2^52 added leaving v (|v| < 2^51) rounded to an integer in
-// the low bits of the sum's mantissa.
-inline void to_fixed_at(const Plane& p, const int32_t* x, const int32_t* y, int32_t n, int64_t* out)
-{
-    int32_t i = 0;
-#if defined(__SSE2__)
-    const __m128d f0 = _mm_set1_pd(p.f0), dx = _mm_set1_pd(p.dx), dy = _mm_set1_pd(p.dy), x0 = _mm_set1_pd(p.x0),
-                  y0 = _mm_set1_pd(p.y0);
-    const __m128d scale = _mm_set1_pd(65536.0), hi = _mm_set1_pd(1e15), lo = _mm_set1_pd(-1e15),
-                  half = _mm_set1_pd(0.5), magic = _mm_set1_pd(6755399441055744.0);
-    for (; i + 2 <= n; i += 2) {
-        const __m128d xs = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + i)));
-        const __m128d ys = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + i)));
-        __m128d v = _mm_add_pd(_mm_add_pd(f0, _mm_mul_pd(dx, _mm_sub_pd(xs, x0))), _mm_mul_pd(dy, _mm_sub_pd(ys, y0)));
-        v = _mm_and_pd(v, _mm_cmpord_pd(v, v));
-        // min(v, 1e15) and max(that, -1e15) as std::min and std::max take them.
-        v = _mm_add_pd(_mm_max_pd(_mm_min_pd(_mm_mul_pd(v, scale), hi), lo), half);
-        const __m128d sum = _mm_add_pd(v, magic);
-        const __m128i whole = _mm_sub_epi64(_mm_castpd_si128(sum), _mm_castpd_si128(magic));
-        const __m128i above = _mm_castpd_si128(_mm_cmpgt_pd(_mm_sub_pd(sum, magic), v));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi64(whole, above));
-    }
-#endif
-    for (; i < n; ++i)
-        out[i] = to_fixed(p.at(x[i], y[i]));
-}
 
 // ---- Stage configuration -----------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // and points.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "d3d9/RasterStages_local.h"
 
@@ -543,11 +544,29 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
     // The chunks' columns now hold these plans: run's row mixes start again.
     column_count_ = 0;
     uint32_t* const mixes[2] = {&mix_px_[0][0][0], &mix_px_[0][0][0] + mix_columns * chunk};
+    auto texture_row = [&](int32_t r) { return l.texels + size_t(r) * size_t(l.pitch); };
     TwoMixedRows mixed(mixes[0], mixes[1], [&](uint32_t* buffer, int32_t r) {
-        const uint32_t* row = l.texels + size_t(r) * size_t(l.pitch);
         for (int32_t k = 0; k < chunks; ++k)
-            k_.planned_row_mix(buffer + k * chunk, row, plan_[k], l.or_mask);
+            k_.planned_row_mix(buffer + k * chunk, texture_row(r), plan_[k], l.or_mask);
     });
+    // Texture rows of the same texels mix alike: a run of equal rows (a flat picture, the sides of a
+    // frame) is mixed once, as the row that stands for them all, and the lerp of two equal rows is
+    // the row itself, lerp(a, a, f) = a. Each row is compared with the last row that stood for one.
+    struct Stand {
+        int32_t row, as;
+    } stands[2] = {{-1, -1}, {-1, -1}};
+    int32_t newest = 0;
+    const size_t row_bytes = size_t(l.width) * sizeof(uint32_t);
+    auto stand_for = [&](int32_t r) {
+        for (const Stand& s : stands)
+            if (s.row == r)
+                return s.as;
+        const int32_t last = stands[newest].as;
+        const int32_t as = last >= 0 && std::memcmp(texture_row(r), texture_row(last), row_bytes) == 0 ? last : r;
+        newest ^= 1;
+        stands[newest] = Stand{r, as};
+        return as;
+    };
     for (int32_t y = y0; y < y1; ++y) {
         const int64_t v0 = sp.v_at(x, y);
         if (!in(v0, wv)) {
@@ -561,11 +580,12 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
         const int32_t r1 = std::clamp((t >> 16) + 1, 0, l.height - 1);
         const uint32_t fy = uint32_t(t >> 8) & 255;
         uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
-        const uint32_t* a = mixed.row(r0, -1);
-        if (fy == 0)
+        const int32_t s0 = stand_for(r0), s1 = fy == 0 ? s0 : stand_for(r1);
+        const uint32_t* a = mixed.row(s0, -1);
+        if (s1 == s0)
             k_.blend_src_alpha_tinted(d, d, a, n, store_or_, colour);
         else
-            k_.lerp_blend_tinted(d, a, mixed.row(r1, r0), fy, n, store_or_, colour);
+            k_.lerp_blend_tinted(d, a, mixed.row(s1, s0), fy, n, store_or_, colour);
     }
     return true;
 }

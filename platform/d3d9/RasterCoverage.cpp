@@ -430,20 +430,56 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
         return true;
     if (scaled_rows(p, x, width, int32_t(py0), int32_t(py1)))
         return true;
-    if (width <= chunk && target_direct_ && !alpha_test_ &&
+    if ((width <= chunk || (shortcuts_ && cur_blend_ != BlendKind::Generic)) && target_direct_ && !alpha_test_ &&
         (combine_ == Combine::Texture ||
          (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu))) {
-        // Small blits of whole texels (glyphs, 1:1 sprites): each row is the texture row, blended
-        // or copied straight onto the target row; what run would do, without its dispatch.
-        for (int64_t yy = py0; yy < py1; ++yy) {
-            uint32_t orm = 0;
-            const uint32_t* row = texel_row(p, 0, x, int32_t(yy), width, orm);
-            if (!row || orm != 0) {
-                span(p, x, int32_t(yy), width);
-                continue;
+        // Blits of whole texels (glyphs, 1:1 sprites, backgrounds): each row is the texture row,
+        // blended or copied straight onto the target row along its whole width; what run would do
+        // chunk by chunk, without its dispatch (the generic blend, which reads the target through
+        // a chunk's buffer, on rows of a chunk at most). The rows' v (texel_row's) worked out a
+        // batch at a time, and the texels and target of each short row read ahead of the blend of
+        // the row before.
+        const StagePlanes& sp = p.st[0];
+        const bool whole = sp.level && !p.persp && !sp.linear && sp.dv == 0 && sp.du == 65536;
+        constexpr int32_t batch = 64;
+        int64_t vs[batch];
+        int32_t xs[batch], ys[batch];
+        std::fill(xs, xs + batch, x);
+        const size_t pitch = size_t(tg_.pitch);
+        // A copy takes texels with their OR mask as run copies them; blends take them as they are.
+        const bool copy = cur_blend_ == BlendKind::Replace;
+        auto texels = [&](int32_t yy, int64_t v) -> const uint32_t* {
+            const TexLevelView& l = *sp.level;
+            const int64_t first = sp.u_at(x, yy) >> 16, r = v >> 16;
+            if (first < 0 || first + width > l.width || r < 0 || r >= l.height || (l.or_mask != 0 && !copy))
+                return nullptr;
+            return l.texels + r * l.pitch + first;
+        };
+        for (int32_t y = int32_t(py0); y < int32_t(py1); y += batch) {
+            const int32_t count = std::min(batch, int32_t(py1) - y);
+            if (whole) {
+                for (int32_t i = 0; i < count; ++i)
+                    ys[i] = y + i;
+                k_.plane_fixed(sp.v, xs, ys, count, vs);
             }
-            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(yy) * size_t(tg_.pitch) + size_t(x) * 4);
-            blend_into(d, d, row, width);
+            const uint32_t* row = whole ? texels(y, vs[0]) : nullptr;
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t yy = y + i;
+                const uint32_t* next = whole && i + 1 < count ? texels(yy + 1, vs[i + 1]) : nullptr;
+                uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(yy) * pitch + size_t(x) * 4);
+                if (next && width <= chunk)
+                    for (int32_t k = 0; k < width; k += 16) {
+                        __builtin_prefetch(next + k);
+                        __builtin_prefetch(d + pitch / 4 + k, 1);
+                    }
+                if (row && copy)
+                    k_.copy_or(d, row, width, store_or_ | sp.level->or_mask);
+                else if (row)
+                    blend_into(d, d, row, width);
+                else
+                    span(p, x, yy, width);
+                row = next;
+            }
         }
         return true;
     }

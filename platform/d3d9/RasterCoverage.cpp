@@ -444,7 +444,6 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
         constexpr int32_t batch = 64;
         int64_t vs[batch];
         int32_t xs[batch], ys[batch];
-        std::fill(xs, xs + batch, x);
         const size_t pitch = size_t(tg_.pitch);
         // A copy takes texels with their OR mask as run copies them; blends take them as they are.
         const bool copy = cur_blend_ == BlendKind::Replace;
@@ -458,8 +457,10 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
         for (int32_t y = int32_t(py0); y < int32_t(py1); y += batch) {
             const int32_t count = std::min(batch, int32_t(py1) - y);
             if (whole) {
-                for (int32_t i = 0; i < count; ++i)
+                for (int32_t i = 0; i < count; ++i) {
+                    xs[i] = x;
                     ys[i] = y + i;
+                }
                 k_.plane_fixed(sp.v, xs, ys, count, vs);
             }
             const uint32_t* row = whole ? texels(y, vs[0]) : nullptr;

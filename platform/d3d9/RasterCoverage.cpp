@@ -604,8 +604,21 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
         stands[newest] = Stand{r, as};
         return as;
     };
+    // The rows' v (v_at's) worked out a batch of rows at a time.
+    constexpr int32_t batch = 64;
+    int64_t vs[batch];
+    int32_t xs[batch], ys[batch];
     for (int32_t y = y0; y < y1; ++y) {
-        const int64_t v0 = sp.v_at(x, y);
+        const int32_t i = (y - y0) % batch;
+        if (i == 0) {
+            const int32_t count = std::min(batch, y1 - y);
+            for (int32_t j = 0; j < count; ++j) {
+                xs[j] = x;
+                ys[j] = y + j;
+            }
+            k_.plane_fixed(sp.v, xs, ys, count, vs);
+        }
+        const int64_t v0 = vs[i];
         if (!in(v0, wv)) {
             // Sampled as run samples rows past the picture, without row mixes: the plans and mixes
             // above stay as they are.

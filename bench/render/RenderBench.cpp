@@ -414,6 +414,47 @@ void BM_PixmanFrame(benchmark::State& state)
 }
 BENCHMARK(BM_PixmanFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The least pass over the frame's pixels, beside the peers: the background copied, then every
+// other draw's destination pixels read and written once with one source pixel each (a rotated
+// sprite as many pixels as it covers), with no blending or filtering at all. What no compositor of
+// this picture can go below on this core.
+void BM_LeastPass(benchmark::State& state)
+{
+    const Scene& s = scene();
+    std::vector<uint32_t> target(size_t(W) * H);
+    auto pass = [&] {
+        for (const Draw& d : s.draws) {
+            const std::vector<uint32_t>& src = s.pixels[size_t(d.image)];
+            const int iw = s.widths[size_t(d.image)];
+            Box b = d.op == Rotated ? Box{int(d.x), int(d.y), int(d.w), int(d.h)} : box_of(d);
+            const int x0 = std::max(b.x, 0), y0 = std::max(b.y, 0);
+            const int x1 = std::min(b.x + b.w, W), y1 = std::min(b.y + b.h, H);
+            for (int y = y0; y < y1; ++y) {
+                uint32_t* out = target.data() + size_t(y) * W;
+                const int sy = d.sy + (y - b.y) % d.sh;
+                const uint32_t* in = src.data() + size_t(sy) * iw + d.sx;
+                const int n = x1 - x0;
+                if (d.image == 0) {
+                    std::copy(in, in + n, out + x0);
+                    continue;
+                }
+                for (int i = 0; i < n; i += d.sw) {
+                    uint32_t* o = out + x0 + i;
+                    const int m = std::min(d.sw, n - i);
+                    for (int j = 0; j < m; ++j)
+                        o[j] |= in[j];
+                }
+            }
+        }
+        benchmark::DoNotOptimize(target.data());
+    };
+    pass();
+    for (auto _ : state)
+        pass();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LeastPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 struct SdlPeer {
     SdlPeer()
     {

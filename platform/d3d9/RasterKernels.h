@@ -2,6 +2,7 @@
 // The span kernels of the rasterizer as one table with two backends,
 // the plain build and an AVX2 build. Every kernel works on 0xAARRGGBB pixels; out may equal dst.
 // The rounding rule everywhere: an 8-bit product x / 255 is rounded to nearest, div255r.
+#include <algorithm>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -18,6 +19,31 @@ struct BlendSetup {
     uint32_t factor = 0xFFFFFFFFu;
     uint32_t or_mask = 0;
 };
+
+// An attribute plane over the screen: its value at x, y is f0 + dx (x - x0) + dy (y - y0).
+// (No member initializers: a primitive's planes are set up for the stages and colours it uses,
+// without clearing the rest.)
+struct Plane {
+    double x0, y0, f0, dx, dy;
+    double at(double x, double y) const { return f0 + dx * (x - x0) + dy * (y - y0); }
+    void scale(double k)
+    {
+        f0 *= k;
+        dx *= k;
+        dy *= k;
+    }
+};
+
+// v in 16.16 fixed point, rounded half up; NaN gives 0.
+inline int64_t to_fixed(double v)
+{
+    // Without branches (spans take two of these each): NaN taken as 0, min and max, then the
+    // truncation brought down to the floor.
+    v = v == v ? v : 0.0;
+    v = std::max(std::min(v * 65536.0, 1e15), -1e15) + 0.5;
+    const int64_t t = int64_t(v);
+    return t - int64_t(double(t) > v);
+}
 
 // One piece of a row of point samples at the affine coordinates u0 + i du, v0 + i dv (16.16
 // texels), i below n.
@@ -202,6 +228,8 @@ struct RasterKernels {
     // blended as point_step_blend blends it.
     void (*point_rows)(const PointRow* rows, int32_t count, const uint32_t* texels, int32_t pitch, int32_t w,
                        uint32_t or_mask, uint32_t du, uint32_t dv, uint32_t store_or, bool blend);
+    // The plane's values at n pixels in 16.16: out[i] = to_fixed(p.at(x[i], y[i])).
+    void (*plane_fixed)(const Plane& p, const int32_t* x, const int32_t* y, int32_t n, int64_t* out);
 };
 
 inline constexpr int32_t row_mix_plan_bytes = 32 + 32 * 128;

@@ -573,6 +573,32 @@ void point_rows_rows(const PointRow* rows, int32_t count, const uint32_t* tx, in
         point_rows_of<false>(rows, count, tx, pitch, w, m, du, dv, store_or);
 }
 
+// The plane's values four at a time, each lane as to_fixed rounds it: NaN taken as 0, min and max,
+// then the floor through the nearest integer: 1.5 * 2^52 added leaves v (|v| < 2^51) rounded to an
+// integer in the low bits of the sum's mantissa, less one where that rounded up.
+void plane_fixed_rows(const Plane& p, const int32_t* x, const int32_t* y, int32_t n, int64_t* out)
+{
+    const __m256d f0 = _mm256_set1_pd(p.f0), dx = _mm256_set1_pd(p.dx), dy = _mm256_set1_pd(p.dy),
+                  x0 = _mm256_set1_pd(p.x0), y0 = _mm256_set1_pd(p.y0);
+    const __m256d scale = _mm256_set1_pd(65536.0), hi = _mm256_set1_pd(1e15), lo = _mm256_set1_pd(-1e15),
+                  half = _mm256_set1_pd(0.5), magic = _mm256_set1_pd(6755399441055744.0);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d xs = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)));
+        const __m256d ys = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i)));
+        __m256d v = _mm256_add_pd(_mm256_add_pd(f0, _mm256_mul_pd(dx, _mm256_sub_pd(xs, x0))),
+                                  _mm256_mul_pd(dy, _mm256_sub_pd(ys, y0)));
+        v = _mm256_and_pd(v, _mm256_cmp_pd(v, v, _CMP_ORD_Q));
+        // min(v, 1e15) and max(that, -1e15) as std::min and std::max take them.
+        v = _mm256_add_pd(_mm256_max_pd(_mm256_min_pd(_mm256_mul_pd(v, scale), hi), lo), half);
+        const __m256d sum = _mm256_add_pd(v, magic);
+        const __m256i whole = _mm256_sub_epi64(_mm256_castpd_si256(sum), _mm256_castpd_si256(magic));
+        const __m256i above = _mm256_castpd_si256(_mm256_cmp_pd(_mm256_sub_pd(sum, magic), v, _CMP_GT_OQ));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_add_epi64(whole, above));
+    }
+    plane_fixed_row(p, x + i, y + i, n - i, out + i);
+}
+
 void modulate_const_rows(uint32_t* out, const uint32_t* src, int32_t n, uint32_t c)
 {
     const __m256i k = _mm256_set1_epi32(int32_t(c));
@@ -1091,6 +1117,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::point_step_pair_rows,
     &avx2::planned_point_rows_rows,
     &avx2::point_rows_rows,
+    &avx2::plane_fixed_rows,
 };
 
 } // namespace d3d9::detail
@@ -1126,6 +1153,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::point_step_pair_row,
     &avx2::planned_point_rows_row,
     &avx2::point_rows_row,
+    &avx2::plane_fixed_row,
 };
 } // namespace d3d9::detail
 

@@ -39,6 +39,7 @@ const RasterKernels plain_table{
     &plain::point_step_pair_row,
     &plain::planned_point_rows_row,
     &plain::point_rows_row,
+    &plain::plane_fixed_row,
 };
 
 // Backends in preference order; the plain one is always last and always present.

@@ -205,6 +205,12 @@ inline void point_rows_row(const PointRow* rows, int32_t count, const uint32_t* 
     }
 }
 
+inline void plane_fixed_row(const Plane& p, const int32_t* x, const int32_t* y, int32_t n, int64_t* out)
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = to_fixed(p.at(x[i], y[i]));
+}
+
 inline void blend_generic_row(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, const BlendSetup& b)
 {
     for (int32_t i = 0; i < n; ++i)

@@ -268,6 +268,37 @@ const KernelCase kernel_cases[] = {
          }
          return all;
      }},
+    {"plane values in 16.16: ties, both clamps, NaN and infinities, over every remainder of four",
+     [](const RasterKernels& k) {
+         Rng rng(41);
+         Px all;
+         const double nan = std::nan(""), inf = HUGE_VAL;
+         // x0, y0, f0, dx, dy: a texture's planes, values on a tie of the rounding (k + 1/2 of a
+         // 65536th, either sign), planes past the clamps of 1e15 / 65536, and planes that give NaN.
+         const d3d9::detail::Plane planes[] = {
+             {0.5, 0.5, 3.25, 0.75, 0.0},        {10.5, 3.5, 40.0, -1.3, 0.7},
+             {0.0, 0.0, 0.5 / 65536, 1.0, 1.0},  {0.0, 0.0, -0.5 / 65536, 1.0, -1.0},
+             {0.0, 0.0, 1.5 / 65536, 0.5, 0.25}, {0.0, 0.0, 2e10, 3e9, 1.0},
+             {0.0, 0.0, -2e10, -3e9, 0.0},       {0.0, 0.0, nan, 1.0, 1.0},
+             {0.0, 0.0, 1.0, inf, 0.0},          {0.0, 0.0, 1.0, inf, -inf},
+             {1e300, 0.0, 1.0, 1e10, 0.0},       {0.0, 0.0, 1.0 / 3, 1.0 / 7, 1.0 / 65536},
+         };
+         for (const d3d9::detail::Plane& p : planes)
+             for (int32_t n : {0, 1, 2, 3, 4, 5, 7, 8, 64}) {
+                 std::vector<int32_t> x(size_t(n) + 1), y(size_t(n) + 1);
+                 for (int32_t i = 0; i < n; ++i) {
+                     x[size_t(i)] = int32_t(rng.below(40001)) - 20000;
+                     y[size_t(i)] = int32_t(rng.below(40001)) - 20000;
+                 }
+                 std::vector<int64_t> out(size_t(n) + 1, int64_t(0x5A5A5A5A5A5A5A5Aull));
+                 k.plane_fixed(p, x.data(), y.data(), n, out.data());
+                 for (int64_t v : out) {
+                     all.push_back(uint32_t(uint64_t(v)));
+                     all.push_back(uint32_t(uint64_t(v) >> 32));
+                 }
+             }
+         return all;
+     }},
 };
 
 TEST(BackendMatchTest, KernelsWriteTheSameBytes)
@@ -279,6 +310,28 @@ TEST(BackendMatchTest, KernelsWriteTheSameBytes)
         const Px plain = c.run(d3d9::detail::plain_raster_kernels());
         EXPECT_FALSE(plain.empty()) << c.name;
         EXPECT_EQ(plain, c.run(*simd)) << c.name;
+    }
+}
+
+// The plane values of every backend as to_fixed gives them: half a 65536th rounded up on either
+// side of zero, the clamps, NaN as 0.
+TEST(BackendMatchTest, PlaneValuesRoundHalfUpOnEveryBackend)
+{
+    std::vector<const RasterKernels*> backends{&d3d9::detail::plain_raster_kernels()};
+    if (const RasterKernels* simd = d3d9::detail::avx2_raster_kernels())
+        backends.push_back(simd);
+    const d3d9::detail::Plane p{0.0, 0.0, 0.5 / 65536, 1.0 / 65536, 1e12};
+    const int32_t x[] = {0, -1, -2, 3, 0, 0, 7}, y[] = {0, 0, 0, 0, 1, -1, 0};
+    const int64_t expected[] = {1, 0, -1, 4, int64_t(1e15), -int64_t(1e15), 8};
+    for (const RasterKernels* k : backends) {
+        int64_t out[7];
+        k->plane_fixed(p, x, y, 7, out);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(out[i], expected[i]) << k->name << " at " << i;
+        const d3d9::detail::Plane unknown{0.0, 0.0, std::nan(""), 0.0, 0.0};
+        k->plane_fixed(unknown, x, y, 5, out);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(out[i], 0) << k->name << " at " << i;
     }
 }
 

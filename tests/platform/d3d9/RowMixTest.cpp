@@ -225,17 +225,25 @@ TEST_F(RowMixQuadTest, FadedPicturesGrowingAndShrinkingDrawTheSameRowByRow)
 }
 
 // Pictures fitted into slots (an inventory's 50 x 50 pictures in 120 x 120 slots, and other
-// scales up to a few times): the texture alone, or times white, with transparent texels, as wide as
-// a chunk or wider, over the target's edges. Whole rows at once through shared row mixes and the
-// general per-pixel loops give the same bytes.
+// scales up to a few times): the texture alone, times white or faded, with transparent texels, as
+// wide as a chunk or wider, over the target's edges; a picture of one colour (the placeholder of an
+// item without one) and one whose rows repeat in runs, some rows differing from the last in their
+// first or last texel alone. Whole rows at once through shared row mixes and the general per-pixel
+// loops give the same bytes.
 TEST_F(RowMixQuadTest, PicturesAloneScaledIntoSlotsDrawTheSameRowByRow)
 {
     Rng rng(151);
-    std::vector<uint32_t> px(50 * 50);
+    std::vector<uint32_t> px(50 * 50), flat(50 * 50, 0xFFFF0000u), runs(50 * 50);
     for (size_t i = 0; i < px.size(); ++i)
         px[i] = i % 11 < 9 ? rng.next() | 0xFF000000u : rng.next() & 0x80FFFFFFu;
-    IDirect3DTexture9* picture = texture(50, 50, px);
-    dev->SetTexture(0, picture);
+    for (size_t y = 0; y < 50; ++y)
+        for (size_t x = 0; x < 50; ++x) {
+            const size_t from = y % 4 == 0 ? y : y - 1; // runs of four equal rows...
+            runs[y * 50 + x] = y % 4 == 0 ? px[from * 50 + x] : runs[from * 50 + x];
+        }
+    for (size_t y = 5; y < 50; y += 8)
+        runs[y * 50 + (y % 16 == 5 ? 0 : 49)] ^= 0x01000001u; // ...broken by one texel at an end
+    std::vector<IDirect3DTexture9*> pictures = {texture(50, 50, px), texture(50, 50, flat), texture(50, 50, runs)};
     blend_linear_clamped();
     const struct {
         const char* name;
@@ -247,7 +255,8 @@ TEST_F(RowMixQuadTest, PicturesAloneScaledIntoSlotsDrawTheSameRowByRow)
         for (int i = 0; i < 24; ++i) {
             const float side = i % 3 == 0 ? 120.0f : float(51 + r.below(300));
             const float x = float(r.below(2400)) - 100 + float(r.below(4)) / 4, y = float(r.below(60)) - 40;
-            draw_quad(x, y, side, i % 2 ? side : side / 2, 0xFFFFFFFFu);
+            dev->SetTexture(0, pictures[size_t(i) % pictures.size()]);
+            draw_quad(x, y, side, i % 2 ? side : side / 2, i % 4 == 3 ? 0x80FFFFFFu : 0xFFFFFFFFu);
         }
         return read().argb;
     };
@@ -268,7 +277,8 @@ TEST_F(RowMixQuadTest, PicturesAloneScaledIntoSlotsDrawTheSameRowByRow)
     }
     dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    picture->Release();
+    for (IDirect3DTexture9* t : pictures)
+        t->Release();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Two-texture draws (the lantern's light over a darkness, and other stage set-ups that take the same
 // shortcuts) drawn with the span shortcuts against the general per-pixel loops, byte for byte, on
 // every backend.
+#include <algorithm>
 #include <string>
 
 #include "D3d9TestUtil.h"
@@ -186,4 +187,77 @@ TEST_F(SpanShortcutTest, ScaledClampedRowsMatchTheGeneralLoops)
         EXPECT_EQ(frame(), general) << backend;
     }
     picture->Release();
+}
+
+namespace {
+
+// Blits of whole texels one texel a pixel, narrower and wider than a chunk of 256 pixels (glyphs,
+// sprites, a background, a panel as wide as the target), from textures with alpha and without
+// (alpha OR-ed in), copied and under each blend, over the target's edges: whole rows at once and
+// the general loops chunk by chunk give the same bytes.
+class WideBlitTest : public DeviceTest {
+protected:
+    void SetUp() override { open(1400, 40, D3DFMT_X8R8G8B8); }
+    void TearDown() override
+    {
+        d3d9::detail::set_span_shortcuts(true);
+        d3d9::set_raster_backend(d3d9::raster_backends().front());
+        DeviceTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(WideBlitTest, WholeTexelRowsMatchTheGeneralLoops)
+{
+    Rng rng(83);
+    std::vector<uint32_t> px(1300 * 30);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = (i / 8) % 3 == 0 ? rng.next() | 0xFF000000u : rng.next();
+    // On a target without alpha and on one with it (where an X8 texture's alpha shows).
+    for (D3DFORMAT target : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8}) {
+        close();
+        open(1400, 40, target);
+        IDirect3DTexture9* with_alpha = texture(1300, 30, px);
+        IDirect3DTexture9* opaque = texture(1300, 30, px, D3DFMT_X8R8G8B8);
+        const struct {
+            const char* name;
+            DWORD enable, src, dst;
+        } blends[] = {{"copy", 0, D3DBLEND_ONE, D3DBLEND_ZERO},
+                      {"src alpha", 1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                      {"premultiplied", 1, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+                      {"additive", 1, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                      {"generic", 1, D3DBLEND_DESTCOLOR, D3DBLEND_SRCCOLOR}};
+        const auto frame = [&] {
+            clear(0xFF405060u);
+            Rng r(89);
+            for (int i = 0; i < 24; ++i) {
+                dev->SetTexture(0, i % 2 ? opaque : with_alpha);
+                const int32_t w = i % 4 == 0 ? 1300 : int32_t(5 + r.below(700));
+                const int32_t tx = int32_t(r.below(uint32_t(1300 - w + 1))), ty = int32_t(r.below(10));
+                const int32_t h = int32_t(3 + r.below(20));
+                const float x = float(r.below(300)) - 100, y = float(r.below(50)) - 10;
+                draw_quad(x, y, float(w), float(h), 0xFFFFFFFFu, float(tx) / 1300, float(ty) / 30, float(tx + w) / 1300,
+                          float(ty + h) / 30);
+            }
+            return read().argb;
+        };
+        for (const auto& b : blends) {
+            dev->SetRenderState(D3DRS_ALPHABLENDENABLE, b.enable);
+            dev->SetRenderState(D3DRS_SRCBLEND, b.src);
+            dev->SetRenderState(D3DRS_DESTBLEND, b.dst);
+            for (const std::string& backend : d3d9::raster_backends()) {
+                ASSERT_TRUE(d3d9::set_raster_backend(backend));
+                d3d9::detail::set_span_shortcuts(false);
+                const std::vector<uint32_t> general = frame();
+                d3d9::detail::set_span_shortcuts(true);
+                EXPECT_EQ(frame(), general) << b.name << " " << backend << " " << target;
+                EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF405060u; }),
+                          20000)
+                    << b.name << " " << backend;
+            }
+        }
+        with_alpha->Release();
+        opaque->Release();
+    }
 }

@@ -1,0 +1,711 @@
+// Coverage: the pixels of triangles in 28.4 fixed point under the top-left rule, row by row; the
+// halves of a quad as one polygon or in one pass a row; axis-aligned rectangles as rows; lines
+// and points.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "d3d9/RasterStages_local.h"
+
+namespace d3d9::detail::raster {
+
+void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
+{
+    // Clipping keeps vertices in the guard band; what rounding pushed far out is not drawn.
+    for (const Vtx* v : {&a0, &b0, &c0})
+        if (!(std::fabs(v->x) <= 2 * guard && std::fabs(v->y) <= 2 * guard))
+            return;
+    // 28.4 fixed point.
+    auto fx = [](double v) { return int64_t(std::nearbyint(v * 16.0)); };
+    int64_t x[3] = {fx(a0.x), fx(b0.x), fx(c0.x)};
+    int64_t y[3] = {fx(a0.y), fx(b0.y), fx(c0.y)};
+    const int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (area == 0)
+        return;
+    // area > 0: clockwise on screen (y down), the front face of the default culling.
+    if ((cull_ == D3DCULL_CCW && area < 0) || (cull_ == D3DCULL_CW && area > 0))
+        return;
+    if (fill_ == D3DFILL_WIREFRAME) {
+        flush();
+        line(a0, b0, false);
+        line(b0, c0, false);
+        line(c0, a0, false);
+        return;
+    }
+    if (fill_ == D3DFILL_POINT) {
+        flush();
+        point(a0);
+        point(b0);
+        point(c0);
+        return;
+    }
+    const Vtx* v[3] = {&a0, &b0, &c0};
+    if (area < 0) {
+        std::swap(x[1], x[2]);
+        std::swap(y[1], y[2]);
+        std::swap(v[1], v[2]);
+    }
+    Scan& s = scans_[pending_ ? 1 : 0];
+    Planes& p = s.p;
+    build_planes(p, *v[0], *v[1], *v[2], x[0] / 16.0, y[0] / 16.0, x[1] / 16.0, y[1] / 16.0, x[2] / 16.0, y[2] / 16.0,
+                 flat_);
+    if (flat_) {
+        p.flat_diffuse = a0.diffuse;
+        p.flat_specular = a0.specular;
+    }
+    choose_levels(p);
+    s.blend = blend_for(p);
+
+    const int64_t minx = std::min({x[0], x[1], x[2]}), maxx = std::max({x[0], x[1], x[2]});
+    const int64_t miny = std::min({y[0], y[1], y[2]}), maxy = std::max({y[0], y[1], y[2]});
+    const int64_t px0 = std::max<int64_t>(cx0_, ceil_div(minx, 16)),
+                  px1 = std::min<int64_t>(cx1_, floor_div(maxx, 16) + 1);
+    const int64_t py0 = std::max<int64_t>(cy0_, ceil_div(miny, 16)),
+                  py1 = std::min<int64_t>(cy1_, floor_div(maxy, 16) + 1);
+    if (px0 >= px1 || py0 >= py1)
+        return;
+
+    for (int i = 0; i < 3; ++i) {
+        s.vx[i] = x[i];
+        s.vy[i] = y[i];
+    }
+    for (int i = 0; i < 3; ++i)
+        s.edge(i).start(s.e[i], py0);
+    s.y = py0;
+    s.y_end = py1;
+    s.x0 = px0;
+    s.x1 = px1;
+    for (int i = 0; i < 3; ++i) {
+        s.cx[i] = double(x[i]) / 16.0;
+        s.cy[i] = double(y[i]) / 16.0;
+    }
+    if (!pending_) {
+        pending_ = true;
+        return;
+    }
+    pending_ = false;
+    Scan &a = scans_[0], &b = scans_[1];
+    if (a.blend == b.blend && same_planes(a, b)) {
+        draw_quad(a, b);
+    } else if (shortcuts_) {
+        draw_pair(a, b);
+    } else {
+        draw_scan(a);
+        draw_scan(b);
+    }
+}
+
+// Whether two triangles' planes agree over both to within a quarter of a pixel's step (a 64th of
+// a texel at least): the halves of an affine quad, each plane fitted to its corners on the grid of
+// 16ths of a pixel. Flat colours, one level and filter a stage.
+bool Raster::same_planes(const Scan& a, const Scan& b) const
+{
+    const Planes &pa = a.p, &pb = b.p;
+    if (pa.persp || pb.persp || pa.gouraud || pb.gouraud || pa.flat_diffuse != pb.flat_diffuse ||
+        pa.flat_specular != pb.flat_specular)
+        return false;
+    // Two affine functions differ the most over the triangles at one of their corners.
+    auto same = [&](const Plane& p, const Plane& q) {
+        const double within = std::max(1.0 / 64, (std::fabs(p.dx) + std::fabs(p.dy)) / 4);
+        for (const Scan* t : {&a, &b})
+            for (int i = 0; i < 3; ++i)
+                if (!(std::fabs(p.at(t->cx[i], t->cy[i]) - q.at(t->cx[i], t->cy[i])) <= within))
+                    return false;
+        return true;
+    };
+    for (int32_t s = 0; s < stages_; ++s) {
+        const StagePlanes &sa = pa.st[s], &sb = pb.st[s];
+        if (sa.level != sb.level || sa.linear != sb.linear || !same(sa.u, sb.u) || !same(sa.v, sb.v))
+            return false;
+    }
+    return true;
+}
+
+// The four outer edges of two triangles that split a strictly convex quad along its diagonal
+// (one's edge is the other's, the other way), stepped from row y0: the pixels under the four are
+// the pixels of the two triangles. (The top-left rule takes a pixel whose centre is on an edge as
+// if it sat a little to the right and a hair below: each pixel inside the quad, on its diagonal
+// or at a corner, goes to just one triangle.) False for other pairs.
+bool outer_edges(const Scan& a, const Scan& b, int64_t y0, EdgeStep (&out)[4])
+{
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, j1 = (j + 1) % 3;
+            if (a.vx[i] != b.vx[j1] || a.vy[i] != b.vy[j1] || a.vx[i1] != b.vx[j] || a.vy[i1] != b.vy[j])
+                continue;
+            // The diagonal from s to t; p and q the corners off it.
+            const int64_t sx = a.vx[i], sy = a.vy[i], tx = a.vx[i1], ty = a.vy[i1];
+            const int64_t px = a.vx[(i + 2) % 3], py = a.vy[(i + 2) % 3];
+            const int64_t qx = b.vx[(j + 2) % 3], qy = b.vy[(j + 2) % 3];
+            auto side = [&](int64_t x, int64_t y) { return (qx - px) * (y - py) - (qy - py) * (x - px); };
+            const int64_t ss = side(sx, sy), st = side(tx, ty);
+            // Both turn one way (they were set up so), so p and q lie either side of the diagonal;
+            // the quad is strictly convex when s and t lie either side of the other diagonal.
+            if (!((ss > 0 && st < 0) || (ss < 0 && st > 0)))
+                return false;
+            a.edge(i1).start(out[0], y0);
+            a.edge((i + 2) % 3).start(out[1], y0);
+            b.edge(j1).start(out[2], y0);
+            b.edge((j + 2) % 3).start(out[3], y0);
+            return true;
+        }
+    return false;
+}
+
+// Two triangles of one plane drawn as one polygon along the first one's plane: where their spans
+// of a row meet, one span (the same pixels, sampled on without a restart where the halves meet).
+void Raster::draw_quad(Scan& a, Scan& b)
+{
+    cur_blend_ = a.blend;
+    const Planes& p = a.p;
+    const StagePlanes& sp = p.st[0];
+    // Spans that run would draw by point_direct: their rows first, then their coordinates (each
+    // row's independent of the last), then their samples.
+    const bool direct = shortcuts_ && target_direct_ && !alpha_test_ &&
+                        (cur_blend_ == BlendKind::SrcAlpha || cur_blend_ == BlendKind::Replace) &&
+                        (combine_ == Combine::Texture ||
+                         (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu)) &&
+                        point_stage(p) && !(sp.du == 65536 && sp.dv == 0);
+    constexpr int32_t batch = 64;
+    int32_t xs[batch], ys[batch], ns[batch];
+    int64_t us[batch], vs[batch];
+    int32_t count = 0;
+    PointRow rows[batch];
+    const PieceBounds bounds = direct ? piece_bounds(p) : PieceBounds{};
+    auto drain = [&] {
+        k_.plane_fixed(sp.u, xs, ys, count, us);
+        k_.plane_fixed(sp.v, xs, ys, count, vs);
+        // The rows inside the texture in one call of the kernel (their pixels are apart).
+        int32_t inside = 0;
+        uint8_t* const bits = tg_.bits;
+        const size_t pitch = size_t(tg_.pitch);
+        for (int32_t i = 0; i < count; ++i) {
+            PointPiece piece;
+            if (!bounds.piece(us[i], vs[i], ns[i], piece)) {
+                span(p, xs[i], ys[i], ns[i]);
+                continue;
+            }
+            uint32_t* d = reinterpret_cast<uint32_t*>(bits + size_t(ys[i]) * pitch + size_t(xs[i]) * 4);
+            rows[inside++] = PointRow{d, piece.u0, piece.v0, piece.n};
+        }
+        if (inside > 0) {
+            const TexLevelView& l = *sp.level;
+            k_.point_rows(rows, inside, l.texels, l.pitch, l.width, l.or_mask, uint32_t(int32_t(sp.du)),
+                          uint32_t(int32_t(sp.dv)), store_or_, cur_blend_ != BlendKind::Replace);
+        }
+        count = 0;
+    };
+    auto row = [&](int64_t l, int64_t y, int64_t n) {
+        if (!direct || n > chunk) {
+            span(p, int32_t(l), int32_t(y), int32_t(n));
+            return;
+        }
+        xs[count] = int32_t(l);
+        ys[count] = int32_t(y);
+        ns[count] = int32_t(n);
+        if (++count == batch)
+            drain();
+    };
+    const int64_t y_end = std::max(a.y_end, b.y_end);
+    EdgeStep outer[4];
+    if (outer_edges(a, b, std::min(a.y, b.y), outer)) {
+        // A convex quad: each row's one span under its four outer edges.
+        const int64_t x0 = std::min(a.x0, b.x0), x1 = std::max(a.x1, b.x1);
+        for (int64_t y = std::min(a.y, b.y); y < y_end; ++y) {
+            int64_t l, r;
+            if (edges_span(outer, x0, x1, l, r))
+                row(l, y, r - l);
+        }
+        drain();
+        return;
+    }
+    for (int64_t y = std::min(a.y, b.y); y < y_end; ++y) {
+        int64_t la = 0, ra = 0, lb = 0, rb = 0;
+        const bool in_a = a.y == y && y < a.y_end && a.row_span(la, ra);
+        const bool in_b = b.y == y && y < b.y_end && b.row_span(lb, rb);
+        if (in_a && in_b && (ra == lb || rb == la)) {
+            const int64_t l = std::min(la, lb), r = std::max(ra, rb);
+            row(l, y, r - l);
+            continue;
+        }
+        if (in_a && in_b) {
+            // Spans that overlap on one row, in their order.
+            drain();
+            span(p, int32_t(la), int32_t(y), int32_t(ra - la));
+            span(p, int32_t(lb), int32_t(y), int32_t(rb - lb));
+            continue;
+        }
+        if (in_a)
+            row(la, y, ra - la);
+        if (in_b)
+            row(lb, y, rb - lb);
+    }
+    drain();
+}
+
+void Raster::draw_scan(Scan& s)
+{
+    cur_blend_ = s.blend;
+    while (s.y < s.y_end) {
+        const int64_t y = s.y;
+        int64_t l, r;
+        if (s.row_span(l, r))
+            span(s.p, int32_t(l), int32_t(y), int32_t(r - l));
+    }
+}
+
+void Raster::flush()
+{
+    if (pending_) {
+        pending_ = false;
+        draw_scan(scans_[0]);
+    }
+}
+
+void Raster::draw_pair(Scan& a, Scan& b)
+{
+    const bool runs = pair_runs(a, b);
+    // The halves of a quad often share their v plane, one value along each row.
+    const Plane &va = a.p.st[0].v, &vb = b.p.st[0].v;
+    const bool same_v =
+        runs && va.dx == 0 && va.x0 == vb.x0 && va.y0 == vb.y0 && va.f0 == vb.f0 && va.dx == vb.dx && va.dy == vb.dy;
+    const int64_t y_end = std::max(a.y_end, b.y_end);
+    for (int64_t y = std::min(a.y, b.y); y < y_end; ++y) {
+        int64_t la = 0, ra = 0, lb = 0, rb = 0;
+        const bool in_a = a.y == y && y < a.y_end && a.row_span(la, ra);
+        const bool in_b = b.y == y && y < b.y_end && b.row_span(lb, rb);
+        if (runs && in_a && in_b && run_pair(a, la, ra, b, lb, rb, y, same_v))
+            continue;
+        if (in_a) {
+            cur_blend_ = a.blend;
+            span(a.p, int32_t(la), int32_t(y), int32_t(ra - la));
+        }
+        if (in_b) {
+            cur_blend_ = b.blend;
+            span(b.p, int32_t(lb), int32_t(y), int32_t(rb - lb));
+        }
+    }
+}
+
+// Whether the spans of two triangles that meet on a row may be drawn in one pass: both point
+// samples of one texture level that run's point_direct would draw.
+bool Raster::pair_runs(const Scan& a, const Scan& b) const
+{
+    if (a.blend != b.blend || !target_direct_ || alpha_test_ ||
+        (a.blend != BlendKind::SrcAlpha && a.blend != BlendKind::Replace))
+        return false;
+    auto texture_alone = [&](const Planes& p) {
+        return combine_ == Combine::Texture ||
+               (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu);
+    };
+    return texture_alone(a.p) && texture_alone(b.p) && a.p.st[0].level == b.p.st[0].level && point_stage(a.p) &&
+           point_stage(b.p);
+}
+
+// The spans of two triangles that meet on a row in one pass (pair_runs holds); false for spans that
+// do not meet or that point_direct would not draw, drawn span by span. same_v: the two share
+// their v plane, constant along the row.
+bool Raster::run_pair(const Scan& a, int64_t la, int64_t ra, const Scan& b, int64_t lb, int64_t rb, int64_t y,
+                      bool same_v)
+{
+    const bool a_left = ra == lb;
+    if ((!a_left && rb != la) || ra - la > chunk || rb - lb > chunk)
+        return false;
+    const Scan& left = a_left ? a : b;
+    const Scan& right = a_left ? b : a;
+    const int64_t lx = a_left ? la : lb, rx = a_left ? lb : la;
+    const int64_t ln = a_left ? ra - la : rb - lb, rn = a_left ? rb - lb : ra - la;
+    PointPiece pl, pr;
+    if (!point_piece(left.p, int32_t(lx), int32_t(y), int32_t(ln), pl))
+        return false;
+    const int64_t v = left.p.st[0].v_at(int32_t(lx), int32_t(y));
+    if (!point_piece(right.p, int32_t(rx), int32_t(y), int32_t(rn), pr, same_v ? &v : nullptr))
+        return false;
+    const TexLevelView& l = *left.p.st[0].level;
+    uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(lx) * 4);
+    k_.point_step_pair(d, l.texels, l.pitch, l.width, l.or_mask, pl, pr, store_or_, a.blend != BlendKind::Replace);
+    return true;
+}
+
+// Two triangles that make an axis-aligned screen rectangle with matching attributes are drawn as
+// one rectangle of spans: the same pixels as the two triangles under the top-left rule.
+bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
+{
+    if (fill_ != D3DFILL_SOLID)
+        return false;
+    // Untransformed vertices that need no clipping, on the screen.
+    Vtx projected[6];
+    const Vtx* v = given;
+    if (untransformed_) {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (!unclipped(given[i]))
+                return false;
+            projected[i] = given[i];
+            to_screen(projected[i]);
+        }
+        v = projected;
+    }
+    int t0[3], t1[3];
+    if (type == D3DPT_TRIANGLELIST && count == 6) {
+        for (int i = 0; i < 3; ++i) {
+            t0[i] = i;
+            t1[i] = i + 3;
+        }
+    } else if (type == D3DPT_TRIANGLESTRIP && count == 4) {
+        t0[0] = 0, t0[1] = 1, t0[2] = 2;
+        t1[0] = 2, t1[1] = 1, t1[2] = 3;
+    } else if (type == D3DPT_TRIANGLEFAN && count == 4) {
+        t0[0] = 0, t0[1] = 1, t0[2] = 2;
+        t1[0] = 0, t1[1] = 2, t1[2] = 3;
+    } else {
+        return false;
+    }
+    const int n = int(count);
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y) || std::fabs(v[i].x) > guard ||
+            std::fabs(v[i].y) > guard || v[i].w != v[0].w || v[i].diffuse != v[0].diffuse ||
+            v[i].specular != v[0].specular)
+            return false;
+    }
+    auto fx = [](double a) { return int64_t(std::nearbyint(a * 16.0)); };
+    int64_t xs[6], ys[6];
+    for (int i = 0; i < n; ++i) {
+        xs[i] = fx(v[i].x);
+        ys[i] = fx(v[i].y);
+    }
+    const int64_t xa = *std::min_element(xs, xs + n), xb = *std::max_element(xs, xs + n);
+    const int64_t ya = *std::min_element(ys, ys + n), yb = *std::max_element(ys, ys + n);
+    if (xa == xb || ya == yb)
+        return false;
+    // Every vertex on a corner; the two triangles' areas add up to the rectangle's, same sign.
+    for (int i = 0; i < n; ++i) {
+        if ((xs[i] != xa && xs[i] != xb) || (ys[i] != ya && ys[i] != yb))
+            return false;
+        // u and v follow x and y alone on every stage (each pair of vertices compared once).
+        for (int j = i + 1; j < n; ++j)
+            for (int32_t s = 0; s < stages_; ++s) {
+                if (xs[i] == xs[j] && v[i].t[s][0] != v[j].t[s][0])
+                    return false;
+                if (ys[i] == ys[j] && v[i].t[s][1] != v[j].t[s][1])
+                    return false;
+            }
+    }
+    // The two triangles split the rectangle along a diagonal: each takes three corners, and the
+    // corners they leave out are opposite ones.
+    auto left_out = [&](const int* t) {
+        int seen = 0;
+        for (int i = 0; i < 3; ++i)
+            seen |= 1 << ((xs[t[i]] == xb ? 1 : 0) + (ys[t[i]] == yb ? 2 : 0));
+        return seen == 0b1110 ? 0 : seen == 0b1101 ? 1 : seen == 0b1011 ? 2 : seen == 0b0111 ? 3 : -1;
+    };
+    const int out0 = left_out(t0), out1 = left_out(t1);
+    if (out0 < 0 || out1 < 0 || (out0 ^ out1) != 3)
+        return false;
+    auto tri_area = [&](const int* t) {
+        return (xs[t[1]] - xs[t[0]]) * (ys[t[2]] - ys[t[0]]) - (xs[t[2]] - xs[t[0]]) * (ys[t[1]] - ys[t[0]]);
+    };
+    // Twice a triangle's area is the cross product; culling takes both halves or neither only when
+    // they turn the same way.
+    const int64_t a0 = tri_area(t0), a1 = tri_area(t1);
+    auto culled = [&](int64_t a) { return (cull_ == D3DCULL_CCW && a < 0) || (cull_ == D3DCULL_CW && a > 0); };
+    if (culled(a0) != culled(a1))
+        return false;
+    if (culled(a0))
+        return true;
+
+    const Vtx& p0 = v[t0[0]];
+    const Vtx& p1 = v[t0[1]];
+    const Vtx& p2 = v[t0[2]];
+    Planes p;
+    build_planes(p, p0, p1, p2, xs[t0[0]] / 16.0, ys[t0[0]] / 16.0, xs[t0[1]] / 16.0, ys[t0[1]] / 16.0,
+                 xs[t0[2]] / 16.0, ys[t0[2]] / 16.0, false);
+    choose_levels(p);
+    cur_blend_ = blend_for(p);
+    const int64_t px0 = std::max<int64_t>(cx0_, ceil_div(xa, 16)), px1 = std::min<int64_t>(cx1_, ceil_div(xb, 16));
+    const int64_t py0 = std::max<int64_t>(cy0_, ceil_div(ya, 16)), py1 = std::min<int64_t>(cy1_, ceil_div(yb, 16));
+    if (px0 >= px1)
+        return true;
+    const int32_t x = int32_t(px0), width = int32_t(px1 - px0);
+    if (point_rows(p, x, width, int32_t(py0), int32_t(py1)))
+        return true;
+    if (scaled_rows(p, x, width, int32_t(py0), int32_t(py1)))
+        return true;
+    if ((width <= chunk || (shortcuts_ && cur_blend_ != BlendKind::Generic)) && target_direct_ && !alpha_test_ &&
+        (combine_ == Combine::Texture ||
+         (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu))) {
+        // Blits of whole texels (glyphs, 1:1 sprites, backgrounds): each row is the texture row,
+        // blended or copied straight onto the target row along its whole width; what run would do
+        // chunk by chunk, without its dispatch (the generic blend, which reads the target through
+        // a chunk's buffer, on rows of a chunk at most). The rows' v (texel_row's) worked out a
+        // batch at a time, and the texels and target of each short row read ahead of the blend of
+        // the row before.
+        const StagePlanes& sp = p.st[0];
+        const bool whole = sp.level && !p.persp && !sp.linear && sp.dv == 0 && sp.du == 65536;
+        constexpr int32_t batch = 64;
+        int64_t vs[batch];
+        int32_t xs[batch], ys[batch];
+        const size_t pitch = size_t(tg_.pitch);
+        // A copy takes texels with their OR mask as run copies them; blends take them as they are.
+        const bool copy = cur_blend_ == BlendKind::Replace;
+        auto texels = [&](int32_t yy, int64_t v) -> const uint32_t* {
+            const TexLevelView& l = *sp.level;
+            const int64_t first = sp.u_at(x, yy) >> 16, r = v >> 16;
+            if (first < 0 || first + width > l.width || r < 0 || r >= l.height || (l.or_mask != 0 && !copy))
+                return nullptr;
+            return l.texels + r * l.pitch + first;
+        };
+        for (int32_t y = int32_t(py0); y < int32_t(py1); y += batch) {
+            const int32_t count = std::min(batch, int32_t(py1) - y);
+            if (whole) {
+                for (int32_t i = 0; i < count; ++i) {
+                    xs[i] = x;
+                    ys[i] = y + i;
+                }
+                k_.plane_fixed(sp.v, xs, ys, count, vs);
+            }
+            const uint32_t* row = whole ? texels(y, vs[0]) : nullptr;
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t yy = y + i;
+                const uint32_t* next = whole && i + 1 < count ? texels(yy + 1, vs[i + 1]) : nullptr;
+                uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(yy) * pitch + size_t(x) * 4);
+                if (next && width <= chunk)
+                    for (int32_t k = 0; k < width; k += 16) {
+                        __builtin_prefetch(next + k);
+                        __builtin_prefetch(d + pitch / 4 + k, 1);
+                    }
+                if (row && copy)
+                    k_.copy_or(d, row, width, store_or_ | sp.level->or_mask);
+                else if (row)
+                    blend_into(d, d, row, width);
+                else
+                    span(p, x, yy, width);
+                row = next;
+            }
+        }
+        return true;
+    }
+    if (shortcuts_ && target_direct_ && !alpha_test_ && !p.gouraud && cur_blend_ == BlendKind::SrcAlpha &&
+        (combine_ == Combine::PassDiffuse ||
+         (combine_ == Combine::TextureModDiffuse && !p.st[0].level && p.flat_diffuse != 0xFFFFFFFFu))) {
+        // A flat colour over the target (a darkening): what run blends chunk by chunk, along whole rows.
+        for (int64_t yy = py0; yy < py1; ++yy) {
+            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(yy) * size_t(tg_.pitch) + size_t(x) * 4);
+            k_.blend_src_alpha_colour(d, d, width, store_or_, p.flat_diffuse);
+        }
+        return true;
+    }
+    for (int64_t yy = py0; yy < py1; ++yy)
+        span(p, x, int32_t(yy), width);
+    return true;
+}
+
+// A picture scaled along the rectangle's rows by point samples (what point_direct does row by
+// row): u follows x alone, so every row samples the same columns of its texture row, planned once.
+// False, drawing nothing, for other rectangles.
+bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1)
+{
+    const StagePlanes& sp = p.st[0];
+    if (!shortcuts_ || !sp.level || !target_direct_ || alpha_test_ || n > point_row_plan_most ||
+        (cur_blend_ != BlendKind::SrcAlpha && cur_blend_ != BlendKind::Replace) || sp.u.dy != 0 || sp.v.dx != 0 ||
+        !(combine_ == Combine::Texture ||
+          (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu)))
+        return false;
+    const TexLevelView& l = *sp.level;
+    PointPiece piece;
+    if (!point_piece(p, x, y0, n, piece))
+        return false;
+    plan_point_row(point_plan_, l.width, piece.u0, piece.du, n);
+    // Each row's v worked out ahead of its samples, a batch of rows at a time, and the rows inside
+    // the texture drawn in one call of the kernel.
+    const int64_t u0 = sp.u_at(x, y0);
+    const PieceBounds bounds = piece_bounds(p);
+    constexpr int32_t batch = 64;
+    int64_t vs[batch];
+    int32_t xs[batch], ys[batch];
+    std::fill(xs, xs + batch, x);
+    PlannedRow rows[batch];
+    uint8_t* const bits = tg_.bits;
+    const size_t pitch = size_t(tg_.pitch);
+    for (int32_t y = y0; y < y1; y += batch) {
+        const int32_t count = std::min(batch, y1 - y);
+        for (int32_t i = 0; i < count; ++i)
+            ys[i] = y + i;
+        k_.plane_fixed(sp.v, xs, ys, count, vs);
+        int32_t inside = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            if (!bounds.piece(u0, vs[i], n, piece)) {
+                span(p, x, y + i, n);
+                continue;
+            }
+            rows[inside++] = PlannedRow{reinterpret_cast<uint32_t*>(bits + size_t(y + i) * pitch + size_t(x) * 4),
+                                        l.texels + size_t(piece.v0 >> 16) * size_t(l.pitch)};
+        }
+        if (inside > 0)
+            k_.planned_point_rows(rows, inside, point_plan_, l.or_mask, store_or_, cur_blend_ != BlendKind::Replace);
+    }
+    return true;
+}
+
+// A picture scaled along the rectangle's rows through shared row mixes (what run does chunk by
+// chunk: row_mix_pair, then the lerp tinted and blended onto the target), over whole rows: each
+// chunk's plan worked out once (u follows x alone), each texture row mixed once across all the
+// chunks, and one lerp and blend along the whole row. The picture faded or tinted by a flat colour,
+// or alone (the texture, or times white: a product by white changes no channel, so the tint is
+// white). False, drawing nothing, for other rectangles.
+bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1)
+{
+    const StagePlanes& sp = p.st[0];
+    const StageCfg& c = stage_[0];
+    const bool tinted = combine_ == Combine::TextureModDiffuse && !p.gouraud;
+    if (!tinted && combine_ != Combine::Texture)
+        return false;
+    const uint32_t colour = tinted ? p.flat_diffuse : 0xFFFFFFFFu;
+    if (!shortcuts_ || !row_mixes_ || cur_blend_ != BlendKind::SrcAlpha || alpha_test_ || !target_direct_ ||
+        !sp.level || p.persp || !sp.linear || c.addr_u != D3DTADDRESS_CLAMP || c.addr_v != D3DTADDRESS_CLAMP ||
+        sp.dv != 0 || sp.du == 65536 || sp.u.dy != 0 || sp.v.dx != 0 || !(std::fabs(sp.v.dy) < 2.0) ||
+        n > mix_columns * chunk || n % chunk == 1)
+        return false;
+    const TexLevelView& l = *sp.level;
+    if (l.width >= 16384 || l.height >= 16384)
+        return false;
+    const int64_t wu = (int64_t(l.width) + 1) << 16, wv = (int64_t(l.height) + 1) << 16;
+    auto in = [](int64_t v, int64_t hi) { return v >= -65536 && v <= hi; };
+    const int32_t chunks = (n + chunk - 1) / chunk;
+    for (int32_t k = 0; k < chunks; ++k) {
+        const int32_t m = std::min(chunk, n - k * chunk);
+        const int64_t u0 = sp.u_at(x + k * chunk, y0);
+        if (!in(u0, wu) || !in(u0 + sp.du * (m - 1), wu))
+            return false;
+        k_.plan_row_mix(plan_[k], l.width, int32_t(u0), int32_t(sp.du), m);
+    }
+    // The chunks' columns now hold these plans: run's row mixes start again.
+    column_count_ = 0;
+    uint32_t* const mixes[2] = {&mix_px_[0][0][0], &mix_px_[0][0][0] + mix_columns * chunk};
+    auto texture_row = [&](int32_t r) { return l.texels + size_t(r) * size_t(l.pitch); };
+    TwoMixedRows mixed(mixes[0], mixes[1], [&](uint32_t* buffer, int32_t r) {
+        for (int32_t k = 0; k < chunks; ++k)
+            k_.planned_row_mix(buffer + k * chunk, texture_row(r), plan_[k], l.or_mask);
+    });
+    // Texture rows of the same texels mix alike: a run of equal rows (a flat picture, the sides of a
+    // frame) is mixed once, as the row that stands for them all, and the lerp of two equal rows is
+    // the row itself, lerp(a, a, f) = a. Each row is compared with the last row that stood for one.
+    struct Stand {
+        int32_t row, as;
+    } stands[2] = {{-1, -1}, {-1, -1}};
+    int32_t newest = 0;
+    const size_t row_bytes = size_t(l.width) * sizeof(uint32_t);
+    auto stand_for = [&](int32_t r) {
+        for (const Stand& s : stands)
+            if (s.row == r)
+                return s.as;
+        const int32_t last = stands[newest].as;
+        const int32_t as = last >= 0 && std::memcmp(texture_row(r), texture_row(last), row_bytes) == 0 ? last : r;
+        newest ^= 1;
+        stands[newest] = Stand{r, as};
+        return as;
+    };
+    // The rows' v (v_at's) worked out a batch of rows at a time.
+    constexpr int32_t batch = 64;
+    int64_t vs[batch];
+    int32_t xs[batch], ys[batch];
+    for (int32_t y = y0; y < y1; ++y) {
+        const int32_t i = (y - y0) % batch;
+        if (i == 0) {
+            const int32_t count = std::min(batch, y1 - y);
+            for (int32_t j = 0; j < count; ++j) {
+                xs[j] = x;
+                ys[j] = y + j;
+            }
+            k_.plane_fixed(sp.v, xs, ys, count, vs);
+        }
+        const int64_t v0 = vs[i];
+        if (!in(v0, wv)) {
+            // Sampled as run samples rows past the picture, without row mixes: the plans and mixes
+            // above stay as they are.
+            span(p, x, y, n);
+            continue;
+        }
+        const int32_t t = int32_t(v0) - 32768;
+        const int32_t r0 = std::clamp(t >> 16, 0, l.height - 1);
+        const int32_t r1 = std::clamp((t >> 16) + 1, 0, l.height - 1);
+        const uint32_t fy = uint32_t(t >> 8) & 255;
+        uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+        const int32_t s0 = stand_for(r0), s1 = fy == 0 ? s0 : stand_for(r1);
+        const uint32_t* a = mixed.row(s0, -1);
+        if (s1 == s0)
+            k_.blend_src_alpha_tinted(d, d, a, n, store_or_, colour);
+        else
+            k_.lerp_blend_tinted(d, a, mixed.row(s1, s0), fy, n, store_or_, colour);
+    }
+    return true;
+}
+
+void Raster::line(const Vtx& a0, const Vtx& b0, bool last)
+{
+    Vtx a = a0, b = b0;
+    if (untransformed_) {
+        if (!(a.w > 1e-9) || !(b.w > 1e-9) || a.z < 0 || b.z < 0)
+            return;
+        to_screen(a);
+        to_screen(b);
+    } else {
+        if (!std::isfinite(a.w) || !(a.w > 0))
+            a.w = 1;
+        if (!std::isfinite(b.w) || !(b.w > 0))
+            b.w = 1;
+    }
+    if (!finite_on_screen(a) || !finite_on_screen(b))
+        return;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    if (len2 == 0)
+        return;
+    // Planes along the line: attribute = a + t (b - a) with t the projection onto the segment.
+    Vtx c = a;
+    c.x = a.x - dy;
+    c.y = a.y + dx;
+    Planes p;
+    build_planes(p, a, b, c, a.x, a.y, b.x, b.y, c.x, c.y, flat_);
+    choose_levels(p);
+    cur_blend_ = blend_for(p);
+    const bool xmajor = std::fabs(dx) >= std::fabs(dy);
+    const double s0 = xmajor ? a.x : a.y, s1 = xmajor ? b.x : b.y;
+    const int64_t i0 = int64_t(std::floor(s0 + 0.5)), i1 = int64_t(std::floor(s1 + 0.5));
+    const int64_t step = i1 >= i0 ? 1 : -1;
+    const int64_t end = last ? i1 + step : i1;
+    for (int64_t i = i0; i != end; i += step) {
+        const double t = (double(i) - s0) / (s1 - s0);
+        const double other = xmajor ? a.y + t * dy : a.x + t * dx;
+        const int64_t o = int64_t(std::floor(other + 0.5));
+        const int64_t px = xmajor ? i : o, py = xmajor ? o : i;
+        if (px >= cx0_ && px < cx1_ && py >= cy0_ && py < cy1_)
+            span(p, int32_t(px), int32_t(py), 1);
+    }
+}
+
+void Raster::point(const Vtx& a0)
+{
+    Vtx a = a0;
+    if (untransformed_) {
+        if (!(a.w > 1e-9) || a.z < 0)
+            return;
+        to_screen(a);
+    } else if (!std::isfinite(a.w) || !(a.w > 0)) {
+        a.w = 1;
+    }
+    if (!finite_on_screen(a))
+        return;
+    const int64_t px = int64_t(std::ceil(a.x - 0.5)), py = int64_t(std::ceil(a.y - 0.5));
+    if (px < cx0_ || px >= cx1_ || py < cy0_ || py >= cy1_)
+        return;
+    Vtx b = a, c = a;
+    b.x += 1;
+    c.y += 1;
+    Planes p;
+    build_planes(p, a, b, c, a.x, a.y, b.x, b.y, c.x, c.y, true);
+    choose_levels(p);
+    cur_blend_ = blend_for(p);
+    span(p, int32_t(px), int32_t(py), 1);
+}
+
+} // namespace d3d9::detail::raster

@@ -394,8 +394,10 @@ int run_application()
 
     note("main loop");
     app.Start();
+    win32::finish_background_writes(); // a failure among them is in the log already
     note("main loop ended; synced writes on the main thread so far: " +
-         std::to_string(win32::synced_writes_on_main_thread()));
+         std::to_string(win32::synced_writes_on_main_thread()) +
+         ", background writes failed: " + std::to_string(win32::failed_background_writes()));
     DropManager::shut_down();
     PopCapVisualHoldersManager::set_instance(nullptr);
     visual_holders.reset();

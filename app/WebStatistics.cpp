@@ -12,8 +12,10 @@
 #include "sexy/HttpTransfer.h"
 #include "win32/Clock.h"
 #include "win32/Display.h"
+#include "win32/Errors.h"
 #include "win32/Process.h"
 
+#include <cerrno>
 #include <thread>
 
 namespace tovak::popcap {
@@ -163,20 +165,22 @@ void WebStatistics::run_saver()
             return; // stopped with nothing left to write
         const uint64_t asked = saves_asked_;
         guard.unlock();
-        write_state_file();
+        const bool saved = write_state_file();
         guard.lock();
+        last_save_failed_ = !saved;
         saves_written_ = asked;
         save_wake_.notify_all();
     }
 }
 
-void WebStatistics::wait_for_saved()
+bool WebStatistics::wait_for_saved()
 {
     std::unique_lock<std::mutex> guard(save_lock_);
     save_wake_.wait(guard, [&] { return saves_asked_ == saves_written_; });
+    return !last_save_failed_;
 }
 
-void WebStatistics::write_state_file()
+bool WebStatistics::write_state_file()
 {
     // The state is copied under the lock and written outside it, so events go on meanwhile.
     std::list<std::string> queue;
@@ -193,10 +197,11 @@ void WebStatistics::write_state_file()
         session = session_;
         path = state_file_;
     }
+    bool saved = false;
     try {
         create_parent_folders(path);
         // Written beside the file and renamed over it: a failed write keeps the previous state.
-        write_file_atomically(path, [&](const std::string& temp) {
+        saved = write_file_atomically(path, [&](const std::string& temp) {
             io::OFStream out(temp, file_write | file_create, 13);
             if (!out.is_open())
                 return false;
@@ -218,6 +223,11 @@ void WebStatistics::write_state_file()
         if (auto s = logs::error().stream())
             s << "the web statistics state was not saved: " << current_exception_text() << std::endl;
     }
+    if (!saved)
+        if (auto s = logs::error().stream())
+            s << "can't save the statistics state \"" << path << "\": " << win32::system_error_text(errno)
+              << "; the previous state is kept" << std::endl;
+    return saved;
 }
 
 void WebStatistics::load_state()
@@ -432,11 +442,11 @@ void WebStatistics::post_records()
     worker_running_.store(false);
 }
 
-void WebStatistics::wait_for_worker()
+bool WebStatistics::wait_for_worker()
 {
     if (worker_.joinable())
         worker_.join();
-    wait_for_saved();
+    return wait_for_saved();
 }
 
 void WebStatistics::exit()

@@ -62,7 +62,8 @@ public:
     void set_transfer_limit_ms(long ms) { transfer_limit_ms_ = ms; }
 
     // Waits for a running posting to end and for the state file to hold the state as it is then.
-    void wait_for_worker();
+    // False when the last write of the state file failed (the log says why; the previous file stays).
+    bool wait_for_worker();
 
     const std::string& user_id() const { return user_id_; }
     uint32_t session() const { return session_; }
@@ -81,10 +82,10 @@ public:
 
 private:
     std::string record(const std::string& value) const;
-    void save_state(); // asks the saving thread for a write of the state as it is now
-    void write_state_file();
+    void save_state();       // asks the saving thread for a write of the state as it is now
+    bool write_state_file(); // false (logged) when the file could not be written
     void run_saver();
-    void wait_for_saved();      // until every save asked so far is written
+    bool wait_for_saved();      // until every save asked so far is written; false when the last one failed
     void drop_oldest_records(); // under the lock
     void load_state();
     void start_worker();
@@ -114,6 +115,7 @@ private:
     std::mutex save_lock_;
     std::condition_variable save_wake_;
     uint64_t saves_asked_ = 0, saves_written_ = 0;
+    bool last_save_failed_ = false;
     bool saver_stop_ = false;
     std::thread saver_;
     Timer play_timer_;

@@ -14,7 +14,9 @@
 #include <mutex>
 #include <thread>
 
+#include "win32/Errors.h"
 #include "win32/FileSystem.h"
+#include "win32/Process.h"
 
 namespace win32 {
 
@@ -100,6 +102,24 @@ void before_sync(const std::string& temp)
         hook(temp);
 }
 
+std::mutex reporter_lock;
+WriteFailureReporter failure_reporter;
+std::atomic<uint64_t> background_failures{0};
+
+void report_failure(const std::string& path, const std::string& reason)
+{
+    ++background_failures;
+    WriteFailureReporter reporter;
+    {
+        std::lock_guard<std::mutex> guard(reporter_lock);
+        reporter = failure_reporter;
+    }
+    if (reporter)
+        reporter(path, reason);
+    else
+        write_standard_error("can't write \"" + path + "\" in the background: " + reason + "\n");
+}
+
 bool sync_and_count(const std::string& temp)
 {
     if (std::this_thread::get_id() == main_thread)
@@ -113,6 +133,7 @@ class BackgroundWriter {
 public:
     struct Job {
         std::string temp, target;
+        std::string path; // as the caller gave it, for the report of a failure
     };
 
     // Waits while a write of target is queued or being placed.
@@ -132,10 +153,14 @@ public:
         }
     }
 
-    void finish()
+    // True when no write failed since the previous call.
+    bool finish()
     {
         std::unique_lock<std::mutex> guard(lock_);
         idle_.wait(guard, [&] { return jobs_.empty() && busy_.empty(); });
+        const bool all_placed = untold_failures_ == 0;
+        untold_failures_ = 0;
+        return all_placed;
     }
 
 private:
@@ -158,11 +183,22 @@ private:
             busy_ = job.target;
             guard.unlock();
             before_sync(job.temp);
-            if (sync_file(job.temp) && ::rename(job.temp.c_str(), job.target.c_str()) == 0)
-                sync_folder(job.target);
-            else
+            const char* step = nullptr;
+            if (!sync_file(job.temp))
+                step = "can't sync the temporary file";
+            else if (::rename(job.temp.c_str(), job.target.c_str()) != 0)
+                step = "can't rename the temporary file into place";
+            if (step) {
+                const int e = errno;
                 ::unlink(job.temp.c_str());
+                report_failure(job.path, std::string(step) + " \"" + job.temp + "\": " + system_error_text(e) +
+                                             "; the previous file is kept");
+            } else {
+                sync_folder(job.target);
+            }
             guard.lock();
+            if (step)
+                ++untold_failures_;
             busy_.clear();
             idle_.notify_all();
         }
@@ -175,6 +211,7 @@ private:
     std::deque<Job> jobs_;
     std::string busy_;
     bool running_ = false;
+    uint64_t untold_failures_ = 0; // failed since the last finish
 };
 
 // Never destroyed, so that writes asked during the static destruction still work; a forked child
@@ -195,10 +232,19 @@ BackgroundWriter& background_writer()
 
 } // namespace
 
-void finish_background_writes()
+bool finish_background_writes()
 {
-    if (BackgroundWriter* w = writer.load())
-        w->finish();
+    BackgroundWriter* w = writer.load();
+    return !w || w->finish();
+}
+
+uint64_t failed_background_writes() { return background_failures.load(); }
+
+WriteFailureReporter set_write_failure_reporter(WriteFailureReporter reporter)
+{
+    std::lock_guard<std::mutex> guard(reporter_lock);
+    std::swap(reporter, failure_reporter);
+    return reporter;
 }
 
 uint64_t synced_writes_on_main_thread() { return main_thread_synced_writes.load(); }
@@ -227,7 +273,7 @@ bool write_file_atomically(const std::string& path, const std::function<bool(con
         throw;
     }
     if (in_background && ok && exists(temp)) {
-        background_writer().add({temp, target});
+        background_writer().add({temp, target, path});
         return true;
     }
     if (ok && exists(temp))

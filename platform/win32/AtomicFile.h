@@ -34,8 +34,19 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, cons
 
 // Waits until every background write asked so far is in place or has failed (then its temporary
 // file is gone and the previous file stays). Readers of a file written in the background call it
-// first; the program's end runs it too.
-void finish_background_writes();
+// first; the program's end runs it too. False when a background write failed since the previous
+// call: each failure is told to the first caller that waits after it (and every one is reported and
+// counted as it happens).
+bool finish_background_writes();
+
+// Background writes that failed so far: their temporary file could not be synced or renamed.
+uint64_t failed_background_writes();
+
+// Told of each background write that fails, on the background writer's thread: the file's path as
+// the caller gave it and what went wrong. The default writes a line to the standard error. Returns
+// the reporter it replaces.
+using WriteFailureReporter = std::function<void(const std::string& path, const std::string& reason)>;
+WriteFailureReporter set_write_failure_reporter(WriteFailureReporter reporter);
 
 // Synced writes made so far on the program's main thread (the thread that ran the static
 // initialisation), counted when the temporary file goes to the disk.

@@ -21,9 +21,9 @@ bool has_text(const BasicStrDup& s) { return *s.c_str() != 0; }
 bool below(GroupResourceManager::Order a, GroupResourceManager::Order b) { return a < b; }
 
 // A request, a wait and new planned jobs wake the planner; between them it rests this long, so that
-// a game at rest costs a few looks at the memory figures a second.
+// a game at rest costs a few looks at the memory figures a second. The loading threads rest until
+// they are woken.
 constexpr auto planner_rest = std::chrono::milliseconds(250);
-constexpr auto idle_pause = std::chrono::milliseconds(10);
 
 } // namespace
 
@@ -171,6 +171,15 @@ void GroupResourceManager::planner_loop(std::stop_token stop)
     while (!stop.stop_requested()) {
         plan(cutoff);
         cutoff = unload_pass();
+        // Planned jobs left while over the memory limit: the loaders look again once a pass, as
+        // nothing else tells them that memory was freed.
+        bool planned_left;
+        {
+            std::shared_lock lock(planned_mutex_);
+            planned_left = !planned_.empty();
+        }
+        if (planned_left)
+            wake_loaders();
         std::unique_lock lock(wake_mutex_);
         const uint64_t seen = wake_generation_;
         wake_.wait_for(lock, stop, planner_rest, [&] { return wake_generation_ != seen; });
@@ -186,8 +195,9 @@ void GroupResourceManager::loader_loop(std::stop_token stop)
         // A job that turned out to be done already is no reason to rest.
         if (take_and_load() != JobOutcome::idle)
             continue;
+        ++idle_loader_looks_;
         lock.lock();
-        wake_.wait_for(lock, stop, idle_pause, [&] { return wake_generation_ != seen; });
+        wake_.wait(lock, stop, [&] { return wake_generation_ != seen; });
     }
 }
 

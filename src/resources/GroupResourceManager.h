@@ -136,6 +136,10 @@ public:
     uint32_t thread_count() const { return thread_count_; }
     // Whether loading threads run: from start until release_all, with a thread count above 0.
     bool loading_threads_running() const { return !loaders_.empty(); }
+    // How often a loading thread looked for a job and found none to take. A loading thread looks
+    // again only once woken: by new planned jobs or wait jobs, by a request, or by a planner pass
+    // while planned jobs wait for memory.
+    uint64_t idle_loader_looks() const { return idle_loader_looks_.load(); }
     void set_ignore_statistics(bool ignore) { ignore_statistics_.store(ignore); }
     // Reads the state file (or the fallback), starts the threads and sets up "#not_load#".
     void start(const std::string& state_path, const std::string& fallback_path, uint32_t stamp);
@@ -272,6 +276,7 @@ private:
     std::mutex wake_mutex_;
     std::condition_variable_any wake_;
     uint64_t wake_generation_ = 0; // guarded by wake_mutex_
+    std::atomic<uint64_t> idle_loader_looks_{0};
     std::jthread planner_;
     std::vector<std::jthread> loaders_;
 

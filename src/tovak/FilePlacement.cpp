@@ -211,14 +211,35 @@ bool rename_file(const std::string& source, const std::string& target)
 
 bool replace_file(const std::string& source, const std::string& target) { return win32::replace_file(source, target); }
 
+namespace {
+
+// A write left to the background writer that fails there goes to the log, with the file and why.
+void log_background_write_failures()
+{
+    static const bool installed = [] {
+        win32::set_write_failure_reporter([](const std::string& path, const std::string& reason) {
+            if (auto s = logs::io_error().stream())
+                s << "background write of \"" << path << "\" failed: " << reason << std::endl;
+        });
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace
+
 bool write_file_atomically(const std::string& path, const std::function<bool(const std::string&)>& write,
                            const AtomicWriteOptions& options)
 {
+    if (options.in_background)
+        log_background_write_failures();
     return win32::write_file_atomically(path, write, options);
 }
 
 bool write_file_atomically(const std::string& path, std::string_view bytes, const AtomicWriteOptions& options)
 {
+    if (options.in_background)
+        log_background_write_failures();
     return win32::write_file_atomically(path, bytes, options);
 }
 

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <regex>
+#include <stdexcept>
 
 using namespace tovak::popcap;
 using testsupport::form_fields;
@@ -440,6 +441,49 @@ TEST(WebStatistics, EventsLeaveTheDiskToTheSavingThread)
     EXPECT_EQ(s.queue[53], "session=1&game=0&stime=0&gtime=0&value=click_object&name=o49");
     EXPECT_EQ(s.queue.back(), "session=1&game=1&stime=0&gtime=0&value=#new_game");
     EXPECT_EQ(testsupport::list_folder(dir.file("ws")), std::vector<std::string>{"ws.dat"});
+}
+
+// A state file the saving thread cannot write is logged with its path and the reason, and the
+// caller that waits learns it: a folder in the way of the file, and a sync that fails, which
+// leaves the previous state whole.
+TEST(WebStatistics, AStateFileThatCannotBeWrittenIsLoggedAndTold)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("blocked"), "a file where the folder should be");
+    const std::string blocked = dir.file("blocked/ws/ws.dat");
+    std::string log = testsupport::log_of([&] {
+        testsupport::ManualClock clock;
+        WebStatistics ws;
+        ws.start(blocked);
+        ws.send_event("lost");
+        if (ws.wait_for_worker())
+            throw std::runtime_error("told as saved");
+    });
+    EXPECT_NE(log.find("can't save the statistics state \"" + blocked + "\": Not a directory"), std::string::npos)
+        << log;
+
+    const std::string file = dir.file("ws.dat");
+    log = testsupport::log_of([&] {
+        testsupport::ManualClock clock;
+        WebStatistics ws;
+        ws.start(file);
+        win32::set_atomic_write_hook([](const std::string& temp) { ::unlink(temp.c_str()); });
+        ws.send_event("lost");
+        const bool told = !ws.wait_for_worker();
+        win32::set_atomic_write_hook(nullptr);
+        if (read_state(file).queue.size() != 4) // the start records only, whole
+            throw std::runtime_error("the previous state is gone");
+        ws.send_event("kept");
+        if (!told || !ws.wait_for_worker())
+            throw std::runtime_error("the failure was not told, or the next save was");
+    });
+    EXPECT_NE(log.find("can't save the statistics state \"" + file + "\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
+    // Nothing queued is lost by the failed save: the next one holds it, and the exit after it.
+    const State s = read_state(file);
+    ASSERT_EQ(s.queue.size(), 4u + 3);
+    EXPECT_EQ(s.queue[4], "session=1&game=0&stime=0&gtime=0&value=lost");
+    EXPECT_EQ(s.queue[5], "session=1&game=0&stime=0&gtime=0&value=kept");
 }
 
 TEST(WebStatistics, AKillWhileTheStateIsWrittenKeepsThePreviousState)

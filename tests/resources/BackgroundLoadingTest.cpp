@@ -226,6 +226,43 @@ TEST(BackgroundLoading, AtRestThePlannerLooksAtTheMemoryOnlyAFewTimesASecond)
     ASSERT_TRUE(eventually([&] { return s.grm->is_group_loaded(S("next")); }));
 }
 
+// The loading threads wait on a condition, which no test clock reaches: the counts over a short
+// real pause show whether they rest or poll.
+TEST(BackgroundLoading, IdleLoadersRestUntilThereIsWork)
+{
+    Started s(2);
+    s.loader->keep = true; // held elsewhere, so the unloader cannot take them back
+    s.grm->publish_group(*group_of("menu", "m/", 3));
+    s.grm->request(S("menu"), 1);
+    ASSERT_TRUE(eventually([&] { return s.grm->is_group_loaded(S("menu")); }));
+
+    // Nothing to load: each thread looks once more at most and then rests.
+    uint64_t looks = s.grm->idle_loader_looks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_LE(s.grm->idle_loader_looks() - looks, 2u);
+
+    // Planned jobs held back by the memory limit: the threads look again once a planner pass.
+    s.memory.used = 2000ull << 20;
+    s.grm->publish_group(*group_of("later", "p/", 4));
+    s.grm->request(S("later"), 1);
+    ASSERT_TRUE(eventually([&] {
+        MemoryStatistics m;
+        s.grm->memory_statistics(m);
+        return m.planned_jobs == 4;
+    }));
+    looks = s.grm->idle_loader_looks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_LE(s.grm->idle_loader_looks() - looks, 4u);
+    EXPECT_EQ(s.loader->calls_starting("p/"), 0u);
+
+    // Memory freed: the next planner pass sets them going; a new request wakes them at once.
+    s.memory.used = 0;
+    ASSERT_TRUE(eventually([&] { return s.grm->is_group_loaded(S("later")); }));
+    s.grm->publish_group(*group_of("next", "n/", 2));
+    s.grm->request(S("next"), 1);
+    ASSERT_TRUE(eventually([&] { return s.grm->is_group_loaded(S("next")); }));
+}
+
 TEST(BackgroundLoading, HigherRequestsArePlannedFirstAndKeepSharedKeys)
 {
     Started s(0);

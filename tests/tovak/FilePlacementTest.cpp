@@ -2,7 +2,9 @@
 
 #include "tovak/CrashDump.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/LogChannel.h"
 
+#include "win32/AtomicFile.h"
 #include "win32/FileSystem.h"
 #include "win32/Folders.h"
 
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <stdexcept>
 
 using namespace tovak;
 using testsupport::exists;
@@ -126,4 +129,32 @@ TEST(CrashDump, NextFreeDumpNumber)
     EXPECT_TRUE(write_minidump(nullptr));
     EXPECT_TRUE(exists(minidump_path()));
     set_dump_folder("");
+}
+
+// A profile folder that turns read-only while a background write waits for the disk: the rename
+// is refused, the log names the file and the reason, the caller that waits learns it, and the
+// previous file stays.
+TEST(FilePlacement, ABackgroundWriteThatCannotBePlacedIsLogged)
+{
+    testsupport::TempDir dir;
+    const std::string open_folder = dir.file("open");
+    ASSERT_EQ(::mkdir(open_folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(open_folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string folder = open_folder + "/profile", path = folder + "/user.dat";
+    const std::string log = testsupport::log_of([&] {
+        if (auto s = logs::io_error().stream())
+            s << "the log opens before the user changes" << std::endl;
+        if (!testsupport::drop_privileges() || ::mkdir(folder.c_str(), 0755) != 0)
+            throw std::runtime_error("no ordinary user's folder");
+        write_file(path, "old");
+        win32::set_atomic_write_hook([&](const std::string&) { ::chmod(folder.c_str(), 0555); });
+        AtomicWriteOptions options;
+        options.in_background = true;
+        if (!tovak::write_file_atomically(path, std::string_view("new"), options) || win32::finish_background_writes())
+            throw std::runtime_error("the failed write was told as placed");
+    });
+    EXPECT_NE(log.find("background write of \"" + path + "\" failed: can't rename"), std::string::npos) << log;
+    EXPECT_NE(log.find("Permission denied"), std::string::npos) << log;
+    EXPECT_EQ(read_file(path), "old");
 }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -135,6 +137,56 @@ TEST(AtomicFile, ABackgroundWriteSyncsOffTheCallersThread)
     // A folder that does not exist fails when the file is filled, before anything is handed on.
     EXPECT_FALSE(win32::write_file_atomically(dir.file("missing/x.dat"), "x", background));
     win32::finish_background_writes();
+}
+
+// A background write whose sync or rename fails is reported with the file and the reason and
+// counted, the next caller that waits learns it, and the previous file stays whole.
+TEST(AtomicFile, ABackgroundWriteThatFailsIsReportedAndKeepsThePreviousFile)
+{
+    struct Case {
+        const char* step;
+        std::function<void(const std::string& temp)> break_it;
+    };
+    const Case cases[] = {
+        {"sync", [](const std::string& temp) { ::unlink(temp.c_str()); }},
+        {"rename",
+         [](const std::string& temp) {
+             ::unlink(temp.c_str());
+             ::mkdir(temp.c_str(), 0700); // a folder cannot replace the file
+         }},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        const std::string path = dir.file("user.dat");
+        write_file(path, "old");
+        std::vector<std::pair<std::string, std::string>> reports;
+        const win32::WriteFailureReporter previous_reporter = win32::set_write_failure_reporter(
+            [&](const std::string& p, const std::string& reason) { reports.emplace_back(p, reason); });
+        win32::AtomicWriteOptions background;
+        background.in_background = true;
+        const uint64_t failed_before = win32::failed_background_writes();
+
+        win32::set_atomic_write_hook(c.break_it);
+        EXPECT_TRUE(win32::write_file_atomically(path, "new", background)) << c.step;
+        EXPECT_FALSE(win32::finish_background_writes()) << c.step;
+        win32::set_atomic_write_hook(nullptr);
+        EXPECT_TRUE(win32::finish_background_writes()) << c.step; // told once
+        EXPECT_EQ(win32::failed_background_writes(), failed_before + 1) << c.step;
+        ASSERT_EQ(reports.size(), 1u) << c.step;
+        EXPECT_EQ(reports[0].first, path);
+        EXPECT_NE(reports[0].second.find(c.step), std::string::npos) << reports[0].second;
+        EXPECT_NE(reports[0].second.find(": "), std::string::npos) << reports[0].second; // the system's reason
+        EXPECT_EQ(read_file(path), "old") << c.step;
+        ::rmdir((path + ".tmp").c_str());
+
+        // The writer goes on: the next write goes in and nothing more is reported.
+        EXPECT_TRUE(win32::write_file_atomically(path, "next", background));
+        EXPECT_TRUE(win32::finish_background_writes());
+        EXPECT_EQ(read_file(path), "next");
+        EXPECT_EQ(reports.size(), 1u);
+        EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{"user.dat"});
+        win32::set_write_failure_reporter(previous_reporter);
+    }
 }
 
 // The program killed after the new content is written and before it is renamed into place: the

@@ -15,6 +15,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/support/InventoryItemInHandRenderable.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
@@ -286,6 +287,10 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
         click(slot_point(index - inventory()->first_visible()));
         ASSERT_TRUE(hand()->item_in_hand()) << name << "'s slot takes the click over the lock";
         EXPECT_EQ(hand()->item_in_hand()->item_name().str(), name);
+        // Its picture in hand comes from the cellar's resources, where it is used.
+        auto* carried = dynamic_cast<kr::InventoryItemInHandRenderable*>(hand()->hand_renderable().get());
+        ASSERT_TRUE(carried);
+        EXPECT_TRUE(carried->picture() || carried->animation()) << name << "'s picture in hand";
     };
     ASSERT_NO_FATAL_FAILURE(take_in_hand("gear"));
     click({587, 420});

@@ -145,7 +145,7 @@ void BaseMiniGameSceneObject::enter(const std::weak_ptr<popcap::Control>& weak)
     control_renderable_.reset();
     std::shared_ptr<popcap::Control> control = weak.lock();
     const bool current = is_current();
-    const int order = current ? -1 : -2;
+    const int order = current ? current_control_order() : -2;
     logic::ActionDispatcher* dispatcher = dispatcher_of(*this);
     if (dispatcher && control)
         dispatcher->dispatch(AttachControlAction(control.get(), 1, order));
@@ -206,7 +206,7 @@ void BaseMiniGameSceneObject::update(float dt)
                 control->remove_from_parent();
                 control_.reset();
                 if (logic::ActionDispatcher* dispatcher = dispatcher_of(*this))
-                    dispatcher->dispatch(AttachControlAction(control_renderable_.get(), 1, -1));
+                    dispatcher->dispatch(AttachControlAction(control_renderable_.get(), 1, current_control_order()));
             }
         }
     }

@@ -113,6 +113,9 @@ public:
     bool is_current() const;
 
 protected:
+    // The priority of its control on the game screen's control layer while it is the scene's
+    // current mini-game; the inventory lies at -1.
+    virtual int current_control_order() const { return -1; }
     // Alive while the object is; callbacks check it.
     const std::shared_ptr<void>& alive() const { return alive_; }
     void run_list(const ActionList& list);

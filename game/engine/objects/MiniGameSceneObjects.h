@@ -62,6 +62,11 @@ public:
     const std::shared_ptr<Lock>& owned_control() const { return control_; }
     const std::shared_ptr<Lock::SaveableData>& saveable_data() const { return data_; }
 
+protected:
+    // Under the inventory, whose slots give the items its sockets take, however it was entered: by
+    // the click that starts it or by a continued game that had it open.
+    int current_control_order() const override { return -2; }
+
 private:
     std::shared_ptr<Lock> control_;
     std::shared_ptr<Lock::SaveableData> data_;

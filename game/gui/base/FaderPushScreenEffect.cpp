@@ -9,6 +9,7 @@
 #include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/BasicScreen.h"
 #include "tovak/popcap/gui/Control.h"
+#include "tovak/popcap/gui/ScreenEffect.h"
 
 #include <cmath>
 
@@ -54,8 +55,13 @@ bool FaderPushScreenEffect::step()
 
 void FaderPushScreenEffect::draw(Sexy::Graphics& g)
 {
+    // The effect's layer covers the layout, which the 4:3 screen shows the middle of: the dim covers
+    // it whole and the board lies in its middle, where the shown screen lies.
     int width = 0, height = 0;
-    if (screen_system_) {
+    if (layer()) {
+        width = layer()->dimensions().width();
+        height = layer()->dimensions().height();
+    } else if (screen_system_) {
         width = screen_system_->app().mWidth;
         height = screen_system_->app().mHeight;
     }

@@ -70,8 +70,9 @@ KRGuideControl::KRGuideControl(logic::BaseGameSession* session, GuideGameObject*
     set_visible(false);
     set_visibility_effect(
         std::make_shared<popcap::AlphaFadeControlVisibilityChangeEffect>(0.5f, 0.5f, [this] { set_closed(); }));
+    // Over the whole layout, which the 4:3 screen shows the middle of: its dim covers both shapes.
     if (const popcap::App* app = popcap::App::instance())
-        set_dimensions(math::Dimensions2<int>(app->mWidth, app->mHeight));
+        set_dimensions(math::Dimensions2<int>(app->layout_width(), app->layout_height()));
     load_guide_content();
 
     if (resources_source())

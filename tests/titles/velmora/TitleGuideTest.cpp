@@ -1,8 +1,9 @@
 // The demo's guide book in the running title: opened by its button on the panel's bar over the hall, it shows the contents with the
 // two chapters of xml_en/guide_en.xml; the hall's second page shows its title, its lines as a dashed
 // list in two colours, the chest's picture button and "2/3"
-// (tests/data/golden/guide_page_hall.png); the picture zooms and shrinks back, and once closed the
-// book reopens on that page.
+// (tests/data/golden/guide_page_hall_wide.png and _4x3.png); the picture zooms and shrinks back, and
+// once closed the book reopens on that page. In both screen shapes the book lies in the screen's
+// middle with every button on it, over the game dimmed from edge to edge.
 #include "app/AppPaths.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/util/Lookups.h"
@@ -23,8 +24,20 @@ namespace {
 namespace kr = tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
 
-class TitleGuide : public titletest::TitleInGame {
+// True for the wide screen (a 1280 by 768 window), false for the 4:3 one (a 1024 by 768 window
+// showing the middle of the 1280 pixel wide layout).
+class TitleGuide : public titletest::TitleInGame, public ::testing::WithParamInterface<bool> {
 protected:
+    TitleGuide() : TitleInGame(GetParam() ? 1280 : 1024, 768) {}
+    void shape(titletest::TitleApp& shaped) override
+    {
+        if (GetParam())
+            return;
+        shaped.mWideWidth = shaped.mWindowWidth = 1280;
+        shaped.mWideHeight = shaped.mWindowHeight = 768;
+        shaped.mLetterboxX = 128;
+    }
+    int layout_x() const { return GetParam() ? 0 : 128; } // where the screen's left edge lies on the layout
     void SetUp() override
     {
         // The guide file's path takes the language the program sets from its configuration.
@@ -61,10 +74,12 @@ protected:
     }
 };
 
-TEST_F(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
+TEST_P(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
 {
     std::shared_ptr<logic::BaseGame> game;
     ASSERT_TRUE(start_at_the_hall(game));
+    frames(2);
+    const std::vector<uint32_t> before = picture();
     // The title tests read no publisher file, which switches the guide on: the game gets it here.
     auto guide = kr::find_game_object<kr::GuideGameObject>(*game);
     if (!guide) {
@@ -74,7 +89,7 @@ TEST_F(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
     // Its book on the panel's bar (260, 712; 48 by 48) opens it.
     frames(2);
     ASSERT_TRUE(guide->button());
-    EXPECT_EQ(guide->button()->absolute_position(), tovak::math::Point2<int>(260, 712));
+    EXPECT_EQ(guide->button()->absolute_position(), tovak::math::Point2<int>(260 - layout_x(), 712));
     click_on(*guide->button());
     ASSERT_TRUE(guide->guide_control()) << "the button's click";
     frames(40);
@@ -90,14 +105,43 @@ TEST_F(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
     EXPECT_EQ(book->indicator_text(), L"2/3");
     ASSERT_EQ(book->page_control()->buttons().size(), 1u) << "the chest's picture";
     frames(5);
+    // The book over the whole screen, its buttons on it: the cover (x 40 to 984 of the 4:3 screen)
+    // in the screen's middle.
+    const tovak::math::Point2<int> at = book->absolute_position();
+    EXPECT_LE(at.x(), 0);
+    EXPECT_GE(at.x() + book->dimensions().width(), width);
+    EXPECT_EQ(at.x() + book->dimensions().width() / 2, width / 2) << "the book in the screen's middle";
+    std::vector<const tovak::popcap::Control*> buttons{book->close_button().get(), book->contents_button().get(),
+                                                       book->previous_button().get(), book->next_button().get()};
+    for (const auto& button : book->page_control()->buttons())
+        buttons.push_back(button.get());
+    const int cover_left = width / 2 - 472, cover_right = width / 2 + 472;
+    for (const tovak::popcap::Control* button : buttons) {
+        ASSERT_TRUE(button);
+        const tovak::math::Point2<int> b = button->absolute_position();
+        EXPECT_GE(b.x(), cover_left) << "a button on the cover";
+        EXPECT_LE(b.x() + button->dimensions().width(), cover_right) << "a button on the cover";
+    }
     std::vector<uint32_t> shot = picture();
-    testsupport::expect_matches_reference(shot, width, height, "guide_page_hall");
+    auto lightness = [](uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); };
+    for (int x : {2, width - 3}) {
+        int darker = 0, lit = 0;
+        for (int y = 0; y < height; y += 4) {
+            const int then = lightness(before[size_t(y) * width + x]);
+            lit += then > 60;
+            darker += then > 60 && lightness(shot[size_t(y) * width + x]) * 100 < then * 80;
+        }
+        EXPECT_GE(darker, lit * 9 / 10) << "the game dimmed at the column " << x;
+    }
+    testsupport::expect_matches_reference(shot, width, height,
+                                          std::string("guide_page_hall_") + (GetParam() ? "wide" : "4x3"));
 
     click_on(*book->page_control()->buttons()[0]);
     ASSERT_TRUE(book->zoomed_image());
     frames(20);
     EXPECT_EQ(book->zoomed_image()->state(), 1);
-    EXPECT_EQ(book->zoomed_image()->current(), (kr::KRGuideControl::ZoomedImageControl::Rect{352, 264, 320, 240}));
+    // In the middle of the layout, as the book is.
+    EXPECT_EQ(book->zoomed_image()->current(), (kr::KRGuideControl::ZoomedImageControl::Rect{480, 264, 320, 240}));
     click(10, 10); // outside the book: the zoomed picture takes the press and shrinks
     frames(20);
     EXPECT_FALSE(book->zoomed_image());
@@ -127,5 +171,10 @@ TEST_F(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
     kr::KRGuideControl reopened(session, reloaded.get());
     EXPECT_EQ(std::pair(reopened.chapter(), reopened.page()), std::pair(0, 1));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TitleGuide, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Wide" : "FourByThree";
+                         });
 
 } // namespace

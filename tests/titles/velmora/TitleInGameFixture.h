@@ -1,6 +1,7 @@
 #pragma once
 // The title's screen system on the demo's built packages, headless through the renderer: a window
-// of the given size, the title's screens made and the demo's resources given to its session; a
+// of the given size (the program's own, 1280 by 768, unless a fixture gives another and its shape),
+// the title's screens made and the demo's resources given to its session; a
 // frame updates the screens and the controls (and draws them, for the fixtures whose render layers
 // advance as they are drawn), `picture` reads the window as the widget manager drew it, and
 // `start_at_the_hall` starts a new game as the main menu does. The title-level fixtures derive from
@@ -45,7 +46,7 @@ class TitleInGame : public rendertest::RendererTest {
 protected:
     using PropertyManagerSelecter = tovak::popcap::PropertyManagerSelecter;
 
-    explicit TitleInGame(int window_width = 1024, int window_height = 768, bool draw_each_frame = false)
+    explicit TitleInGame(int window_width = 1280, int window_height = 768, bool draw_each_frame = false)
         : width(window_width), height(window_height), drawn_frames(draw_each_frame)
     {}
     void SetUp() override

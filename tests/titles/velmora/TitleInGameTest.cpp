@@ -180,6 +180,7 @@ TEST_F(TitleInGameWide, TheWholeHallFillsTheWindowWithTheWidePanelAlongItsBottom
 // game screen spans the whole layout, its right corner picture at the screen's right edge.
 class TitleInGameFourByThree : public TitleInGame {
 protected:
+    TitleInGameFourByThree() : TitleInGame(1024, 768) {}
     void shape(TitleApp& app) override
     {
         app.mWideWidth = app.mWindowWidth = 1280;

@@ -15,7 +15,9 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/support/InventoryItemInHandRenderable.h"
 #include "game/engine/util/Lookups.h"
+#include "game/gui/base/ButtonWithSpots.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/play/inventory/A3DInventoryHolder.h"
@@ -253,6 +255,17 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
     wait_landed();
     ASSERT_EQ(held(), (std::vector<std::string>{"medal", "coin", "gear"}));
 
+    // The drawer, open over the box since the gear landed, closes once its padlock lets it and the
+    // pointer leaves it.
+    const auto& padlock = holder()->panel()->lock_button();
+    if (padlock && padlock->toggled()) {
+        const Point at = padlock->absolute_position();
+        click({at.x() + padlock->dimensions().width() / 2, at.y() + padlock->dimensions().height() / 2});
+    }
+    app->mWidgetManager->MouseMove(640, 200);
+    for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::closed; ++i)
+        drawn_frame();
+    ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::closed);
     ASSERT_TRUE(click_on("strongbox"));
     auto lock = std::dynamic_pointer_cast<kr::InventoryItemLockMiniGameSceneObject>(scene()->mini_game());
     ASSERT_TRUE(lock) << "the box shows its lock";
@@ -286,6 +299,10 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
         click(slot_point(index - inventory()->first_visible()));
         ASSERT_TRUE(hand()->item_in_hand()) << name << "'s slot takes the click over the lock";
         EXPECT_EQ(hand()->item_in_hand()->item_name().str(), name);
+        // Its picture in hand comes from the cellar's resources, where it is used.
+        auto* carried = dynamic_cast<kr::InventoryItemInHandRenderable*>(hand()->hand_renderable().get());
+        ASSERT_TRUE(carried);
+        EXPECT_TRUE(carried->picture() || carried->animation()) << name << "'s picture in hand";
     };
     ASSERT_NO_FATAL_FAILURE(take_in_hand("gear"));
     click({587, 420});
@@ -294,7 +311,7 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
     EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
     EXPECT_FALSE(lock->completed());
     EXPECT_FALSE(hand()->item_in_hand());
-    app->mWidgetManager->MouseMove(512, 200);
+    app->mWidgetManager->MouseMove(640, 200);
     for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::closed; ++i)
         drawn_frame();
     ASSERT_NO_FATAL_FAILURE(take_in_hand("medal"));

@@ -238,6 +238,34 @@ TEST_P(TitleLayout, NoButtonOrDecorationCoversTheListOrTheScrollInTheHallTheAtti
                                           std::string("layout_cellar_") + (GetParam() ? "wide" : "4x3"));
 }
 
+// The title's inventory drawer, open from the game's start, lies in the middle of the screen, its
+// panel of slots, arrows, title and padlock whole on the screen and under no button of the interface,
+// in the hall, the attic and the cellar.
+TEST_P(TitleLayout, TheOpenDrawerLiesInTheScreensMiddleUnderNoButton)
+{
+    ASSERT_TRUE(start());
+    for (const std::string scene : {"hall", "attic", "cellar"}) {
+        SCOPED_TRACE(scene);
+        if (scene != "hall")
+            ASSERT_TRUE(change_scene_to(*game, scene));
+        auto inventory = kr::find_game_object<kr::InventoryGameObject>(*game);
+        ASSERT_TRUE(inventory);
+        auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory->inventory_control().lock().get());
+        ASSERT_TRUE(holder && holder->panel());
+        auto show = inventory->show_controller().lock();
+        ASSERT_TRUE(show);
+        EXPECT_EQ(show->state(), 2) << "the drawer is open";
+        const Box drawer = box_of("drawer", *holder, layout_x());
+        const Box panel = box_of("panel", *holder->panel(), layout_x());
+        EXPECT_EQ(drawer.left + drawer.right, 2 * layout_x() + width) << drawer << ": in the screen's middle";
+        EXPECT_EQ(panel.left + panel.right, 2 * layout_x() + width) << panel << ": in the screen's middle";
+        EXPECT_GE(panel.left, layout_x()) << panel;
+        EXPECT_LE(panel.right, layout_x() + width) << panel;
+        for (const Box& b : buttons())
+            EXPECT_FALSE(b.overlaps(panel)) << b << " covers " << panel;
+    }
+}
+
 // The title's inventory is open from the game's start, held open by its padlock: the padlock shows
 // it locked and, under the pointer, answers a click, which lets the drawer close.
 TEST_P(TitleLayout, ThePadlockShowsTheDrawerHeldOpenAndAClickLetsItClose)

@@ -54,6 +54,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -174,6 +175,74 @@ TEST_F(TitleMainMenu, TheExitQuestionFadesInAndEscapeAnswersNo)
     ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
     EXPECT_FALSE(menu->confirm_exit_box()) << "the menu dropped the box and goes on";
 }
+
+// The question before the program ends in both screen shapes: its board lies in the middle of the
+// screen from its first faded frame on, and the menu darkens behind it from edge to edge
+// (main_menu_confirm_exit_half_wide.png half way; main_menu_confirm_exit_wide.png and
+// main_menu_confirm_exit_4x3.png shown whole).
+class TitleExitQuestionShapes : public TitleMenuFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    TitleExitQuestionShapes() : TitleMenuFixture(GetParam() ? 1280 : 1024, 768) {}
+};
+
+TEST_P(TitleExitQuestionShapes, TheBoardLiesInTheScreensMiddleOverTheWholeDarkenedMenu)
+{
+    ASSERT_EQ(kr::is_wide_screen(), GetParam());
+    app->mUpdateDuration = 10;
+    show_the_menu_to_ada();
+    frames(2);
+    const std::vector<uint32_t> before = picture();
+    menu->confirm_exit();
+    ASSERT_TRUE(frames_until([&] { return menu->confirm_exit_box() && system->top() == menu->confirm_exit_box(); }));
+    const std::shared_ptr<tovak::popcap_game::gui::MessageBoxScreen> box = menu->confirm_exit_box();
+    auto expect_in_the_middle = [&](const char* when) {
+        const tovak::math::Point2<int> at = box->control().absolute_position();
+        const tovak::math::Dimensions2<int> size = box->control().dimensions();
+        EXPECT_NEAR(at.x() + size.width() / 2, width / 2, 1) << when;
+        EXPECT_NEAR(at.y() + size.height() / 2, height / 2, 1) << when;
+    };
+    ASSERT_TRUE(frames_until([&] { return box->show_effect().progress() >= 0.5f; }));
+    ASSERT_TRUE(box->show_effect().running());
+    expect_in_the_middle("fading in");
+    auto lightness = [](uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); };
+    auto expect_darkened_at_both_edges = [&](const std::vector<uint32_t>& shown, int most_of_then, const char* when) {
+        for (int x : {2, width - 3}) {
+            int darker = 0, lit = 0;
+            for (int y = 0; y < height; y += 4) {
+                const int then = lightness(before[size_t(y) * width + x]);
+                lit += then > 60;
+                darker += then > 60 && lightness(shown[size_t(y) * width + x]) * 100 < then * most_of_then;
+            }
+            EXPECT_GE(darker, lit * 9 / 10) << "the menu darkened at the column " << x << ", " << when;
+        }
+    };
+    const std::vector<uint32_t> half = picture();
+    expect_darkened_at_both_edges(half, 90, "half way");
+    // The board's faded picture: the columns that change far more than the dim alone darkens them,
+    // their middle the screen's.
+    int first = width, last = -1;
+    for (int x = 0; x < width; ++x) {
+        int changed = 0;
+        for (int y = 200; y < 560; y += 2)
+            changed += std::abs(lightness(half[size_t(y) * width + x]) - lightness(before[size_t(y) * width + x])) > 90;
+        if (changed > 20)
+            first = std::min(first, x), last = std::max(last, x);
+    }
+    ASSERT_LE(first, last) << "the board shows half way";
+    EXPECT_NEAR((first + last) / 2, width / 2, 8) << "the board half way, from " << first << " to " << last;
+    if (GetParam()) // the 4:3 one is main_menu_confirm_exit_half.png, of the test above
+        expect_picture("main_menu_confirm_exit_half_wide");
+    ASSERT_TRUE(frames_until([&] { return !box->show_effect().running(); }));
+    frames(2);
+    expect_in_the_middle("shown");
+    expect_darkened_at_both_edges(picture(), 75, "shown");
+    expect_picture(std::string("main_menu_confirm_exit_") + (GetParam() ? "wide" : "4x3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TitleExitQuestionShapes, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Wide" : "FourByThree";
+                         });
 
 // The title's own window, 1280 by 768, is wide: the screen covers the window with the wide backdrop
 // centred on it, and the menu, laid out for 1024 by 768, is its middle, over the backdrop's middle;

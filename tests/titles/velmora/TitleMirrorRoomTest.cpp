@@ -28,7 +28,7 @@ using namespace tovak::popcap_game;
 
 class TitleMirrorRoom : public titletest::TitleInGame {
 protected:
-    TitleMirrorRoom() : TitleInGame(1024, 768, true) {}
+    TitleMirrorRoom() : TitleInGame(1280, 768, true) {}
     void SetUp() override
     {
         TitleInGame::SetUp();

@@ -4,7 +4,8 @@
 // too) and continues from the main menu's start. A game saved with the diary or the map open
 // continues with the hall taking clicks; the title's inventory keeps one open across three
 // continues; in the cellar, a game saved while the jug's second half is being taken continues with
-// the search not done while the rope is still to find.
+// the search not done while the rope is still to find, and one saved with the strongbox's lock open
+// continues with the lock open, its sockets taking the medal and the gear from the drawer's slots.
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
@@ -15,11 +16,15 @@
 #include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/logic/Actions.h"
 #include "game/logic/StartupHooks.h"
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/play/inventory/A3DInventoryHolder.h"
+#include "game/play/inventory/Ferrowick3InventoryControl.h"
 #include "game/play/inventory/InventoryGameObject.h"
 #include "game/play/journal/DiaryGameObject.h"
 #include "game/play/journal/GlobalMapGameObject.h"
@@ -271,6 +276,102 @@ TEST_F(TitleSavedGames, ATakeUnderWayAtTheSaveLeavesTheCellarsSearchOpenWhileThe
     for (int i = 0; i < 40 && !game()->has_global_mark("cellar_searched"); ++i)
         play(1);
     EXPECT_TRUE(game()->has_global_mark("cellar_searched")) << "the last one found";
+}
+
+TEST_F(TitleSavedGames, AGameSavedWithTheStrongboxsLockOpenContinuesWithItsSocketsTakingTheItems)
+{
+    ASSERT_NO_FATAL_FAILURE(new_game());
+    const auto inventory = [&] { return object<kr::InventoryGameObject>(); };
+    const auto wait_landed = [&] {
+        for (int i = 0; i < 40 && inventory()->is_busy(); ++i)
+            play(1);
+    };
+    ASSERT_TRUE(click_on("chest"));
+    play(8);
+    ASSERT_TRUE(click_on("medal"));
+    wait_landed();
+    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
+    change.set_text(tovak::BasicStrDup("name"), "cellar");
+    change.set_text(tovak::BasicStrDup("start_new"), "false");
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+    for (int i = 0; i < 80 && scene()->name() != "cellar"; ++i)
+        play(1);
+    play(16);
+    ASSERT_EQ(scene()->name(), "cellar");
+    ASSERT_TRUE(click_on("gear"));
+    wait_landed();
+
+    const auto holder = [&] {
+        return dynamic_cast<kr::A3DInventoryHolder*>(inventory()->inventory_control().lock().get());
+    };
+    // The drawer closed (its padlock let go, the pointer away), the box's lock is opened.
+    auto close_the_drawer = [&] {
+        const auto& padlock = holder()->panel()->lock_button();
+        if (padlock && padlock->toggled())
+            click(middle(*padlock));
+        app->mWidgetManager->MouseMove(640, 200);
+        for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::closed; ++i)
+            play(1);
+        ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::closed);
+    };
+    ASSERT_NO_FATAL_FAILURE(close_the_drawer());
+    ASSERT_TRUE(click_on("strongbox"));
+    auto lock = [&] { return std::dynamic_pointer_cast<kr::InventoryItemLockMiniGameSceneObject>(scene()->mini_game()); };
+    ASSERT_TRUE(lock()) << "the box shows its lock";
+    for (int i = 0; i < 60 && (!lock()->ready() || lock()->has_control_renderable()); ++i)
+        play(1);
+
+    ASSERT_NO_FATAL_FAILURE(save_and_exit());
+    ASSERT_NO_FATAL_FAILURE(continue_in("cellar"));
+    play(20);
+    ASSERT_TRUE(lock()) << "the lock open again";
+    for (int i = 0; i < 60 && (!lock()->ready() || lock()->has_control_renderable()); ++i)
+        play(1);
+    ASSERT_TRUE(lock()->ready());
+
+    // Each item taken from its slot of the drawer opened over the lock, and put in its socket.
+    auto put = [&](const std::string& name, const Point& socket) {
+        for (int y = 767; y > 400 && holder()->holder_state() == kr::A3DInventoryHolder::closed; y -= 8) {
+            app->mWidgetManager->MouseMove(640, y);
+            play(1);
+        }
+        for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::open; ++i)
+            play(1);
+        ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
+        auto* row = dynamic_cast<kr::Ferrowick3InventoryControl*>(holder()->panel().get());
+        ASSERT_TRUE(row && row->prev_button() && row->next_button());
+        int index = -1;
+        for (unsigned i = 0; i < inventory()->slots_count(); ++i)
+            if (inventory()->slot_item(i).lock()->item_name().str() == name)
+                index = int(i);
+        ASSERT_GE(index, 0) << name << " in the inventory";
+        for (int i = 0; i < 4 && index < inventory()->first_visible(); ++i)
+            click(middle(*row->prev_button()));
+        for (int i = 0; i < 4 && index > inventory()->first_visible() + 1; ++i)
+            click(middle(*row->next_button()));
+        const auto& panel = *holder()->panel();
+        const Point origin = panel.absolute_position();
+        const int shown = index - inventory()->first_visible();
+        const Point at = panel.panel_slot_position(shown);
+        const auto size = panel.panel_slot_dimensions(shown);
+        click({origin.x() + at.x() + size.width() / 2, origin.y() + at.y() + size.height() / 2});
+        ASSERT_TRUE(handler()->item_in_hand()) << name << "'s slot takes the click over the lock";
+        EXPECT_EQ(handler()->item_in_hand()->item_name().str(), name);
+        click(socket);
+        play(2);
+        EXPECT_TRUE(lock()->saveable_data()->placed.count(name)) << name << " in its socket";
+        EXPECT_FALSE(handler()->item_in_hand());
+        app->mWidgetManager->MouseMove(640, 200);
+        for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::closed; ++i)
+            play(1);
+    };
+    ASSERT_NO_FATAL_FAILURE(put("gear", {587, 420}));
+    ASSERT_NO_FATAL_FAILURE(put("medal", {437, 420}));
+    EXPECT_TRUE(lock()->completed());
+    for (int i = 0; i < 120 && scene()->mini_game(); ++i)
+        play(1);
+    EXPECT_FALSE(scene()->mini_game()) << "the box opened";
+    EXPECT_TRUE(scene()->has_mark("box_opened").value_or(false));
 }
 
 } // namespace

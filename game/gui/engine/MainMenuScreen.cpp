@@ -37,7 +37,7 @@
 #include "app/App.h"
 #include "app/ConfigValue.h"
 #include "app/ScreenCapture.h"
-#include "app/Startup.h"
+#include "app/SurveyPoster.h"
 #include "app/Utils.h"
 #include "app/VersionBlock.h"
 #include "media/ExtendedMemoryImage.h"

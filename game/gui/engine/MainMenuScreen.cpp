@@ -24,6 +24,7 @@
 #include "game/gui/menus/MenuRenderable.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/gui/menus/OptionsScreen.h"
+#include "game/gui/menus/PlayerProfiles.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/Constants.h"

@@ -17,7 +17,6 @@
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/util/Lookups.h"
-#include "game/gui/menus/MenuScreens.h"
 #include "game/logic/Actions.h"
 #include "game/logic/StartupHooks.h"
 #include "game/play/inventory/InventoryGameObject.h"

@@ -1,5 +1,4 @@
 #include "app/App.h"
-#include "app/Startup.h"
 #include "app/SurveyPoster.h"
 #include "app/WebStatistics.h"
 

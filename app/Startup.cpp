@@ -217,15 +217,6 @@ void create_skins(ResourceManager& resources, const std::string& language, int w
     note("common skin created");
 }
 
-bool is_survey_enabled()
-{
-    static const bool enabled =
-        !config::app_survey_mode_disabled.value() && (file_exists("survey.url") || file_exists("survey"));
-    return enabled;
-}
-
-void open_survey_url() { win32::shell_open("survey.url"); }
-
 int run_application()
 {
     const std::string version = product_version_text();

@@ -66,9 +66,4 @@ int run_application();
 // (start-up steps 24 to 26); the framework's files come out of the packages from here on.
 void create_skins(ResourceManager& resources, const std::string& language, int width, int height);
 
-// The survey page opened after the program ends when "survey.url" or "survey" exists and the
-// survey is not switched off.
-bool is_survey_enabled();
-void open_survey_url();
-
 } // namespace tovak::popcap

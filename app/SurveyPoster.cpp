@@ -1,13 +1,25 @@
 #include "app/SurveyPoster.h"
 
+#include "app/ConfigValue.h"
 #include "app/ReadFile.h"
 
 #include "sexy/HttpTransfer.h"
+#include "tovak/FilePlacement.h"
+#include "win32/Process.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace tovak::popcap {
+
+bool is_survey_enabled()
+{
+    static const bool enabled =
+        !config::app_survey_mode_disabled.value() && (file_exists("survey.url") || file_exists("survey"));
+    return enabled;
+}
+
+void open_survey_url() { win32::shell_open("survey.url"); }
 
 SurveyPoster::~SurveyPoster() { wait(); }
 

@@ -52,4 +52,9 @@ private:
     std::string shortcut_ = "survey.url";
 };
 
+// The survey page opened after the program ends when "survey.url" or "survey" exists and the
+// survey is not switched off.
+bool is_survey_enabled();
+void open_survey_url();
+
 } // namespace tovak::popcap

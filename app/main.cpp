@@ -1,6 +1,7 @@
 // Program entry of the game.
 #include "app/App.h"
 #include "app/Startup.h"
+#include "app/SurveyPoster.h"
 
 #include "sexy/CommandLine.h"
 #include "sexy/WindowDriver.h"

@@ -10,7 +10,7 @@
 #include "game/logic/Publisher.h"
 
 #include "app/ConfigValue.h"
-#include "app/Startup.h"
+#include "app/SurveyPoster.h"
 #include "properties/ValueSelecter.h"
 #include "properties/ValueText.h"
 #include "properties/popcap/PropertyManagerSelecter.h"

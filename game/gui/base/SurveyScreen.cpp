@@ -4,7 +4,7 @@
 #include "game/gui/base/GuiApp.h"
 
 #include "animation/render/AnimationRender.h"
-#include "app/Startup.h"
+#include "app/SurveyPoster.h"
 #include "game/logic/GameSession.h"
 #include "resources/ResourceA3d.h"
 #include "resources/ResourceLookup.h"

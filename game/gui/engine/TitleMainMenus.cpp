@@ -4,7 +4,7 @@
 #include "game/gui/base/GameResourcesLoaders.h"
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/menus/Ferrowick3IntroLoader.h"
-#include "game/gui/menus/MenuScreens.h"
+#include "game/gui/menus/SelectDifficultScreen.h"
 
 namespace tovak::popcap_game::kr_engine {
 

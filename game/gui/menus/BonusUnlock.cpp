@@ -1,6 +1,6 @@
 #include "game/gui/menus/BonusUnlock.h"
 
-#include "game/gui/menus/MenuScreens.h" // set_player_flag
+#include "game/gui/menus/PlayerProfiles.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/User.h"
 

@@ -1,6 +1,6 @@
 #include "game/gui/menus/NewPlayerScreen.h"
 
-#include "game/gui/menus/MenuScreens.h"
+#include "game/gui/menus/PlayerProfiles.h"
 
 #include "game/engine/util/WindowButtons.h"
 #include "game/gui/base/ButtonWithSpots.h"

@@ -1,6 +1,7 @@
 #include "game/gui/menus/OptionsScreen.h"
 
-#include "game/gui/menus/MenuScreens.h"
+#include "game/gui/menus/CreditsScreen.h"
+#include "game/gui/menus/SelectDifficultScreen.h"
 
 #include "game/engine/base/data/Screen.h"
 #include "game/engine/util/Lookups.h"

@@ -19,7 +19,6 @@
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/util/Lookups.h"
-#include "game/gui/menus/MenuScreens.h"
 #include "game/logic/Actions.h"
 #include "game/logic/StartupHooks.h"
 #include "game/gui/base/ButtonWithSpots.h"

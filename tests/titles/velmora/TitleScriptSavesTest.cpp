@@ -14,7 +14,6 @@
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/scripting/LuaScriptWrapperBase.h"
 #include "game/engine/util/Lookups.h"
-#include "game/gui/menus/MenuScreens.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/StartupHooks.h"

@@ -3,13 +3,15 @@
 // presses and clicks on the scene's objects, clicks on its exits, miss clicks, hovers and cursors.
 // A scene makes one when it joins a game and owns it as one of its objects; while attached it is in
 // the in-game screen's list of input handlers. Its input locks are all of its state a saved game
-// holds (the version 1, then the saved lock count).
+// holds (the version 1, then the saved lock count). What the pointer carries (an inventory item or a
+// scene object) is its hand's, which it owns; the operations on the carried item and object below
+// are the hand's.
+#include "game/engine/core/input/SceneHand.h"
 #include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/logic/BaseInputHandler.h"
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -48,7 +50,7 @@ class MaterialSceneObject;
 class ObjectInHandSceneObject;
 class RenderableSceneObject;
 
-class KestrelRoadSceneInputHandler : public logic::BaseInputHandler {
+class KestrelRoadSceneInputHandler : public logic::BaseInputHandler, private SceneHandOwner {
 public:
     using Point = math::Point2<int>;
 
@@ -84,7 +86,7 @@ public:
     // enable false adds a lock, true removes one, from the saved or the script counter; a removal
     // that finds no lock is ignored. The cursor then shows "disabled" while input is locked.
     void lock_input(bool enable, bool saved);
-    bool hands_empty() const { return !item_in_hand_ && object_in_hand_.expired(); }
+    bool hands_empty() const { return hand_.empty(); }
     // In no scene, dropping, turning, or being shown or hidden.
     bool object_busy(MaterialSceneObject& object) const;
     // Free for a press: not busy, except that a drop with its click flag set leaves it free.
@@ -149,44 +151,63 @@ public:
     int32_t script_locks() const { return script_locks_; }
     bool button_down() const { return button_down_; }
     std::shared_ptr<MaterialSceneObject> pressed_object() const { return pressed_object_.lock(); }
-    bool reset_pending() const { return reset_pending_; }
-    bool reset_with_fly_back() const { return reset_with_fly_back_; }
+    bool reset_pending() const { return hand_.reset_pending(); }
+    bool reset_with_fly_back() const { return hand_.reset_with_fly_back(); }
     int32_t drag_block_radius() const { return drag_block_radius_; }
     const Point& press_position() const { return press_position_; }
 
+    // What the pointer carries.
+    SceneHand& hand() { return hand_; }
+    const SceneHand& hand() const { return hand_; }
+
     // The inventory item carried by the pointer, selected or flying back.
-    using ItemPtr = std::shared_ptr<BaseInventorySlotGameObject>;
-    void take_item_from_inventory(const ItemPtr& item, bool just_select, bool drag);
-    void take_into_hand(const ItemPtr& item);
-    void reset_item_in_hand(bool fly_back);
-    std::shared_ptr<MaterialSceneObject> find_item_target();
+    using ItemPtr = SceneHand::ItemPtr;
+    void take_item_from_inventory(const ItemPtr& item, bool just_select, bool drag)
+    {
+        hand_.take_item_from_inventory(item, just_select, drag);
+    }
+    void take_into_hand(const ItemPtr& item) { hand_.take_into_hand(item); }
+    void reset_item_in_hand(bool fly_back) { hand_.reset_item_in_hand(fly_back); }
+    std::shared_ptr<MaterialSceneObject> find_item_target() { return hand_.find_item_target(); }
     // The target search for the over-target look: its third group of candidates is the objects on
     // which any global inventory item is used in this scene.
-    std::shared_ptr<MaterialSceneObject> find_highlight_target();
+    std::shared_ptr<MaterialSceneObject> find_highlight_target() { return hand_.find_highlight_target(); }
     // The names of those objects, gathered once per scene name.
-    const std::set<std::string>& linked_objects(const logic::BaseScene& scene);
-    void use_item_in_hand();
-    void use_item_on_target(const ItemPtr& item, const std::shared_ptr<MaterialSceneObject>& target);
-    virtual void update_target_hint(bool hide);
-    std::shared_ptr<MaterialSceneObject> item_target() const { return item_target_.lock(); }
-    void set_item_in_hand_angle(float angle);
-    void set_item_in_hand_offset(const Point& offset);
-    const ItemPtr& item_in_hand() const { return item_in_hand_; }
-    const ItemPtr& selected_item() const { return selected_item_; }
-    const ItemPtr& returning_item() const { return returning_item_; }
-    bool item_follows_pointer() const { return item_follows_pointer_; }
-    const std::shared_ptr<ItemInHandRenderable>& hand_renderable() const { return hand_renderable_; }
-    bool target_hint_shown() const { return target_hint_renderable_ != nullptr; }
-    const std::shared_ptr<BaseRenderable>& item_fly_back_renderable() const { return item_fly_back_renderable_; }
-    const std::shared_ptr<BaseRenderable>& target_hint_renderable() const { return target_hint_renderable_; }
-    const std::shared_ptr<BaseRenderable>& object_fly_back_renderable() const { return object_fly_back_renderable_; }
-    const std::shared_ptr<ImageRenderable>& object_contour_renderable() const { return object_contour_renderable_; }
+    const std::set<std::string>& linked_objects(const logic::BaseScene& scene) { return hand_.linked_objects(scene); }
+    void use_item_in_hand() { hand_.use_item_in_hand(); }
+    void use_item_on_target(const ItemPtr& item, const std::shared_ptr<MaterialSceneObject>& target)
+    {
+        hand_.use_item_on_target(item, target);
+    }
+    virtual void update_target_hint(bool hide) { hand_.default_target_hint(hide); }
+    std::shared_ptr<MaterialSceneObject> item_target() const { return hand_.item_target(); }
+    void set_item_in_hand_angle(float angle) { hand_.set_item_in_hand_angle(angle); }
+    void set_item_in_hand_offset(const Point& offset) { hand_.set_item_in_hand_offset(offset); }
+    const ItemPtr& item_in_hand() const { return hand_.item_in_hand(); }
+    const ItemPtr& selected_item() const { return hand_.selected_item(); }
+    const ItemPtr& returning_item() const { return hand_.returning_item(); }
+    bool item_follows_pointer() const { return hand_.item_follows_pointer(); }
+    const std::shared_ptr<ItemInHandRenderable>& hand_renderable() const { return hand_.hand_renderable(); }
+    bool target_hint_shown() const { return hand_.target_hint_renderable() != nullptr; }
+    const std::shared_ptr<BaseRenderable>& item_fly_back_renderable() const { return hand_.item_fly_back_renderable(); }
+    const std::shared_ptr<BaseRenderable>& target_hint_renderable() const { return hand_.target_hint_renderable(); }
+    const std::shared_ptr<BaseRenderable>& object_fly_back_renderable() const
+    {
+        return hand_.object_fly_back_renderable();
+    }
+    const std::shared_ptr<ImageRenderable>& object_contour_renderable() const
+    {
+        return hand_.object_contour_renderable();
+    }
     // The hand renderable of an item (the drawing layer installs its own; this form's otherwise):
     // (item, contour setting, contour setting in touch input).
-    using HandMaker = std::function<std::shared_ptr<ItemInHandRenderable>(const ItemPtr&, bool, bool)>;
-    static void set_hand_renderable_maker(HandMaker maker);
-    static const HandMaker& hand_renderable_maker();
-    virtual std::shared_ptr<ItemInHandRenderable> make_hand_renderable(const ItemPtr& item);
+    using HandMaker = SceneHand::HandMaker;
+    static void set_hand_renderable_maker(HandMaker maker) { SceneHand::set_hand_renderable_maker(std::move(maker)); }
+    static const HandMaker& hand_renderable_maker() { return SceneHand::hand_renderable_maker(); }
+    virtual std::shared_ptr<ItemInHandRenderable> make_hand_renderable(const ItemPtr& item)
+    {
+        return hand_.make_default_hand_renderable(item);
+    }
     virtual std::shared_ptr<BaseRenderable>
     make_item_fly_back_renderable(const std::shared_ptr<Sexy::Image>& image, const Point& offset,
                                   const std::shared_ptr<BaseInventoryGameObject>& inventory, const std::string& item);
@@ -195,19 +216,25 @@ public:
     void freeze_pan_zoom(bool carrying);
     std::shared_ptr<BaseTouchModeGameObject> touch_mode_object() const;
     // The contour of a carried object's picture, or empty.
-    std::shared_ptr<ImageRenderable> make_object_contour(RenderableSceneObject& object);
+    std::shared_ptr<ImageRenderable> make_object_contour(RenderableSceneObject& object)
+    {
+        return hand_.make_object_contour(object);
+    }
 
     // The scene object carried by the pointer.
-    void take_object_into_hand(const std::shared_ptr<ObjectInHandSceneObject>& object, bool follow);
-    void move_object_in_hand();
-    bool use_object_in_hand();
-    void drop_object_in_hand(bool fly_back);
-    void end_object_in_hand();
-    std::shared_ptr<ObjectInHandSceneObject> object_in_hand() const { return object_in_hand_.lock(); }
-    bool object_follows_pointer() const { return object_follows_pointer_; }
-    const Point& grab_offset() const { return grab_offset_; }
+    void take_object_into_hand(const std::shared_ptr<ObjectInHandSceneObject>& object, bool follow)
+    {
+        hand_.take_object_into_hand(object, follow);
+    }
+    void move_object_in_hand() { hand_.move_object_in_hand(); }
+    bool use_object_in_hand() { return hand_.use_object_in_hand(); }
+    void drop_object_in_hand(bool fly_back) { hand_.drop_object_in_hand(fly_back); }
+    void end_object_in_hand() { hand_.end_object_in_hand(); }
+    std::shared_ptr<ObjectInHandSceneObject> object_in_hand() const { return hand_.object_in_hand(); }
+    bool object_follows_pointer() const { return hand_.object_follows_pointer(); }
+    const Point& grab_offset() const { return hand_.grab_offset(); }
     // The top of the visible area on screen, which a carried object never leaves (0 by default).
-    static void set_screen_top(int y);
+    static void set_screen_top(int y) { SceneHand::set_screen_top(y); }
 
 protected:
     KestrelRoadScene* scene() const;
@@ -215,20 +242,51 @@ protected:
     static const Hooks& installed_hooks();
     // The cursor of a move with the item in hand: the item's cursor over its target, the normal one
     // elsewhere (unless a permanent cursor is set).
-    virtual void choose_item_cursor(const std::shared_ptr<MaterialSceneObject>& target);
+    virtual void choose_item_cursor(const std::shared_ptr<MaterialSceneObject>& target)
+    {
+        hand_.default_item_cursor(target);
+    }
 
 private:
-    bool reachable(const KestrelRoadScene& s, MaterialSceneObject& object, const RenderableSceneObject* close_up) const;
-    enum : uint8_t { kind_container = 1, kind_fader = 2 };
-    const std::vector<uint8_t>& material_kinds(const KestrelRoadScene& s);
+    // What the hand asks of its handler.
+    const Point& pointer_position() const override { return current_position(); }
+    bool pointer_pressed() const override { return button_down_; }
+    const Point& pointer_press_position() const override { return press_position_; }
+    KestrelRoadScene* hand_scene() const override { return scene(); }
+    KestrelRoadGame* hand_game() const override { return game(); }
+    bool preparing_scenes() const override { return preparing(); }
+    std::shared_ptr<MaterialSceneObject> object_under(const Point& point) const override;
+    bool busy_object(MaterialSceneObject& object) const override { return object_busy(object); }
+    void announce_renderable(const std::shared_ptr<BaseRenderable>& renderable, int render_set, int layer) override
+    {
+        announce(renderable, render_set, layer);
+    }
+    void run_item_actions(const ActionList& actions) override { run_actions(actions); }
+    void show_cursor(const std::string& name) override { set_cursor(name); }
+    bool cursor_fixed() const override { return !permanent_cursor_.empty(); }
+    void freeze_for_carry(bool carrying) override { freeze_pan_zoom(carrying); }
+    std::shared_ptr<ItemInHandRenderable> hand_renderable_of(const ItemPtr& item) override
+    {
+        return make_hand_renderable(item);
+    }
+    std::shared_ptr<BaseRenderable> item_flight(const std::shared_ptr<Sexy::Image>& image, const Point& start,
+                                                const std::shared_ptr<BaseInventoryGameObject>& inventory,
+                                                const std::string& item) override
+    {
+        return make_item_fly_back_renderable(image, start, inventory, item);
+    }
+    void target_hint_changed(bool hide) override { update_target_hint(hide); }
+    void item_cursor_over(const std::shared_ptr<MaterialSceneObject>& target) override { choose_item_cursor(target); }
+    std::string scene_led_to(MaterialSceneObject& object, KestrelRoadScene& scene) const override
+    {
+        return leads_to_scene(object, scene);
+    }
+    void play_hand_sound(const std::string& name) const override;
+    std::function<void(const std::string&)> sound_player() const override;
+    void report_statistics(const std::string& event) const override;
+    void global_item_targets(const logic::BaseScene& scene, std::set<std::string>& out) const override;
+
     void run_actions(const std::vector<std::shared_ptr<NamedProperties>>& actions);
-    // The candidates: the item's named targets and the containers, then the objects that react to
-    // any item (targets), or the objects global items are used on (highlight), or only those (linked).
-    enum class Search { targets, highlight, linked };
-    // first_hit (when given) tells whether a named target or a container was hit.
-    std::shared_ptr<MaterialSceneObject> search_targets(Search search, bool* first_hit = nullptr);
-    void move_with_item();
-    void long_press();
     KestrelRoadGame* game() const;
     bool preparing() const;  // the scene is current and a scene is being prepared
     bool transition() const; // a scene-change effect is on display
@@ -246,30 +304,7 @@ private:
     bool offer_to_scripts(ScriptEvent event, int value, const Point& position);
     class EventScope;
 
-    ItemPtr item_in_hand_;
-    ItemPtr returning_item_;
-    ItemPtr selected_item_;
-    std::shared_ptr<ItemInHandRenderable> hand_renderable_;
-    bool item_follows_pointer_ = false;
-    std::shared_ptr<BaseRenderable> item_fly_back_renderable_;
-    std::shared_ptr<BaseRenderable> target_hint_renderable_;
-    // The target whose highlight ended as it was made (no picture): not shown again, nor sounded,
-    // until the pointer leaves that target.
-    std::weak_ptr<MaterialSceneObject> target_hint_spent_on_;
-    std::shared_ptr<BaseRenderable> object_fly_back_renderable_;
-    std::shared_ptr<ImageRenderable> object_contour_renderable_;
     mutable std::weak_ptr<BaseTouchModeGameObject> touch_mode_object_; // found on first use
-    std::unique_ptr<popcap::PopCapPropertyHolder> settings_;
-    bool contour_for_item_in_hand_ = false;
-    bool contour_for_item_in_hand_touch_mode_ = false;
-    Point selection_position_{0, 0};
-    std::weak_ptr<MaterialSceneObject> item_target_;
-    std::weak_ptr<ObjectInHandSceneObject> object_in_hand_;
-    Point object_position_{0, 0};
-    Point object_home_{0, 0}; // the carried object's own place
-    Point grab_offset_{0, 0};
-    bool object_follows_pointer_ = false;
-    std::string object_state_before_hand_ = "normal";
     std::shared_ptr<MaterialSceneObject> hovered_object_;
     std::weak_ptr<MaterialSceneObject> pressed_object_;
     std::string exit_under_pointer_;
@@ -287,32 +322,18 @@ private:
     int32_t saved_locks_ = 0;
     int32_t drag_block_radius_ = 0;
     Point drag_block_center_{0, 0};
-    bool reset_pending_ = false;
-    bool reset_with_fly_back_ = true;
     std::string permanent_cursor_;
     std::string current_cursor_;
     bool cursor_event_handled_ = false;
     bool event_in_progress_ = false;
     bool event_cancelled_ = false;
-    // Scene objects found by name for the target search, per scene name; misses are kept too.
-    std::map<std::string, std::map<std::string, std::weak_ptr<MaterialSceneObject>>> target_cache_;
-    // The objects on which a global inventory item is used, per scene name; kept for good.
-    std::map<std::string, std::set<std::string>> link_cache_;
     std::unique_ptr<logic::PacketActionRegistrator> registrator_;
     std::weak_ptr<ClickPenaltySceneObject> click_penalty_;
     std::weak_ptr<NecessaryObjectsByNameSceneObject> wanted_by_name_;
     std::weak_ptr<NecessaryObjectsByTypeSceneObject> wanted_by_type_;
     std::weak_ptr<NecessaryObjectsByContourSceneObject> wanted_by_contour_;
     bool rebind_pending_ = true;
-    // The classes of the scene's material objects by index, for one version of its list.
-    const KestrelRoadScene* kinds_scene_ = nullptr;
-    uint64_t kinds_revision_ = 0;
-    std::vector<uint8_t> material_kinds_;
-    // The target search's lists, kept to spare their allocation at every move.
-    std::vector<std::shared_ptr<MaterialSceneObject>> candidates_, reacting_;
+    SceneHand hand_{*this};
 };
-
-// Whole pixels between two points: the square root of the squared distance, truncated.
-int pixel_distance(const math::Point2<int>& a, const math::Point2<int>& b);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -12,7 +12,7 @@
 #include "game/gui/base/BaseGameScreen.h"
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/base/GuiApp.h"
-#include "game/gui/menus/MenuScreens.h"
+#include "game/gui/menus/SelectDifficultScreen.h"
 #include "game/logic/Actions.h"
 #include "game/logic/Constants.h"
 #include "game/logic/Difficulty.h"

@@ -3,7 +3,7 @@
 #include "MenuPictures.h"
 #include "MenusFixture.h"
 #include "game/gui/base/ButtonWithSpots.h"
-#include "game/gui/menus/MenuScreens.h"
+#include "game/gui/menus/SelectDifficultScreen.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/Paths.h"

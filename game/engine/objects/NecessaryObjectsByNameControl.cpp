@@ -94,7 +94,7 @@ NecessaryObjectsByNameControl::NecessaryObjectsByNameControl(NecessaryObjectsByN
 {}
 
 NecessaryObjectsByNameControl::NecessaryObjectsByNameControl(NecessaryObjectsByNameSceneObject& owner, bool wide)
-    : Control("necessary_objects_by_name", "common_property_manager_id"), owner_(owner),
+    : Control("necessary_objects_by_name", popcap::common_property_manager_id), owner_(owner),
       path_(std::string(settings_node) + (wide ? "_wide" : ""))
 {
     holder_ = std::make_unique<popcap::PropertyControlHolder>(this, math::Point2<int>(0, 618),
@@ -138,7 +138,7 @@ NecessaryObjectsByNameControl::NecessaryObjectsByNameControl(NecessaryObjectsByN
     active_color_ = lang_holder_->color_value(
         "active_color", Sexy::Color(255, 255, 255),
         std::make_shared<PropertyValueUpdater<Sexy::Color>>([this](const Sexy::Color& c) { active_color_ = c; }));
-    popcap::Tooltip::register_border_link_properties(this, path_, "common_property_manager_id");
+    popcap::Tooltip::register_border_link_properties(this, path_, popcap::common_property_manager_id);
 }
 
 NecessaryObjectsByNameControl::~NecessaryObjectsByNameControl()

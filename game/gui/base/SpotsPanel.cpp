@@ -3,6 +3,7 @@
 #include "media/ImageDrawing.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "tovak/Math.h"
@@ -17,8 +18,6 @@
 namespace tovak::popcap_game::gui {
 
 namespace {
-
-const char* const language_manager = "lang_property_manager_id";
 
 int sum(int64_t a, int64_t b) { return math::saturate_to_int(a + b); }
 
@@ -190,7 +189,7 @@ void SpotsPanelTextSpot::read_properties()
     if (!text_given_)
         h.value("text_key", "", text_updater([this](const std::string& key) { markup_.set_text(skin_text(key)); }));
     markup_.set_font_loader(std::make_shared<TextMarkup_FontLoader>(font_loader_));
-    style_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(h.path().str(), language_manager);
+    style_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(h.path().str(), popcap::lang_property_manager_id);
     style_holder_->color_value("color", Sexy::Color(255, 255, 255, 255),
                                std::make_shared<properties::PropertyValueUpdater<const Sexy::Color&>>(
                                    [this](const Sexy::Color& c) { markup_.set_color(c); }));

@@ -4,6 +4,7 @@
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "properties/ValueUpdater.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/Loaders.h"
@@ -15,8 +16,6 @@
 namespace tovak::popcap_game::gui {
 
 namespace {
-
-const char* const language_manager = "lang_property_manager_id";
 
 // The largest side of the image a scaled caption is rendered into; a caption laid out larger (a
 // huge line distance, say) is not drawn scaled.
@@ -61,7 +60,8 @@ std::shared_ptr<TextButtonSpot> TextButtonSpot::create(const std::wstring& text,
 
 TextButtonSpot::TextButtonSpot(const std::string& path, const std::string& manager_id,
                                std::shared_ptr<popcap::FontLoader> fonts)
-    : property_holder_(path, manager_id), language_holder_(path, language_manager), font_loader_(std::move(fonts))
+    : property_holder_(path, manager_id), language_holder_(path, popcap::lang_property_manager_id),
+      font_loader_(std::move(fonts))
 {}
 
 TextButtonSpot::~TextButtonSpot() = default;

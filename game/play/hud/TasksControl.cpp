@@ -6,6 +6,7 @@
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/FontsPropertyValueSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Font.h"
@@ -45,8 +46,8 @@ TasksControl::TasksControl(TasksGameObject* tasks)
     : BaseTasksControl(tasks), self_(std::make_shared<TasksControl*>(this))
 {
     holder_ = std::make_unique<popcap::PropertyControlHolder>(this, position(), dimensions(), path,
-                                                              "common_property_manager_id");
-    lang_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path, "lang_property_manager_id");
+                                                              popcap::common_property_manager_id);
+    lang_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path, popcap::lang_property_manager_id);
     // With the property editor on, "font" offers the game's fonts.
     if (properties::SelecterRegistry* registry = properties::selecter_registry())
         if (auto fonts = FontsPropertyValueSelecter::instance())

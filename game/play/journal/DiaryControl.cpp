@@ -47,8 +47,6 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
-const char* const language_id = "lang_property_manager_id";
 const char* const record_defaults = "root/common/diary/default_record_params";
 const char* const counter_defaults = "root/common/diary/default_page_counter_params_base";
 
@@ -120,7 +118,8 @@ std::shared_ptr<popcap::PropertySpotHolder> make_spot_holder(DiaryControl::SpotD
                                                              const std::string& path)
 {
     return std::make_shared<popcap::PropertySpotHolder>(&data.rect, side, path, false, data.rect.position(),
-                                                        data.rect.dimensions(), std::string(language_id));
+                                                        data.rect.dimensions(),
+                                                        std::string(popcap::lang_property_manager_id));
 }
 
 void register_choices(const std::string& path, const std::string& key, const std::string& choices, bool a, bool b,
@@ -181,7 +180,8 @@ void DiaryControl::SideControl::draw(Sexy::Graphics& g)
 // The diary
 
 DiaryControl::DiaryControl(DiaryGameObject* owner)
-    : Control("diary", common_id), owner_(owner), holder_("root/gui/diary", common_id)
+    : Control("diary", popcap::common_property_manager_id), owner_(owner),
+      holder_("root/gui/diary", popcap::common_property_manager_id)
 {
     popcap::GroupScope group("diary");
     const logic::BaseGame* game = owner_ ? owner_->owner() : nullptr;
@@ -222,11 +222,13 @@ DiaryControl::DiaryControl(DiaryGameObject* owner)
 
     {
         const std::string path = holder_.path().str() + "/close_button";
-        popcap::register_property_view(path, common_id, "root/templates/gui/button/animation");
+        popcap::register_property_view(path, popcap::common_property_manager_id, "root/templates/gui/button/animation");
         close_button_ = std::make_shared<gui::ButtonWithSpots>();
-        close_button_->add_spot(
-            gui::A3DButtonSpot::create(path + "/back", common_id, std::make_shared<DiaryAnimations>(resources_)), 0);
-        button_rects_.push_back(std::make_shared<popcap::PropertyControlHolder>(close_button_.get(), path, common_id));
+        close_button_->add_spot(gui::A3DButtonSpot::create(path + "/back", popcap::common_property_manager_id,
+                                                           std::make_shared<DiaryAnimations>(resources_)),
+                                0);
+        button_rects_.push_back(std::make_shared<popcap::PropertyControlHolder>(close_button_.get(), path,
+                                                                                popcap::common_property_manager_id));
         if (design_mode()) {
             const math::Point2<int> a = close_button_->spots_position(), b = close_button_->spots_end_position();
             if (!close_button_->spots().empty())
@@ -274,11 +276,14 @@ std::shared_ptr<gui::ButtonWithSpots> DiaryControl::make_page_button(const std::
                                                                      std::function<void()> click)
 {
     const std::string path = holder_.path().str() + name;
-    popcap::register_property_view(path + "/back", common_id, "root/templates/gui/button/image");
+    popcap::register_property_view(path + "/back", popcap::common_property_manager_id,
+                                   "root/templates/gui/button/image");
     auto button = std::make_shared<gui::ButtonWithSpots>();
-    button->add_spot(gui::ImageButtonSpot::create(path + "/back", common_id, std::make_shared<DiaryImages>(resources_)),
+    button->add_spot(gui::ImageButtonSpot::create(path + "/back", popcap::common_property_manager_id,
+                                                  std::make_shared<DiaryImages>(resources_)),
                      0);
-    button_rects_.push_back(std::make_shared<popcap::PropertyControlHolder>(button.get(), path, common_id));
+    button_rects_.push_back(
+        std::make_shared<popcap::PropertyControlHolder>(button.get(), path, popcap::common_property_manager_id));
     if (design_mode() && !button->spots().empty()) {
         const math::Point2<int> a = button->spots_position(), b = button->spots_end_position();
         button_rects_.back()->set_dimensions({b.x() - a.x(), b.y() - a.y()});
@@ -396,7 +401,7 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
         const std::string path = record.holder->path().str() + "/" + name;
         auto data = std::make_shared<SpotData>();
         data->side = side;
-        properties::PropertyManager* language = popcap::property_manager(std::string(language_id));
+        properties::PropertyManager* language = popcap::property_manager(std::string(popcap::lang_property_manager_id));
         const auto language_node = language ? language->find(path) : nullptr;
         const bool has_position = language_node && language_node->find_property("position");
         data->holder = std::make_shared<popcap::PopCapPropertyHolder>(path, record.holder->manager_id());
@@ -482,7 +487,7 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
             auto text = std::make_shared<TextDiarySpot>(make_diary_font_loader(resources_));
             data->spot = text;
             if (design) {
-                popcap::PopCapPropertyHolder defaults(record_defaults, common_id);
+                popcap::PopCapPropertyHolder defaults(record_defaults, popcap::common_property_manager_id);
                 defaults.value("font_id", "diary");
                 defaults.value("color", "255; 255; 255");
                 defaults.int_value("lines_offset", 0);
@@ -509,7 +514,7 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
             auto text = std::make_shared<TextDiarySpot>(make_diary_font_loader(resources_));
             data->spot = text;
             if (design) {
-                popcap::PopCapPropertyHolder defaults(counter_defaults, common_id);
+                popcap::PopCapPropertyHolder defaults(counter_defaults, popcap::common_property_manager_id);
                 defaults.value("font_id", "diary");
                 defaults.value("color", "255; 255; 255");
                 defaults.int_value("lines_offset", 0);

@@ -12,6 +12,7 @@
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SplitList.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
@@ -24,7 +25,6 @@ namespace tovak::popcap_game::gui {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
 const char* const template_path = "root/common/dialog/button";
 
 // The resources of one sub-spot: the dialog's, as common resources or the owner's. The three
@@ -80,11 +80,11 @@ DialogPageButtonSpot::DialogPageButtonSpot(std::shared_ptr<DialogResources> reso
       actions_holder_(std::make_unique<popcap::PopCapPropertyHolder>(path + "/actions", manager_id))
 {
     if (design_mode) {
-        popcap::PopCapPropertyHolder common(template_path, common_id);
+        popcap::PopCapPropertyHolder common(template_path, popcap::common_property_manager_id);
         common.value("sound", popcap::Skin::data_path("sounds/dialog_button_%state%"));
     }
     button_holder_ = std::make_shared<popcap::PropertyControlHolder>(button_.get(), path, manager_id);
-    if (button_holder_->properties() && manager_id == common_id)
+    if (button_holder_->properties() && manager_id == popcap::common_property_manager_id)
         button_holder_->properties()->add_base(template_path);
     button_->set_sound(button_holder_->value(
         "sound", "", properties::make_property_value_updater([this](const std::string& v) { button_->set_sound(v); })));

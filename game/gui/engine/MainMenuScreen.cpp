@@ -20,6 +20,7 @@
 #include "game/gui/base/SurveyScreen.h"
 #include "game/gui/base/TextButtonSpot.h"
 #include "game/gui/engine/MainMenuCheatsPanel.h"
+#include "game/gui/menus/BonusUnlock.h"
 #include "game/gui/menus/LoadingProgressRenderable.h"
 #include "game/gui/menus/MenuRenderable.h"
 #include "game/gui/menus/MenuScreens.h"
@@ -362,8 +363,8 @@ void MainMenuScreen::handle_action(const logic::BaseAction& action)
         if (is_attached())
             create_version_label(nullptr);
     } else if (action.id == ids::scenario_complete) {
-        set_player_flag("bonus_game_unlocked");
-        set_player_flag("bonus_content_unlocked");
+        unlock_bonus_game();
+        unlock_bonus_content();
         const auto* complete = static_cast<const ScenarioCompleteAction*>(&action);
         show_final_image(complete->capture);
         if (bot_mode()) {
@@ -961,8 +962,8 @@ void MainMenuScreen::update()
     if (cheat_enabled()) {
         const Sexy::WidgetManager* widgets = game_screen_system().app().mWidgetManager;
         if (widgets && widgets->IsKeyDown(static_cast<Sexy::KeyCode>(key_u))) {
-            set_player_flag("bonus_game_unlocked");
-            set_player_flag("bonus_content_unlocked");
+            unlock_bonus_game();
+            unlock_bonus_content();
         }
     }
     BaseMainMenuScreen::update();

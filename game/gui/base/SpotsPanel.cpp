@@ -54,13 +54,7 @@ void register_choices(const popcap::PopCapPropertyHolder& h, std::initializer_li
     properties::SelecterRegistry* registry = properties::selecter_registry();
     if (!registry)
         return;
-    const std::string path = h.path().str();
-    for (const char* name : horizontal)
-        properties::register_value_selecter(*registry, path, name,
-                                            properties::make_strings_selecter("left; center; right"));
-    for (const char* name : vertical)
-        properties::register_value_selecter(*registry, path, name,
-                                            properties::make_strings_selecter("top; center; bottom"));
+    properties::register_alignment_selecters(*registry, h.path().str(), horizontal, vertical);
 }
 
 } // namespace

@@ -161,10 +161,7 @@ TrophyRoomScreen::TrophyRoomControl::TrophyRoomControl(TrophyRoomScreen* screen,
                            }));
     if (properties::SelecterRegistry* registry = properties::selecter_registry();
         registry && tooltip_holder_->properties()) {
-        properties::register_value_selecter(*registry, tooltip_path, "v_align",
-                                            properties::make_strings_selecter("top; center; bottom"));
-        properties::register_value_selecter(*registry, tooltip_path, "h_align",
-                                            properties::make_strings_selecter("left; center; right"));
+        properties::register_alignment_selecters(*registry, tooltip_path, {"h_align"}, {"v_align"});
     }
     // The zone is kept by its updaters, so that a frame reads no property.
     active_zone_ = std::make_unique<popcap::RectanglePropertyHolder>(room_path + "/active_zone",

@@ -449,10 +449,8 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
                                               if (auto d = weak.lock())
                                                   static_cast<TextDiarySpot&>(*d->spot).set_v_align(v);
                                           })));
-            if (properties::selecter_registry()) {
-                register_choices(path, "h_align", "left; center; right", false, false, false);
-                register_choices(path, "v_align", "top; center; bottom", false, false, false);
-            }
+            if (properties::SelecterRegistry* registry = properties::selecter_registry())
+                properties::register_alignment_selecters(*registry, path, {"h_align"}, {"v_align"});
         };
 
         math::Point2<int> default_position(0, 0);

@@ -122,8 +122,7 @@ KRGuideControl::KRGuideControl(logic::BaseGameSession* session, GuideGameObject*
             button->set_position({at.x() - width, at.y()});
     }
     if (properties::SelecterRegistry* registry = properties::selecter_registry())
-        properties::register_value_selecter(*registry, s + "/chapters", "align",
-                                            properties::make_strings_selecter("left; center; right"));
+        properties::register_alignment_selecters(*registry, s + "/chapters", {"align"});
 
     show_current_page();
 }

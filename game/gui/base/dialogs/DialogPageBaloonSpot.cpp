@@ -96,17 +96,15 @@ void DialogPageBaloonSpot::declare_properties(const std::string& path, const std
                    : fallback;
     };
     const math::Point2<int> size = pair_of("dimensions", {0, 0});
-    holder_ = std::make_unique<popcap::PropertySpotHolder>(spot_.get(), owner_, path, false, math::Point2<int>(0, 0),
-                                                           math::Dimensions2<int>(size.x(), size.y()), manager_id);
+    popcap::PropertySpotHolder& h =
+        open_spot_holder(spot_.get(), owner_, path, manager_id, math::Dimensions2<int>(size.x(), size.y()));
     language_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path, popcap::lang_property_manager_id);
-    popcap::PropertySpotHolder& h = *holder_;
     popcap::PopCapPropertyHolder& lang = *language_holder_;
 
-    die_on_page_ = unsigned(
-        h.int_value("die_on_page", 1, updater<int>([this](int v) { die_on_page_ = static_cast<unsigned>(v); })));
+    read_die_on_page(h);
     const bool common_default = text_of(style.get(), "common_resource", "true") == "true";
     h.bool_value("common_resource", common_default, updater<bool>([this](bool v) { common_resource_ = v; }));
-    h.int_value("deep_level", 0, updater<int>([this](int v) { set_deep_level(v); }));
+    read_deep_level(h);
     lang.value("font", text_of(style_language.get(), "font", ""),
                properties::make_property_value_updater([this](const std::string& name) {
                    font_ = resources_ && !name.empty() ? resources_->font(name, common_resource_) : nullptr;

@@ -95,9 +95,8 @@ DialogPageButtonSpot::DialogPageButtonSpot(std::shared_ptr<DialogResources> reso
         owner_->add_child(button_.get());
 
     popcap::PopCapPropertyHolder& h = *button_holder_;
-    die_on_page_ = unsigned(
-        h.int_value("die_on_page", 1, properties::make_int_updater([this](int v) { die_on_page_ = unsigned(v); })));
-    set_deep_level(h.int_value("deep_level", 0, properties::make_int_updater([this](int v) { set_deep_level(v); })));
+    read_die_on_page(h);
+    read_deep_level(h);
     set_button_position(h.position_value(
         "position", math::Point2<int>(0, 0),
         properties::make_point_updater([this](const math::Point2<int>& p) { set_button_position(p); })));

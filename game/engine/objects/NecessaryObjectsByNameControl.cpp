@@ -25,6 +25,7 @@
 #include "sexy/Image.h"
 #include "sexy/Rand.h"
 #include "sexy/SysFont.h"
+#include "tovak/HookSlot.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/PropertySpotHolder.h"
@@ -41,11 +42,7 @@ namespace {
 
 const char* const settings_node = "root/gui/necessary_objects_by_name";
 
-NecessaryObjectsByNameControl::FontSource& font_source()
-{
-    static NecessaryObjectsByNameControl::FontSource source;
-    return source;
-}
+constinit tovak::HookSlot<NecessaryObjectsByNameControl::FontSource> font_source;
 
 template <class Vector>
 void check_index(const Vector& v, size_t i)
@@ -87,7 +84,10 @@ bool can_take_now(ItemByNameSceneObject& object)
 
 } // namespace
 
-void NecessaryObjectsByNameControl::set_font_source(FontSource source) { font_source() = std::move(source); }
+NecessaryObjectsByNameControl::FontSource NecessaryObjectsByNameControl::set_font_source(FontSource source)
+{
+    return font_source.set(std::move(source));
+}
 
 NecessaryObjectsByNameControl::NecessaryObjectsByNameControl(NecessaryObjectsByNameSceneObject& owner)
     : NecessaryObjectsByNameControl(owner, is_wide_screen())

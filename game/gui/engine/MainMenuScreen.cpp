@@ -58,6 +58,7 @@
 #include "sexy/SysFont.h"
 #include "sexy/WidgetManager.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Animation3D.h"
@@ -257,18 +258,12 @@ void MainMenuScreen::ProductVersion::draw(Sexy::Graphics& g)
 // --- the menu --------------------------------------------------------------------------------------
 
 namespace {
-MainMenuScreen::EditorHooks& editor_hooks()
-{
-    static MainMenuScreen::EditorHooks hooks;
-    return hooks;
-}
+constinit tovak::HookSlot<MainMenuScreen::EditorHooks> editor_hooks;
 } // namespace
 
 MainMenuScreen::EditorHooks MainMenuScreen::set_editor_hooks(EditorHooks hooks)
 {
-    EditorHooks previous = std::move(editor_hooks());
-    editor_hooks() = std::move(hooks);
-    return previous;
+    return editor_hooks.set(std::move(hooks));
 }
 
 MainMenuScreen::MainMenuScreen(gui::GameScreenSystem& system)

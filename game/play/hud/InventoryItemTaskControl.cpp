@@ -22,6 +22,7 @@
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
+#include "tovak/HookSlot.h"
 #include "tovak/TextUsageLog.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
@@ -33,17 +34,9 @@ namespace {
 
 const char* const path = "root/gui/inventory_item_task";
 
-InventoryItemTaskControl::ImageSource& image_source()
-{
-    static InventoryItemTaskControl::ImageSource source;
-    return source;
-}
+constinit tovak::HookSlot<InventoryItemTaskControl::ImageSource> image_source;
 
-InventoryItemTaskControl::FontSource& font_source()
-{
-    static InventoryItemTaskControl::FontSource source;
-    return source;
-}
+constinit tovak::HookSlot<InventoryItemTaskControl::FontSource> font_source;
 
 std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
@@ -60,8 +53,8 @@ bool takeable_now(const InventoryItemSceneObject& object) { return object.is_vis
 
 void InventoryItemTaskControl::set_sources(ImageSource images, FontSource fonts)
 {
-    image_source() = std::move(images);
-    font_source() = std::move(fonts);
+    image_source.set(std::move(images));
+    font_source.set(std::move(fonts));
 }
 
 InventoryItemTaskControl::InventoryItemTaskControl(InventoryItemTaskGameObject* task) : task_(task)

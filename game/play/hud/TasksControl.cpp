@@ -12,6 +12,7 @@
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
+#include "tovak/HookSlot.h"
 #include "tovak/TextUsageLog.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
@@ -25,11 +26,7 @@ namespace {
 
 const char* const path = "root/gui/tasks";
 
-TasksControl::FontSource& font_source()
-{
-    static TasksControl::FontSource source;
-    return source;
-}
+constinit tovak::HookSlot<TasksControl::FontSource> font_source;
 
 std::shared_ptr<GameResources> resources_of(const TasksGameObject* tasks)
 {
@@ -40,7 +37,7 @@ std::shared_ptr<GameResources> resources_of(const TasksGameObject* tasks)
 
 } // namespace
 
-void TasksControl::set_font_source(FontSource source) { font_source() = std::move(source); }
+TasksControl::FontSource TasksControl::set_font_source(FontSource source) { return font_source.set(std::move(source)); }
 
 TasksControl::TasksControl(TasksGameObject* tasks)
     : BaseTasksControl(tasks), self_(std::make_shared<TasksControl*>(this))

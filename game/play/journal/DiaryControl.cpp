@@ -31,6 +31,7 @@
 #include "sexy/Flags.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
+#include "tovak/HookSlot.h"
 #include "tovak/Math.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Events.h"
@@ -50,17 +51,9 @@ namespace {
 const char* const record_defaults = "root/common/diary/default_record_params";
 const char* const counter_defaults = "root/common/diary/default_page_counter_params_base";
 
-DiaryControl::ResourcesSource& resources_source()
-{
-    static DiaryControl::ResourcesSource source;
-    return source;
-}
+constinit tovak::HookSlot<DiaryControl::ResourcesSource> resources_source;
 
-DiaryControl::ScreenPusher& screen_pusher()
-{
-    static DiaryControl::ScreenPusher pusher;
-    return pusher;
-}
+constinit tovak::HookSlot<DiaryControl::ScreenPusher> screen_pusher;
 
 class DiaryImages : public popcap::ImageLoader {
 public:
@@ -148,8 +141,14 @@ std::wstring widen(const std::string& text) { return std::wstring(text.begin(), 
 
 } // namespace
 
-void DiaryControl::set_resources_source(ResourcesSource source) { resources_source() = std::move(source); }
-void DiaryControl::set_screen_pusher(ScreenPusher pusher) { screen_pusher() = std::move(pusher); }
+DiaryControl::ResourcesSource DiaryControl::set_resources_source(ResourcesSource source)
+{
+    return resources_source.set(std::move(source));
+}
+DiaryControl::ScreenPusher DiaryControl::set_screen_pusher(ScreenPusher pusher)
+{
+    return screen_pusher.set(std::move(pusher));
+}
 
 // The sides
 

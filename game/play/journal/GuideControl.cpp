@@ -23,6 +23,7 @@
 #include "resources/GameResources.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
+#include "tovak/HookSlot.h"
 #include "tovak/popcap/gui/AlphaFadeEffect.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
@@ -34,11 +35,7 @@ namespace {
 
 const char* const screen_path = "root/gui/interface/guide/screen";
 
-KRGuideControl::ResourcesSource& resources_source()
-{
-    static KRGuideControl::ResourcesSource source;
-    return source;
-}
+constinit tovak::HookSlot<KRGuideControl::ResourcesSource> resources_source;
 
 std::wstring replace_all(std::wstring text, const std::wstring& from, const std::wstring& to)
 {
@@ -57,7 +54,10 @@ std::wstring decimal(int value)
 
 BaseGuideControl::~BaseGuideControl() = default;
 
-void KRGuideControl::set_resources_source(ResourcesSource source) { resources_source() = std::move(source); }
+KRGuideControl::ResourcesSource KRGuideControl::set_resources_source(ResourcesSource source)
+{
+    return resources_source.set(std::move(source));
+}
 
 KRGuideControl::KRGuideControl(logic::BaseGameSession* session, GuideGameObject* guide)
     : BaseGuideControl("guide", popcap::common_property_manager_id), session_(session), guide_(guide),

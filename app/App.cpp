@@ -63,9 +63,6 @@ namespace tovak::popcap {
 namespace {
 App* g_app = nullptr;
 
-const char* const common_manager_id = "common_property_manager_id";
-const char* const lang_manager_id = "lang_property_manager_id";
-
 int g_device_failures = 0;
 bool g_demo_write_failed = false; // a demo recording of this run could not be written
 
@@ -310,8 +307,8 @@ App::~App()
     impl_->resources.shut_down();
     if (impl_->selecter) {
         impl_->selecter->save_all();
-        impl_->selecter->remove(common_manager_id);
-        impl_->selecter->remove(lang_manager_id);
+        impl_->selecter->remove(popcap::common_property_manager_id);
+        impl_->selecter->remove(popcap::lang_property_manager_id);
         PropertyManagerSelecter::set_instance(nullptr);
         impl_->selecter.reset();
     }
@@ -357,11 +354,11 @@ void App::register_properties()
     };
     {
         MemoryUsageScope scope("App::register_properties.common");
-        add(common_manager_id, impl_->common_properties_file);
+        add(popcap::common_property_manager_id, impl_->common_properties_file);
     }
     {
         MemoryUsageScope scope("App::register_properties.lang");
-        add(lang_manager_id, impl_->language_properties_file);
+        add(popcap::lang_property_manager_id, impl_->language_properties_file);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "media/ImageLock.h"
 #include "paklib/PakApi.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "win32/Clock.h"
 #include "win32/Crash.h"
@@ -17,11 +18,7 @@ std::atomic<bool> g_threaded{true};
 std::atomic<bool> g_key_frame_seeking{true};
 std::atomic<int32_t> g_running{0};
 
-VP8VideoImage::DecodeGate& decode_gate()
-{
-    static VP8VideoImage::DecodeGate gate;
-    return gate;
-}
+constinit tovak::HookSlot<VP8VideoImage::DecodeGate> decode_gate;
 } // namespace
 
 void set_threaded_video_decoding(bool on)
@@ -35,12 +32,7 @@ bool threaded_video_decoding() { return g_threaded.load(); }
 void set_video_key_frame_seeking(bool on) { g_key_frame_seeking.store(on); }
 int32_t running_decode_threads() { return g_running.load(); }
 
-VP8VideoImage::DecodeGate VP8VideoImage::set_decode_gate(DecodeGate gate)
-{
-    DecodeGate old = std::move(decode_gate());
-    decode_gate() = std::move(gate);
-    return old;
-}
+VP8VideoImage::DecodeGate VP8VideoImage::set_decode_gate(DecodeGate gate) { return decode_gate.set(std::move(gate)); }
 
 VP8VideoImage::~VP8VideoImage() { close(); }
 

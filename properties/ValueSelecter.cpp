@@ -53,6 +53,16 @@ void register_value_selecter(SelecterRegistry& registry, const std::string& path
     registry[path][name] = std::move(selecter);
 }
 
+void register_alignment_selecters(SelecterRegistry& registry, const std::string& path,
+                                  std::initializer_list<const char*> horizontal,
+                                  std::initializer_list<const char*> vertical)
+{
+    for (const char* name : horizontal)
+        register_value_selecter(registry, path, name, make_strings_selecter("left; center; right"));
+    for (const char* name : vertical)
+        register_value_selecter(registry, path, name, make_strings_selecter("top; center; bottom"));
+}
+
 SelecterPtr find_value_selecter(const SelecterRegistry& registry, const std::string& path, const std::string& name)
 {
     const auto node = registry.find(path);

@@ -3,6 +3,7 @@
 // (a fixed list of texts, an array in the brace-list form, or an interface of a subclass's own),
 // and the registry of selecters by node path and attribute name, which exists while the editor is on.
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,6 +77,11 @@ SelecterPtr make_strings_selecter(const std::vector<std::string>& texts, bool a 
 void register_value_selecter(SelecterRegistry& registry, const std::string& path, const std::string& name,
                              SelecterPtr selecter);
 SelecterPtr find_value_selecter(const SelecterRegistry& registry, const std::string& path, const std::string& name);
+// The alignment words for the named values of the node at the path: "left; center; right" for each
+// horizontal one and "top; center; bottom" for each vertical one, each with a selecter of its own.
+void register_alignment_selecters(SelecterRegistry& registry, const std::string& path,
+                                  std::initializer_list<const char*> horizontal,
+                                  std::initializer_list<const char*> vertical = {});
 
 // The process-wide registry: none unless the editor is on.
 SelecterRegistry* selecter_registry();

@@ -24,6 +24,7 @@
 #include "sexy/Image.h"
 #include "sexy/SexyAppBase.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/HookSlot.h"
 #include "tovak/TextUsageLog.h"
 #include "tovak/popcap/LanguageText.h"
 
@@ -53,11 +54,7 @@ bool begins_with(const BasicStrDup& text, std::string_view start)
     return std::string_view(text.c_str()).starts_with(start);
 }
 
-std::function<float()>& frame_time_source()
-{
-    static std::function<float()> source;
-    return source;
-}
+constinit tovak::HookSlot<std::function<float()>> frame_time_source;
 
 float frame_seconds()
 {
@@ -66,11 +63,7 @@ float frame_seconds()
     return Sexy::gSexyAppBase ? float(Sexy::gSexyAppBase->mFrameTime) / 1000.0f : 0.0f;
 }
 
-std::function<bool(const math::Point2<int>&)>& system_cursor_mover()
-{
-    static std::function<bool(const math::Point2<int>&)> mover;
-    return mover;
-}
+constinit tovak::HookSlot<std::function<bool(const math::Point2<int>&)>> system_cursor_mover;
 
 int round_half_away(double v) { return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 
@@ -137,7 +130,10 @@ int& diary_record_index()
 
 // The diary
 
-void DiaryBotStep::set_frame_time_source(std::function<float()> source) { frame_time_source() = std::move(source); }
+std::function<float()> DiaryBotStep::set_frame_time_source(std::function<float()> source)
+{
+    return frame_time_source.set(std::move(source));
+}
 
 bool DiaryBotStep::is_done()
 {
@@ -462,10 +458,10 @@ bool LookForInventoryItemBotStep::do_step()
 
 // The cursor mover
 
-void TextReaderBotStepManager::CursorMoverController::set_system_cursor_mover(
+std::function<bool(const math::Point2<int>&)> TextReaderBotStepManager::CursorMoverController::set_system_cursor_mover(
     std::function<bool(const math::Point2<int>&)> mover)
 {
-    system_cursor_mover() = std::move(mover);
+    return system_cursor_mover.set(std::move(mover));
 }
 
 TextReaderBotStepManager::CursorMoverController::CursorMoverController(RenderableSceneObject& object)

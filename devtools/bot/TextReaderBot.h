@@ -75,7 +75,7 @@ public:
     bool do_step() override;
     // The real time of the last frame (the application's, in seconds) that paging measures; tests
     // replace it (an empty function restores the application's).
-    static void set_frame_time_source(std::function<float()> source);
+    static std::function<float()> set_frame_time_source(std::function<float()> source);
 
 private:
     float page_interval_ = 5.0f;
@@ -127,7 +127,8 @@ public:
         const math::Point2<int>& target_point() const { return target_point_; }
         // Moves the system cursor to a point of the window; false when there is none (headless),
         // and the point then goes to the input handler directly. Empty by default.
-        static void set_system_cursor_mover(std::function<bool(const math::Point2<int>&)> mover);
+        static std::function<bool(const math::Point2<int>&)>
+        set_system_cursor_mover(std::function<bool(const math::Point2<int>&)> mover);
 
     private:
         float speed_ = 1500.0f;

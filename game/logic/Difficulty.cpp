@@ -3,6 +3,7 @@
 #include "game/logic/GameSession.h"
 
 #include "tovak/Factory.h"
+#include "tovak/HookSlot.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
@@ -16,15 +17,14 @@ Factory<KRGameDifficultRules> rules_alias_factory("class tovak::kestrel_road::KR
 Factory<DifficultHolderProfileObject>
     holder_factory("class tovak::popcap_game::kr_engine::DifficultHolderProfileObject");
 
-std::function<void(const std::string&)>& poster()
-{
-    static std::function<void(const std::string&)> p;
-    return p;
-}
+constinit tovak::HookSlot<std::function<void(const std::string&)>> poster;
 
 } // namespace
 
-void set_statistics_poster(std::function<void(const std::string& event)> p) { poster() = std::move(p); }
+std::function<void(const std::string&)> set_statistics_poster(std::function<void(const std::string& event)> p)
+{
+    return poster.set(std::move(p));
+}
 
 void post_statistics_event(const std::string& event)
 {

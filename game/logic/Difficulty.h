@@ -64,7 +64,8 @@ private:
 };
 
 // The usage-statistics events of the game layer go here (the application sets the poster).
-void set_statistics_poster(std::function<void(const std::string& event)> poster);
+std::function<void(const std::string& event)>
+set_statistics_poster(std::function<void(const std::string& event)> poster);
 void post_statistics_event(const std::string& event);
 
 // The rules of the current player's holder; empty when there is no player, holder or rules.

@@ -6,6 +6,7 @@
 #include "game/logic/GameStat.h"
 #include "game/render/BaseRenderable.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "tovak/HookSlot.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
@@ -20,14 +21,10 @@ void LeastGameObject::save(io::OStream& out) const { out.write_i32_le(0); }
 void LeastGameObject::load(io::IStream& in) { io::read_block_version(in, class_name(), 0); }
 
 namespace {
-BotPlayerMaker& bot_maker()
-{
-    static BotPlayerMaker maker;
-    return maker;
-}
+constinit tovak::HookSlot<BotPlayerMaker> bot_maker;
 } // namespace
 
-void set_bot_player_maker(BotPlayerMaker maker) { bot_maker() = std::move(maker); }
+BotPlayerMaker set_bot_player_maker(BotPlayerMaker maker) { return bot_maker.set(std::move(maker)); }
 
 std::shared_ptr<logic::BaseGameObject> make_bot_player(int32_t kind)
 {

@@ -69,7 +69,7 @@ private:
 // no bot is made.
 inline constexpr const char* bot_player_class_name = "class tovak::popcap_game::kr_engine::BotPlayerGameObject";
 using BotPlayerMaker = std::function<std::shared_ptr<logic::BaseGameObject>(int32_t kind)>;
-void set_bot_player_maker(BotPlayerMaker maker);
+BotPlayerMaker set_bot_player_maker(BotPlayerMaker maker);
 std::shared_ptr<logic::BaseGameObject> make_bot_player(int32_t kind); // empty without a maker
 
 // The scene tasks as the engine sees them: the scene's own "set_hint" registers one.

@@ -8,6 +8,7 @@
 #include "resources/GameResources.h"
 #include "resources/NamedProperties.h"
 #include "resources/SplitList.h"
+#include "tovak/HookSlot.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -30,11 +31,7 @@ std::vector<ActionsListProvider>& providers()
     return list;
 }
 
-ActionsPropertyValueSelecter::ActionsReader& actions_reader()
-{
-    static ActionsPropertyValueSelecter::ActionsReader reader;
-    return reader;
-}
+constinit tovak::HookSlot<ActionsPropertyValueSelecter::ActionsReader> actions_reader;
 
 } // namespace
 
@@ -187,7 +184,10 @@ std::shared_ptr<ActionsPropertyValueSelecter> ActionsPropertyValueSelecter::inst
     return selecter;
 }
 
-void ActionsPropertyValueSelecter::set_actions_reader(ActionsReader reader) { actions_reader() = std::move(reader); }
+ActionsPropertyValueSelecter::ActionsReader ActionsPropertyValueSelecter::set_actions_reader(ActionsReader reader)
+{
+    return actions_reader.set(std::move(reader));
+}
 
 void ActionsPropertyValueSelecter::prepare(const char* path, const char* name, void*)
 {

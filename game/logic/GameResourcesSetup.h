@@ -32,7 +32,7 @@ public:
     // the reader reports what it finds wrong; what it builds is dropped. The action reader sets it.
     using ActionsReader =
         std::function<void(const std::string& actions, popcap::PopCapPropertyHolder& holder, const std::string& scene)>;
-    static void set_actions_reader(ActionsReader reader);
+    static ActionsReader set_actions_reader(ActionsReader reader);
 
     static std::shared_ptr<ActionsPropertyValueSelecter> instance();
 

@@ -11,6 +11,7 @@
 #include "tovak/Exception.h"
 #include "tovak/File.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
@@ -123,11 +124,7 @@ namespace {
 
 constexpr int max_copies = 10;
 
-SavedGameExtras& saved_game_extras()
-{
-    static SavedGameExtras extras;
-    return extras;
-}
+constinit tovak::HookSlot<SavedGameExtras> saved_game_extras;
 
 // An object stream whose records carry no length words, as saved games are written.
 class SaveStream : public io::OStream {
@@ -174,7 +171,7 @@ void log_error(const std::string& text)
 
 } // namespace
 
-void set_saved_game_extras(SavedGameExtras extras) { saved_game_extras() = std::move(extras); }
+SavedGameExtras set_saved_game_extras(SavedGameExtras extras) { return saved_game_extras.set(std::move(extras)); }
 
 std::function<void(const char*)>& save_step_hook()
 {

@@ -77,7 +77,7 @@ struct SavedGameExtras {
     std::function<void(io::OStream&)> save;
     std::function<std::function<void()>(io::IStream&)> load;
 };
-void set_saved_game_extras(SavedGameExtras extras);
+SavedGameExtras set_saved_game_extras(SavedGameExtras extras);
 
 // The slot name the engine's game saves under.
 class SlotNamed {

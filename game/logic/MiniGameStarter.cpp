@@ -6,22 +6,15 @@
 #include "app/ConfigValue.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "tovak/HookSlot.h"
 
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-MiniGameStarter::ActionsReader& reader()
-{
-    static MiniGameStarter::ActionsReader hook;
-    return hook;
-}
+constinit tovak::HookSlot<MiniGameStarter::ActionsReader> reader;
 
-MiniGameStarter::ActionsRunner& runner()
-{
-    static MiniGameStarter::ActionsRunner hook;
-    return hook;
-}
+constinit tovak::HookSlot<MiniGameStarter::ActionsRunner> runner;
 
 const std::string definitions_root = "root/common/mini_game_starter/";
 
@@ -40,8 +33,14 @@ bool has_definition(const properties::PropertyManager& manager, const std::strin
 
 } // namespace
 
-void MiniGameStarter::set_actions_reader(ActionsReader hook) { reader() = std::move(hook); }
-void MiniGameStarter::set_actions_runner(ActionsRunner hook) { runner() = std::move(hook); }
+MiniGameStarter::ActionsReader MiniGameStarter::set_actions_reader(ActionsReader hook)
+{
+    return reader.set(std::move(hook));
+}
+MiniGameStarter::ActionsRunner MiniGameStarter::set_actions_runner(ActionsRunner hook)
+{
+    return runner.set(std::move(hook));
+}
 
 bool MiniGameStarter::enabled() { return popcap::config::cheat_panel.value(); }
 

@@ -28,8 +28,8 @@ public:
     // Runs a list on the scene with each action's options, conditions and delays; the action layer
     // sets it. Without one the actions run in order at once.
     using ActionsRunner = std::function<void(logic::BaseScene& scene, const SceneActions& actions)>;
-    static void set_actions_reader(ActionsReader reader);
-    static void set_actions_runner(ActionsRunner runner);
+    static ActionsReader set_actions_reader(ActionsReader reader);
+    static ActionsRunner set_actions_runner(ActionsRunner runner);
 
     // Whether a scene makes a starter: the configuration value "debug/@cheat_panel".
     static bool enabled();

@@ -11,6 +11,7 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SplitList.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/HookSlot.h"
 #include "tovak/Paths.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/io/IStream.h"
@@ -25,11 +26,7 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-ObjectsStaticData::SceneBuilder& scene_builder()
-{
-    static ObjectsStaticData::SceneBuilder builder;
-    return builder;
-}
+constinit tovak::HookSlot<ObjectsStaticData::SceneBuilder> scene_builder;
 
 std::string folder() { return game_data_folder() + "/objects_static_data"; }
 
@@ -67,19 +64,21 @@ std::wstring widened(const std::string& utf8)
 
 } // namespace
 
-void ObjectsStaticData::set_scene_builder(SceneBuilder builder) { scene_builder() = std::move(builder); }
+ObjectsStaticData::SceneBuilder ObjectsStaticData::set_scene_builder(SceneBuilder builder)
+{
+    return scene_builder.set(std::move(builder));
+}
 
 namespace {
 
-ObjectsStaticData::CoverTests& cover_tests()
-{
-    static ObjectsStaticData::CoverTests tests;
-    return tests;
-}
+constinit tovak::HookSlot<ObjectsStaticData::CoverTests> cover_tests;
 
 } // namespace
 
-void ObjectsStaticData::set_cover_tests(CoverTests tests) { cover_tests() = std::move(tests); }
+ObjectsStaticData::CoverTests ObjectsStaticData::set_cover_tests(CoverTests tests)
+{
+    return cover_tests.set(std::move(tests));
+}
 
 void ObjectsStaticData::record_uncovered(const logic::BaseScene& scene)
 {

@@ -32,7 +32,7 @@ public:
     // The engine computes a live scene's covers from its objects' shapes; build_from_scene adds the
     // targets from the level data.
     using SceneBuilder = std::function<void(const logic::BaseScene&, SceneStaticData&)>;
-    static void set_scene_builder(SceneBuilder builder);
+    static SceneBuilder set_scene_builder(SceneBuilder builder);
     // The engine's tests over a live scene's objects.
     struct CoverTests {
         // The names of the scene's drawn objects that no visible, clickable object drawn after them covers.
@@ -43,7 +43,7 @@ public:
         // of the scene and is not one the container starts with out of view.
         std::function<bool(const logic::BaseScene&, const std::string&)> cover_shows;
     };
-    static void set_cover_tests(CoverTests tests);
+    static CoverTests set_cover_tests(CoverTests tests);
 
     static std::string file_path(const std::string& scene);
     static std::string key_of(const std::string& scene); // the name in lower case

@@ -6,6 +6,7 @@
 
 #include "paklib/PakApi.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "tovak/popcap/xml/Document.h"
 #include "win32/Crash.h"
@@ -22,26 +23,10 @@ std::mutex& hooks_mutex()
     static std::mutex m;
     return m;
 }
-std::function<void(const std::string&)>& level_loader()
-{
-    static std::function<void(const std::string&)> loader;
-    return loader;
-}
-std::function<std::shared_ptr<logic::BaseScene>(const std::string&)>& scene_maker()
-{
-    static std::function<std::shared_ptr<logic::BaseScene>(const std::string&)> maker;
-    return maker;
-}
-KestrelRoadGameScenario::BuildersRegistrar& builders_registrar()
-{
-    static KestrelRoadGameScenario::BuildersRegistrar registrar;
-    return registrar;
-}
-std::function<void(const logic::BaseScene&)>& resource_requester()
-{
-    static std::function<void(const logic::BaseScene&)> requester;
-    return requester;
-}
+constinit tovak::HookSlot<std::function<void(const std::string&)>> level_loader;
+constinit tovak::HookSlot<std::function<std::shared_ptr<logic::BaseScene>(const std::string&)>> scene_maker;
+constinit tovak::HookSlot<KestrelRoadGameScenario::BuildersRegistrar> builders_registrar;
+constinit tovak::HookSlot<std::function<void(const logic::BaseScene&)>> resource_requester;
 
 std::string narrow_attribute(const popcap::xml::Node& node, const std::string& name)
 {
@@ -66,20 +51,20 @@ bool level_exists(const std::string& scene)
 void KestrelRoadGameScenario::set_level_loader(std::function<void(const std::string&)> loader)
 {
     std::lock_guard<std::mutex> lock(hooks_mutex());
-    level_loader() = std::move(loader);
+    level_loader.set(std::move(loader));
 }
 
 void KestrelRoadGameScenario::set_scene_maker(
     std::function<std::shared_ptr<logic::BaseScene>(const std::string&)> maker)
 {
     std::lock_guard<std::mutex> lock(hooks_mutex());
-    scene_maker() = std::move(maker);
+    scene_maker.set(std::move(maker));
 }
 
 void KestrelRoadGameScenario::set_builders_registrar(BuildersRegistrar registrar)
 {
     std::lock_guard<std::mutex> lock(hooks_mutex());
-    builders_registrar() = std::move(registrar);
+    builders_registrar.set(std::move(registrar));
 }
 
 void KestrelRoadGameScenario::register_builders(SceneBuilders& builders)
@@ -96,7 +81,7 @@ void KestrelRoadGameScenario::register_builders(SceneBuilders& builders)
 void set_scene_resource_requester(std::function<void(const logic::BaseScene&)> requester)
 {
     std::lock_guard<std::mutex> lock(hooks_mutex());
-    resource_requester() = std::move(requester);
+    resource_requester.set(std::move(requester));
 }
 
 bool KestrelRoadGameScenario::set_scenes(const popcap::xml::Node* scenes)
@@ -208,17 +193,13 @@ std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::make_scene(const std:
 }
 
 namespace {
-std::function<std::shared_ptr<logic::BaseScene>(const std::string&)>& ferrowick3_scene_maker()
-{
-    static std::function<std::shared_ptr<logic::BaseScene>(const std::string&)> maker;
-    return maker;
-}
+constinit tovak::HookSlot<std::function<std::shared_ptr<logic::BaseScene>(const std::string&)>> ferrowick3_scene_maker;
 } // namespace
 
 void Ferrowick3GameScenario::set_scene_maker(std::function<std::shared_ptr<logic::BaseScene>(const std::string&)> maker)
 {
     std::lock_guard<std::mutex> lock(hooks_mutex());
-    ferrowick3_scene_maker() = std::move(maker);
+    ferrowick3_scene_maker.set(std::move(maker));
 }
 
 std::shared_ptr<logic::BaseScene> Ferrowick3GameScenario::make_scene(const std::string& name, const std::string& type)

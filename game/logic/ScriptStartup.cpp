@@ -9,6 +9,7 @@
 
 #include "app/ConfigValue.h"
 #include "app/Startup.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 
 #include "win32/MessageBox.h"
@@ -38,11 +39,7 @@ public:
 
 ScriptStartup script_startup;
 
-std::function<void()>& game_script_registration()
-{
-    static std::function<void()> registration;
-    return registration;
-}
+constinit tovak::HookSlot<std::function<void()>> game_script_registration;
 
 } // namespace
 
@@ -54,9 +51,9 @@ void make_script_state()
         game_script_registration()();
 }
 
-void set_game_script_registration(std::function<void()> registration)
+std::function<void()> set_game_script_registration(std::function<void()> registration)
 {
-    game_script_registration() = std::move(registration);
+    return game_script_registration.set(std::move(registration));
 }
 
 bool script_error_prompt(const std::string& module)

@@ -6,6 +6,7 @@
 #include "app/ConfigValue.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/WidgetManager.h"
+#include "tovak/HookSlot.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
@@ -15,11 +16,7 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-SkipableBlocksManager::DefinitionReader& definition_reader()
-{
-    static SkipableBlocksManager::DefinitionReader reader;
-    return reader;
-}
+constinit tovak::HookSlot<SkipableBlocksManager::DefinitionReader> definition_reader;
 
 void post(const std::string& name, const char* action)
 {
@@ -41,7 +38,10 @@ bool key_held(int key)
     return app->mWidgetManager && key >= 0 && key < Sexy::KEYCODE_COUNT && app->mWidgetManager->mKeyDown[key];
 }
 
-void SkipableBlocksManager::set_definition_reader(DefinitionReader reader) { definition_reader() = std::move(reader); }
+SkipableBlocksManager::DefinitionReader SkipableBlocksManager::set_definition_reader(DefinitionReader reader)
+{
+    return definition_reader.set(std::move(reader));
+}
 
 const std::string& SkipableBlocksManager::current_block_name() const
 {

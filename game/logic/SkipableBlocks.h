@@ -40,7 +40,7 @@ public:
     };
     // Reads a block's actions from the scene's level data: (scene name, block name, block).
     using DefinitionReader = std::function<void(const std::string&, const std::string&, BlockData&)>;
-    static void set_definition_reader(DefinitionReader reader);
+    static DefinitionReader set_definition_reader(DefinitionReader reader);
 
     const std::string& current_block_name() const;
     bool is_entered(const std::string& name) const;

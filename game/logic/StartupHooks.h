@@ -31,6 +31,6 @@ bool run_first_script();
 bool script_error_prompt(const std::string& module);
 // The game's own script classes, registered by make_script_state right after the base classes;
 // the layer that defines them sets it (an empty one removes it).
-void set_game_script_registration(std::function<void()> registration);
+std::function<void()> set_game_script_registration(std::function<void()> registration);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -8,32 +8,15 @@ namespace tovak::popcap_game {
 
 AlphaImageRenderableController::AlphaImageRenderableController(std::weak_ptr<ImageRenderable> target, float from,
                                                                float to, float duration)
-    : target_(std::move(target)), from_(std::clamp(from, 0.0f, 1.0f)), to_(std::clamp(to, 0.0f, 1.0f)),
-      duration_(duration), remaining_(duration)
+    : TimedImageController(std::move(target), duration), from_(std::clamp(from, 0.0f, 1.0f)),
+      to_(std::clamp(to, 0.0f, 1.0f))
 {}
 
-void AlphaImageRenderableController::done()
+void AlphaImageRenderableController::apply(ImageRenderable& target, float t)
 {
-    if (on_done_)
-        on_done_();
-    finish();
+    target.set_alpha(from_ + (to_ - from_) * t);
 }
 
-void AlphaImageRenderableController::step(float dt)
-{
-    const std::shared_ptr<ImageRenderable> target = target_.lock();
-    if (!target || target->is_dead()) {
-        done();
-        return;
-    }
-    remaining_ -= dt;
-    if (remaining_ <= 0) {
-        target->set_alpha(to_);
-        done();
-        return;
-    }
-    const float t = 1 - remaining_ / duration_;
-    target->set_alpha(from_ + (to_ - from_) * t);
-}
+void AlphaImageRenderableController::apply_end(ImageRenderable& target) { target.set_alpha(to_); }
 
 } // namespace tovak::popcap_game

@@ -6,6 +6,7 @@
 
 #include "tovak/ErrorInfo.h"
 #include "tovak/Exception.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -22,11 +23,7 @@ namespace {
 constexpr int32_t scripts_version = 1;
 const std::string creator_prefix = "self_generated_function_create_game_script_";
 
-LuaGameScripts::ScriptAdopter& script_adopter()
-{
-    static LuaGameScripts::ScriptAdopter adopter;
-    return adopter;
-}
+constinit tovak::HookSlot<LuaGameScripts::ScriptAdopter> script_adopter;
 
 // The creator: looks the class up by its name (its parts for a dotted one) among the globals and
 // answers what calling it makes; nil when there is no such class. The name is its up-value, so no
@@ -84,7 +81,10 @@ void raise_stream_failure(io::IStream& in, const std::string& text)
 
 } // namespace
 
-void LuaGameScripts::set_script_adopter(ScriptAdopter adopter) { script_adopter() = std::move(adopter); }
+LuaGameScripts::ScriptAdopter LuaGameScripts::set_script_adopter(ScriptAdopter adopter)
+{
+    return script_adopter.set(std::move(adopter));
+}
 
 bool takes_part(const GameScriptEntry& entry)
 {

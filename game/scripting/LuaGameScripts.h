@@ -78,7 +78,7 @@ public:
     // Calls the global creator function of that name and adopts the script it answers; null when
     // the call fails or answers no game script. The engine installs it.
     using ScriptAdopter = std::function<std::shared_ptr<GameScript>(lua_State* L, const std::string& creator)>;
-    static void set_script_adopter(ScriptAdopter adopter);
+    static ScriptAdopter set_script_adopter(ScriptAdopter adopter);
 
     explicit LuaGameScripts(KestrelRoadGame* game) : game_(game) {}
     LuaGameScripts(const LuaGameScripts&) = delete;

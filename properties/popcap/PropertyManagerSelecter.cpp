@@ -1,4 +1,5 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "tovak/HookSlot.h"
 
 #include "properties/popcap/PopCapPropertyManager.h"
 
@@ -17,11 +18,7 @@ std::shared_ptr<PropertyManagerSelecter>& instance_slot()
     return s;
 }
 
-PropertyManagerSelecter::ManagerHook& manager_hook()
-{
-    static PropertyManagerSelecter::ManagerHook h;
-    return h;
-}
+constinit tovak::HookSlot<PropertyManagerSelecter::ManagerHook> manager_hook;
 
 PropertyManager& default_manager()
 {
@@ -36,7 +33,10 @@ void PropertyManagerSelecter::set_instance(std::shared_ptr<PropertyManagerSelect
 {
     instance_slot() = std::move(s);
 }
-void PropertyManagerSelecter::set_manager_hook(ManagerHook h) { manager_hook() = std::move(h); }
+PropertyManagerSelecter::ManagerHook PropertyManagerSelecter::set_manager_hook(ManagerHook h)
+{
+    return manager_hook.set(std::move(h));
+}
 
 PropertyManagerSelecter::~PropertyManagerSelecter()
 {

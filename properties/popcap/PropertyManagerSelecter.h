@@ -29,7 +29,7 @@ public:
 
     static PropertyManagerSelecter* instance();
     static void set_instance(std::shared_ptr<PropertyManagerSelecter> selecter);
-    static void set_manager_hook(ManagerHook hook);
+    static ManagerHook set_manager_hook(ManagerHook hook);
 
     PropertyManagerSelecter() = default;
     virtual ~PropertyManagerSelecter();

@@ -9,6 +9,7 @@
 #include "game/logic/Scenario.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -25,11 +26,7 @@ const char* const mirror_room_key = "mirror_room_name";
 
 BasicStrDup key(const char* text) { return BasicStrDup(std::string(text)); }
 
-ActionListRunner& action_list_runner()
-{
-    static ActionListRunner runner;
-    return runner;
-}
+constinit tovak::HookSlot<ActionListRunner> action_list_runner;
 
 void note_refused(const std::string& scene)
 {
@@ -141,7 +138,7 @@ void VLGame::close_mirror_room()
     return_scene_.clear();
 }
 
-void set_action_list_runner(ActionListRunner runner) { action_list_runner() = std::move(runner); }
+ActionListRunner set_action_list_runner(ActionListRunner runner) { return action_list_runner.set(std::move(runner)); }
 
 void run_actions(const kr_engine::ActionList& actions, logic::BaseScene* scene)
 {

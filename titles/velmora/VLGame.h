@@ -57,7 +57,7 @@ private:
 // Runs an action list with the scene as its context: the engine's shared runner, unless another is
 // set (null restores it).
 using ActionListRunner = std::function<void(const kr_engine::ActionList& actions, logic::BaseScene* scene)>;
-void set_action_list_runner(ActionListRunner runner);
+ActionListRunner set_action_list_runner(ActionListRunner runner);
 void run_actions(const kr_engine::ActionList& actions, logic::BaseScene* scene);
 
 // A "change_scene" to the scene with the default effect, not started anew, run alone with the

@@ -19,8 +19,6 @@ namespace tovak::popcap_game::velmora {
 
 namespace {
 
-const char* const common = popcap::common_property_manager_id;
-
 std::weak_ptr<GameResources> resources_of(const logic::BaseGame* game)
 {
     return game ? kr_engine::resources_of_game(*game) : nullptr;
@@ -36,7 +34,7 @@ std::shared_ptr<popcap::Animation3dButtonProp> VLInterfaceControl::make_button(c
 {
     const std::weak_ptr<GameResources> resources = resources_of(game());
     auto button = std::make_shared<popcap::Animation3dButtonProp>(
-        this, path, gui::GameResourcesPopCapA3DLoader::create(resources), common);
+        this, path, gui::GameResourcesPopCapA3DLoader::create(resources), popcap::common_property_manager_id);
     button->set_playing(true);
     button->set_sound(kr_engine::button_sound_id(sound));
     button->use_manual_finger_cursor();
@@ -59,7 +57,7 @@ void VLInterfaceControl::rebuild()
     mirror_button_ = make_button(mirror_path, "mirror");
     mirror_button_->set_on_click([this] { on_mirror_click(); });
     mirror_button_->set_image_loader(gui::GameResourcesPopCapImageLoader::create(resources_of(game())));
-    popcap::PopCapPropertyHolder node(mirror_path, common);
+    popcap::PopCapPropertyHolder node(mirror_path, popcap::common_property_manager_id);
     attach(mirror_button_.get(), node.int_value("deep_level", 2));
 }
 
@@ -74,12 +72,12 @@ void VLInterfaceControl::on_mirror_click()
     if (!scene)
         return;
     const std::string actions_path = std::string(mirror_path) + "/actions";
-    popcap::PopCapPropertyHolder holder(actions_path, common);
+    popcap::PopCapPropertyHolder holder(actions_path, popcap::common_property_manager_id);
     const std::string entries = holder.value("actions", "");
     if (entries.empty())
         return;
     kr_engine::ActionList actions;
-    kr_engine::read_actions(entries, actions_path, common, actions);
+    kr_engine::read_actions(entries, actions_path, popcap::common_property_manager_id, actions);
     if (!actions.empty())
         run_actions(actions, scene.get());
 }

@@ -14,6 +14,7 @@
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
+#include "tovak/HookSlot.h"
 #include "tovak/TextUsageLog.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
@@ -27,11 +28,7 @@ namespace {
 
 const char* const path = "root/gui/tasks";
 
-VLTasksControl::Sources& sources()
-{
-    static VLTasksControl::Sources s;
-    return s;
-}
+constinit tovak::HookSlot<VLTasksControl::Sources> sources;
 
 std::shared_ptr<GameResources> resources_of(const kr_engine::TasksGameObject* tasks)
 {
@@ -63,7 +60,7 @@ void VLTasksGameObject::attach_control(logic::ActionDispatcher& dispatcher,
     dispatcher.dispatch(AttachControlAction(control.get(), 1, scroll ? scroll->deep_level() : 2));
 }
 
-void VLTasksControl::set_sources(Sources s) { sources() = std::move(s); }
+VLTasksControl::Sources VLTasksControl::set_sources(Sources s) { return sources.set(std::move(s)); }
 
 VLTasksControl::VLTasksControl(kr_engine::TasksGameObject* tasks) : BaseTasksControl(tasks)
 {

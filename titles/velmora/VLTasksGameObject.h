@@ -53,7 +53,7 @@ public:
         std::function<std::shared_ptr<Sexy::Font>(const std::string& id)> font;
         std::function<void(const std::string& name)> sound;
     };
-    static void set_sources(Sources sources);
+    static Sources set_sources(Sources sources);
 
     // Reads "root/gui/tasks", loads the three animations and starts rolled up.
     explicit VLTasksControl(kr_engine::TasksGameObject* tasks);

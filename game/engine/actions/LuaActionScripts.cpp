@@ -7,6 +7,7 @@
 #include "game/scripting/ScriptHost.h"
 
 #include "tovak/Exception.h"
+#include "tovak/HookSlot.h"
 
 #include <lua.hpp>
 #include <luabind/detail/class_registry.hpp>
@@ -21,11 +22,7 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-GameScriptObjectMaker& object_maker()
-{
-    static GameScriptObjectMaker maker;
-    return maker;
-}
+constinit tovak::HookSlot<GameScriptObjectMaker> object_maker;
 
 lua_State* state_or_raise(const std::string& name)
 {
@@ -68,7 +65,10 @@ bool truth(const luabind::object& value)
 
 } // namespace
 
-void set_game_script_object_maker(GameScriptObjectMaker maker) { object_maker() = std::move(maker); }
+GameScriptObjectMaker set_game_script_object_maker(GameScriptObjectMaker maker)
+{
+    return object_maker.set(std::move(maker));
+}
 
 luabind::object game_script_object(lua_State* L, ActionGame* game)
 {

@@ -29,7 +29,7 @@ public:
 // when the state knows that class (nil without a game or without the class). The game's scripts
 // may install their own maker (an empty one restores the default).
 using GameScriptObjectMaker = std::function<luabind::adl::object(lua_State*, ActionGame*)>;
-void set_game_script_object_maker(GameScriptObjectMaker maker);
+GameScriptObjectMaker set_game_script_object_maker(GameScriptObjectMaker maker);
 luabind::adl::object game_script_object(lua_State* L, ActionGame* game);
 
 } // namespace tovak::popcap_game::kr_engine

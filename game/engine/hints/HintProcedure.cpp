@@ -21,6 +21,7 @@
 #include "resources/NamedProperties.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/WidgetManager.h"
+#include "tovak/HookSlot.h"
 #include "win32/MessageBox.h"
 
 #include <algorithm>
@@ -339,11 +340,7 @@ std::string HintProcedure::describe_hint(BaseHintData& hint, const std::string* 
 
 namespace {
 
-std::function<bool()>& control_key_query()
-{
-    static std::function<bool()> query;
-    return query;
-}
+constinit tovak::HookSlot<std::function<bool()>> control_key_query;
 
 bool control_key_held()
 {
@@ -355,7 +352,10 @@ bool control_key_held()
 
 } // namespace
 
-void HintProcedure::set_control_key_query(std::function<bool()> query) { control_key_query() = std::move(query); }
+std::function<bool()> HintProcedure::set_control_key_query(std::function<bool()> query)
+{
+    return control_key_query.set(std::move(query));
+}
 
 bool HintProcedure::give_hint()
 {

@@ -59,7 +59,7 @@ public:
 
     // Whether the Control key is held: the application's widget manager by default (false without
     // one); replaceable for tests (an empty function restores the default).
-    static void set_control_key_query(std::function<bool()> query);
+    static std::function<bool()> set_control_key_query(std::function<bool()> query);
 
     void set_hinter(std::shared_ptr<Hinter> hinter) { hinter_ = std::move(hinter); }
     const std::shared_ptr<Hinter>& hinter() const { return hinter_; }

@@ -25,6 +25,7 @@
 #include "game/logic/ObjectsStaticData.h"
 #include "game/scripting/GameScriptEvents.h"
 
+#include "tovak/HookSlot.h"
 #include "tovak/RuntimeRand.h"
 #include "tovak/StringHelpers.h"
 
@@ -498,11 +499,7 @@ bool Hinter::can_hint_take_item(InventoryItemSceneObject& item, const ObjectList
 
 namespace {
 
-LookAheadItemMaker& look_ahead_maker()
-{
-    static LookAheadItemMaker maker;
-    return maker;
-}
+constinit tovak::HookSlot<LookAheadItemMaker> look_ahead_maker;
 
 // Takes the object out of the game again on every way out.
 struct TemporaryGameObject {
@@ -520,7 +517,10 @@ struct TemporaryGameObject {
 
 } // namespace
 
-void set_look_ahead_item_maker(LookAheadItemMaker maker) { look_ahead_maker() = std::move(maker); }
+LookAheadItemMaker set_look_ahead_item_maker(LookAheadItemMaker maker)
+{
+    return look_ahead_maker.set(std::move(maker));
+}
 
 bool item_has_use_ahead(InventoryItemSceneObject& item)
 {

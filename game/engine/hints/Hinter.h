@@ -82,7 +82,7 @@ public:
 // game meanwhile. The inventory's library installs the maker; without one the look-ahead says no.
 using LookAheadItemMaker =
     std::function<std::shared_ptr<BaseInventorySlotGameObject>(const std::shared_ptr<InventoryItemSceneObject>& item)>;
-void set_look_ahead_item_maker(LookAheadItemMaker maker);
+LookAheadItemMaker set_look_ahead_item_maker(LookAheadItemMaker maker);
 // Would the item, once taken, have a target in a scene its actions name (a scene the game holds)?
 bool item_has_use_ahead(InventoryItemSceneObject& item);
 

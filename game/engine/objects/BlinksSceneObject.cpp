@@ -17,6 +17,7 @@
 #include "sexy/Image.h"
 #include "sexy/KeyCodes.h"
 #include "sexy/Rand.h"
+#include "tovak/HookSlot.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
@@ -27,11 +28,7 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-BlinksSceneObject::Services& services()
-{
-    static BlinksSceneObject::Services s;
-    return s;
-}
+constinit tovak::HookSlot<BlinksSceneObject::Services> services;
 
 int always_blink_override = -1;
 int cheat_override = -1;
@@ -67,7 +64,7 @@ std::shared_ptr<ContainerFaderSceneObject> find_open_fader(const logic::BaseScen
 
 } // namespace
 
-void BlinksSceneObject::set_services(Services s) { services() = std::move(s); }
+BlinksSceneObject::Services BlinksSceneObject::set_services(Services s) { return services.set(std::move(s)); }
 void BlinksSceneObject::override_always_blink(int value) { always_blink_override = value; }
 void BlinksSceneObject::override_cheat_enabled(int value) { cheat_override = value; }
 

@@ -41,7 +41,7 @@ public:
         std::function<bool(const MaterialSceneObject&)> held_in_hand;
         std::function<std::shared_ptr<GameDifficultRules>()> difficulty; // the current player's rules
     };
-    static void set_services(Services services); // empty members: the defaults
+    static Services set_services(Services services); // empty members: the defaults
     // "debug/@always_blink" and "debug/@cheat_enabled", unless overridden (0 off, 1 on, -1 back).
     static void override_always_blink(int value);
     static void override_cheat_enabled(int value);

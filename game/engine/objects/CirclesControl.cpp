@@ -23,6 +23,7 @@
 #include "media/RTImage.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/SysFontCache.h"
 #include "sexy/Graphics.h"
@@ -36,8 +37,6 @@
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
-
-const char* const common = "common_property_manager_id";
 
 std::shared_ptr<GameResources> game_resources_of(const logic::BaseSceneObject& object)
 {
@@ -96,7 +95,7 @@ CirclesControl::CirclesControl(CirclesSceneObject& circles)
     const ScreenMetrics metrics = screen_metrics();
     set_position({0, 0});
     set_dimensions({metrics.window_width, metrics.window_height});
-    settings_ = std::make_unique<popcap::PopCapPropertyHolder>("root/gui/circles", common);
+    settings_ = std::make_unique<popcap::PopCapPropertyHolder>("root/gui/circles", popcap::common_property_manager_id);
 }
 
 CirclesControl::~CirclesControl()
@@ -228,7 +227,7 @@ void CirclesControl::start_opening()
     items_.clear();
     popcap::PopCapPropertyHolder* holder = scene_object_->circles_properties().get();
     const std::string base = holder ? holder->path().str() + "/items/" : std::string("root/gui/circles/items/");
-    const std::string manager = holder ? holder->manager_id() : std::string(common);
+    const std::string manager = holder ? holder->manager_id() : std::string(popcap::common_property_manager_id);
     for (size_t i = 0; i < scene_object_->item_count(); ++i) {
         auto item = std::make_shared<ItemData>();
         item->name = scene_object_->item_name(i);

@@ -13,6 +13,7 @@
 #include "animation/render/AnimationRender.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "tovak/HookSlot.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/Control.h"
@@ -113,15 +114,14 @@ bool ClickPenaltyServices::press_is_useful_anyway(logic::BaseScene&) { return fa
 int ClickPenaltyServices::object_verdict(logic::BaseScene&, MaterialSceneObject&) { return -1; }
 namespace {
 
-ClickPenaltyServices::RunnableQuery& runnable_query()
-{
-    static ClickPenaltyServices::RunnableQuery query;
-    return query;
-}
+constinit tovak::HookSlot<ClickPenaltyServices::RunnableQuery> runnable_query;
 
 } // namespace
 
-void ClickPenaltyServices::set_runnable_query(RunnableQuery query) { runnable_query() = std::move(query); }
+ClickPenaltyServices::RunnableQuery ClickPenaltyServices::set_runnable_query(RunnableQuery query)
+{
+    return runnable_query.set(std::move(query));
+}
 
 bool ClickPenaltyServices::has_runnable_action(logic::BaseScene& scene, MaterialSceneObject& object)
 {

@@ -32,7 +32,7 @@ public:
     static void install(std::shared_ptr<ClickPenaltyServices> services); // null restores the defaults
     // The action runtime's answer whether a state's actions can run, used by the default services.
     using RunnableQuery = std::function<bool(logic::BaseScene&, MaterialSceneObject&)>;
-    static void set_runnable_query(RunnableQuery query);
+    static RunnableQuery set_runnable_query(RunnableQuery query);
 
     // An exit under the cursor, an inventory item or a scene object in hand: the press is useful.
     virtual bool press_is_useful_anyway(logic::BaseScene& scene);

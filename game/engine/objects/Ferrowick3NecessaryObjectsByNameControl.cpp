@@ -7,6 +7,7 @@
 
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "tovak/LogChannel.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
@@ -21,9 +22,9 @@ namespace {
 class TitlePanel : public popcap::Control {
 public:
     TitlePanel(const std::string& path, const std::shared_ptr<popcap::FontLoader>& fonts)
-        : holder_(this, path, "common_property_manager_id")
+        : holder_(this, path, popcap::common_property_manager_id)
     {
-        spots_.add_spot(gui::SpotsPanelTextSpot::create(path + "/text", "common_property_manager_id", fonts));
+        spots_.add_spot(gui::SpotsPanelTextSpot::create(path + "/text", popcap::common_property_manager_id, fonts));
     }
     void draw(Sexy::Graphics& g) override { spots_.draw_spots(g); }
 

@@ -13,6 +13,7 @@
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/NamedProperties.h"
+#include "tovak/HookSlot.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
@@ -24,11 +25,7 @@ constexpr int32_t item_version = 2;
 const std::string common_item_path = "root/common/inventory_item";
 const std::string item_template = "root/templates/object_types/inventory_item";
 
-InventoryItemSceneObject::ReachabilityTest& reachability_test()
-{
-    static InventoryItemSceneObject::ReachabilityTest test;
-    return test;
-}
+constinit tovak::HookSlot<InventoryItemSceneObject::ReachabilityTest> reachability_test;
 
 void import_template(const popcap::PopCapPropertyHolder& holder, const std::string& template_path)
 {
@@ -40,7 +37,10 @@ void import_template(const popcap::PopCapPropertyHolder& holder, const std::stri
 
 } // namespace
 
-void InventoryItemSceneObject::set_reachability_test(ReachabilityTest test) { reachability_test() = std::move(test); }
+InventoryItemSceneObject::ReachabilityTest InventoryItemSceneObject::set_reachability_test(ReachabilityTest test)
+{
+    return reachability_test.set(std::move(test));
+}
 
 InventoryItemSceneObject::InventoryItemSceneObject(const std::string& name, int deep_level)
     : MaterialSceneObject(name, deep_level), slot_name_(name)

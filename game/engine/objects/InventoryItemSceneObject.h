@@ -14,7 +14,7 @@ public:
     // Whether the player can reach and take the item now (the hint search's answer); until one is
     // installed every item counts as reachable.
     using ReachabilityTest = std::function<bool(InventoryItemSceneObject& item)>;
-    static void set_reachability_test(ReachabilityTest test);
+    static ReachabilityTest set_reachability_test(ReachabilityTest test);
 
     InventoryItemSceneObject() = default;
     InventoryItemSceneObject(const std::string& name, int deep_level);

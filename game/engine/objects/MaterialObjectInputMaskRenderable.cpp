@@ -7,16 +7,13 @@
 #include "media/ExtendedMemoryImage.h"
 #include "media/OpacityMapImage.h"
 #include "sexy/Image.h"
+#include "tovak/HookSlot.h"
 
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-MaterialObjectInputMaskRenderable::HandQuery& hand_query()
-{
-    static MaterialObjectInputMaskRenderable::HandQuery query;
-    return query;
-}
+constinit tovak::HookSlot<MaterialObjectInputMaskRenderable::HandQuery> hand_query;
 
 bool held(const MaterialSceneObject& object)
 {
@@ -31,9 +28,7 @@ bool held(const MaterialSceneObject& object)
 
 MaterialObjectInputMaskRenderable::HandQuery MaterialObjectInputMaskRenderable::set_hand_query(HandQuery query)
 {
-    HandQuery old = std::move(hand_query());
-    hand_query() = std::move(query);
-    return old;
+    return hand_query.set(std::move(query));
 }
 
 MaterialObjectInputMaskRenderable::MaterialObjectInputMaskRenderable(const std::weak_ptr<MaterialSceneObject>& object)

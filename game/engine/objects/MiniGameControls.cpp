@@ -13,6 +13,7 @@
 #include "animation/render/AnimationRender.h"
 #include "app/App.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/SysFontCache.h"
 #include "sexy/Graphics.h"
@@ -68,7 +69,7 @@ MiniGameCallback::MiniGameCallback(BaseMiniGameSceneObject& host, const std::sha
         input_handler_ = scene_input_handler(*scene);
     if (in_design_mode()) {
         // Shown in the live editor beside the mini-game's own keys.
-        popcap::PopCapPropertyHolder common("root/common/mini_games", "common_property_manager_id");
+        popcap::PopCapPropertyHolder common("root/common/mini_games", popcap::common_property_manager_id);
         common.position_value("exit_rect_pos", math::Point2<int>(0, 0));
         common.dimensions_value("exit_rect_dim", math::Dimensions2<int>(0, 0));
         common.value("exit_rect_cursor", "leave_mini_game");

@@ -22,8 +22,6 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const manager_id = "common_property_manager_id";
-
 class ResourceImages : public popcap::ImageLoader {
 public:
     explicit ResourceImages(std::shared_ptr<GameResources> resources) : resources_(std::move(resources)) {}
@@ -51,25 +49,29 @@ MovieSkipControl::MovieSkipControl(std::shared_ptr<GameResources> resources)
     : Control("movie_skip", ""), resources_(std::move(resources)), button_(std::make_shared<gui::ButtonWithSpots>())
 {
     const std::string skip = skip_path;
-    properties::PropertyManager* manager = popcap::property_manager(manager_id);
+    properties::PropertyManager* manager = popcap::property_manager(popcap::common_property_manager_id);
     wide_available_ = manager && manager->find(skip + "/wide") && !manager->is_modified();
     if (in_design_mode() && manager && manager->find(skip + "/back") && !manager->is_modified()) {
         // The older layout kept the image below the skip node and the rectangle on the node itself.
-        properties::copy_properties(skip + "/back", manager_id, skip + "/button/back", manager_id, true, true);
-        properties::copy_properties(skip, manager_id, skip + "/normal", manager_id, false, true);
+        properties::copy_properties(skip + "/back", popcap::common_property_manager_id, skip + "/button/back",
+                                    popcap::common_property_manager_id, true, true);
+        properties::copy_properties(skip, popcap::common_property_manager_id, skip + "/normal",
+                                    popcap::common_property_manager_id, false, true);
     }
     screen_size(seen_width_, seen_height_);
     const bool wide_screen = seen_width_ * 3 != seen_height_ * 4;
     layout_path_ = skip + (wide_available_ && wide_screen ? "/wide" : "/normal");
 
-    holder_ = std::make_shared<popcap::PropertyControlHolder>(button_.get(), layout_path_, manager_id);
+    holder_ = std::make_shared<popcap::PropertyControlHolder>(button_.get(), layout_path_,
+                                                              popcap::common_property_manager_id);
     button_->set_property_holder(holder_);
     button_->use_widget_finger_cursor();
     button_->set_on_click([this] { skip_requested_ = true; });
-    popcap::register_property_view(skip + "/button/back", manager_id, "root/templates/gui/button/image");
-    button_->add_spot(
-        gui::ImageButtonSpot::create(skip + "/button/back", manager_id, std::make_shared<ResourceImages>(resources_)),
-        0);
+    popcap::register_property_view(skip + "/button/back", popcap::common_property_manager_id,
+                                   "root/templates/gui/button/image");
+    button_->add_spot(gui::ImageButtonSpot::create(skip + "/button/back", popcap::common_property_manager_id,
+                                                   std::make_shared<ResourceImages>(resources_)),
+                      0);
     if (in_design_mode()) {
         const math::Point2<int> from = button_->spots_position();
         const math::Point2<int> to = button_->spots_end_position();
@@ -79,7 +81,8 @@ MovieSkipControl::MovieSkipControl(std::shared_ptr<GameResources> resources)
         }
     }
     if (!wide_available_) {
-        popcap::Tooltip::register_border_link_properties(button_.get(), layout_path_, manager_id);
+        popcap::Tooltip::register_border_link_properties(button_.get(), layout_path_,
+                                                         popcap::common_property_manager_id);
         border_linked_ = true;
     }
     button_->set_visible(false);
@@ -165,7 +168,8 @@ void MovieSkipControl::update(float seconds)
     if (width != seen_width_ || height != seen_height_) {
         button_->set_position(holder_->position_value("position", button_->position()));
         if (border_linked_)
-            popcap::Tooltip::register_border_link_properties(button_.get(), layout_path_, manager_id);
+            popcap::Tooltip::register_border_link_properties(button_.get(), layout_path_,
+                                                             popcap::common_property_manager_id);
         seen_width_ = width;
         seen_height_ = height;
     }

@@ -15,6 +15,7 @@
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/SplitList.h"
 #include "sexy/Rand.h"
+#include "tovak/HookSlot.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
@@ -28,29 +29,13 @@ namespace {
 
 using ItemPtr = NecessaryObjectsByContourSceneObject::ItemPtr;
 
-NecessaryObjectsByContourSceneObject::FlightMaker& flight_maker()
-{
-    static NecessaryObjectsByContourSceneObject::FlightMaker maker;
-    return maker;
-}
+constinit tovak::HookSlot<NecessaryObjectsByContourSceneObject::FlightMaker> flight_maker;
 
-NecessaryObjectsByContourSceneObject::ControlMaker& control_maker()
-{
-    static NecessaryObjectsByContourSceneObject::ControlMaker maker;
-    return maker;
-}
+constinit tovak::HookSlot<NecessaryObjectsByContourSceneObject::ControlMaker> control_maker;
 
-std::function<bool(const std::string&)>& interface_mode_query()
-{
-    static std::function<bool(const std::string&)> query;
-    return query;
-}
+constinit tovak::HookSlot<std::function<bool(const std::string&)>> interface_mode_query;
 
-std::function<int()>& random_source()
-{
-    static std::function<int()> source;
-    return source;
-}
+constinit tovak::HookSlot<std::function<int()>> random_source;
 
 int draw() { return random_source() ? random_source()() : Sexy::Rand(); }
 
@@ -71,15 +56,24 @@ constexpr uint32_t min_reference_bytes = 4;
 
 } // namespace
 
-void NecessaryObjectsByContourSceneObject::set_flight_maker(FlightMaker maker) { flight_maker() = std::move(maker); }
-void NecessaryObjectsByContourSceneObject::set_control_maker(ControlMaker maker) { control_maker() = std::move(maker); }
-void NecessaryObjectsByContourSceneObject::set_interface_mode_query(std::function<bool(const std::string&)> query)
+NecessaryObjectsByContourSceneObject::FlightMaker
+NecessaryObjectsByContourSceneObject::set_flight_maker(FlightMaker maker)
 {
-    interface_mode_query() = std::move(query);
+    return flight_maker.set(std::move(maker));
 }
-void NecessaryObjectsByContourSceneObject::set_random_source(std::function<int()> source)
+NecessaryObjectsByContourSceneObject::ControlMaker
+NecessaryObjectsByContourSceneObject::set_control_maker(ControlMaker maker)
 {
-    random_source() = std::move(source);
+    return control_maker.set(std::move(maker));
+}
+std::function<bool(const std::string&)>
+NecessaryObjectsByContourSceneObject::set_interface_mode_query(std::function<bool(const std::string&)> query)
+{
+    return interface_mode_query.set(std::move(query));
+}
+std::function<int()> NecessaryObjectsByContourSceneObject::set_random_source(std::function<int()> source)
+{
+    return random_source.set(std::move(source));
 }
 
 NecessaryObjectsByContourSceneObject::NecessaryObjectsByContourSceneObject()

@@ -74,11 +74,12 @@ public:
         const math::Dimensions2<int>& size, std::function<void()> on_end)>;
     using ControlMaker =
         std::function<std::shared_ptr<NecessaryObjectsByContourControl>(NecessaryObjectsByContourSceneObject&)>;
-    static void set_flight_maker(FlightMaker maker);
-    static void set_control_maker(ControlMaker maker); // no panel until one is installed
+    static FlightMaker set_flight_maker(FlightMaker maker);
+    static ControlMaker set_control_maker(ControlMaker maker); // no panel until one is installed
     // Whether an interface mode is enabled for the game; every mode is until a query is installed.
-    static void set_interface_mode_query(std::function<bool(const std::string&)> query);
-    static void set_random_source(std::function<int()> source); // the framework's by default
+    static std::function<bool(const std::string&)>
+    set_interface_mode_query(std::function<bool(const std::string&)> query);
+    static std::function<int()> set_random_source(std::function<int()> source); // the framework's by default
 
     NecessaryObjectsByContourSceneObject();
     ~NecessaryObjectsByContourSceneObject() override;

@@ -25,6 +25,7 @@
 #include "sexy/Image.h"
 #include "sexy/Rand.h"
 #include "sexy/SysFont.h"
+#include "tovak/HookSlot.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/PropertySpotHolder.h"
@@ -41,11 +42,7 @@ namespace {
 
 const char* const settings_node = "root/gui/necessary_objects_by_name";
 
-NecessaryObjectsByNameControl::FontSource& font_source()
-{
-    static NecessaryObjectsByNameControl::FontSource source;
-    return source;
-}
+constinit tovak::HookSlot<NecessaryObjectsByNameControl::FontSource> font_source;
 
 template <class Vector>
 void check_index(const Vector& v, size_t i)
@@ -87,14 +84,17 @@ bool can_take_now(ItemByNameSceneObject& object)
 
 } // namespace
 
-void NecessaryObjectsByNameControl::set_font_source(FontSource source) { font_source() = std::move(source); }
+NecessaryObjectsByNameControl::FontSource NecessaryObjectsByNameControl::set_font_source(FontSource source)
+{
+    return font_source.set(std::move(source));
+}
 
 NecessaryObjectsByNameControl::NecessaryObjectsByNameControl(NecessaryObjectsByNameSceneObject& owner)
     : NecessaryObjectsByNameControl(owner, is_wide_screen())
 {}
 
 NecessaryObjectsByNameControl::NecessaryObjectsByNameControl(NecessaryObjectsByNameSceneObject& owner, bool wide)
-    : Control("necessary_objects_by_name", "common_property_manager_id"), owner_(owner),
+    : Control("necessary_objects_by_name", popcap::common_property_manager_id), owner_(owner),
       path_(std::string(settings_node) + (wide ? "_wide" : ""))
 {
     holder_ = std::make_unique<popcap::PropertyControlHolder>(this, math::Point2<int>(0, 618),
@@ -138,7 +138,7 @@ NecessaryObjectsByNameControl::NecessaryObjectsByNameControl(NecessaryObjectsByN
     active_color_ = lang_holder_->color_value(
         "active_color", Sexy::Color(255, 255, 255),
         std::make_shared<PropertyValueUpdater<Sexy::Color>>([this](const Sexy::Color& c) { active_color_ = c; }));
-    popcap::Tooltip::register_border_link_properties(this, path_, "common_property_manager_id");
+    popcap::Tooltip::register_border_link_properties(this, path_, popcap::common_property_manager_id);
 }
 
 NecessaryObjectsByNameControl::~NecessaryObjectsByNameControl()

@@ -43,7 +43,7 @@ public:
     };
     // Where every font text is resolved when set (tests set it); else a system font or the game's resources.
     using FontSource = std::function<std::shared_ptr<Sexy::Font>(const std::string& id)>;
-    static void set_font_source(FontSource source);
+    static FontSource set_font_source(FontSource source);
 
     explicit NecessaryObjectsByNameControl(NecessaryObjectsByNameSceneObject& owner);
     NecessaryObjectsByNameControl(NecessaryObjectsByNameSceneObject& owner, bool wide);

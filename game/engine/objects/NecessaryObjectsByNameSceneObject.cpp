@@ -25,6 +25,7 @@
 #include "resources/GameResources.h"
 #include "resources/SplitList.h"
 #include "sexy/Rand.h"
+#include "tovak/HookSlot.h"
 #include "tovak/RuntimeRand.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -41,19 +42,11 @@ namespace {
 constexpr int32_t saved_version = 2;
 constexpr uint32_t min_reference_bytes = 4;
 
-std::function<int()>& random_source()
-{
-    static std::function<int()> source;
-    return source;
-}
+constinit tovak::HookSlot<std::function<int()>> random_source;
 
 int draw() { return random_source() ? random_source()() : Sexy::Rand(); }
 
-std::function<int()>& shuffle_source()
-{
-    static std::function<int()> source;
-    return source;
-}
+constinit tovak::HookSlot<std::function<int()>> shuffle_source;
 
 // 0..32767 from the runtime's shared sequence.
 int shuffle_draw() { return shuffle_source() ? shuffle_source()() : runtime_rand(); }
@@ -214,23 +207,19 @@ NecessaryObjectsByNameSceneObject::NecessaryObjectsByNameSceneObject()
 
 NecessaryObjectsByNameSceneObject::~NecessaryObjectsByNameSceneObject() { *alive_ = false; }
 
-void NecessaryObjectsByNameSceneObject::set_random_source(std::function<int()> source)
+std::function<int()> NecessaryObjectsByNameSceneObject::set_random_source(std::function<int()> source)
 {
-    random_source() = std::move(source);
+    return random_source.set(std::move(source));
 }
 
-void NecessaryObjectsByNameSceneObject::set_shuffle_source(std::function<int()> source)
+std::function<int()> NecessaryObjectsByNameSceneObject::set_shuffle_source(std::function<int()> source)
 {
-    shuffle_source() = std::move(source);
+    return shuffle_source.set(std::move(source));
 }
 
 namespace {
 
-std::function<void(const std::string&)>& statistics_sink()
-{
-    static std::function<void(const std::string&)> sink;
-    return sink;
-}
+constinit tovak::HookSlot<std::function<void(const std::string&)>> statistics_sink;
 
 void post_statistics(const std::string& event)
 {
@@ -242,9 +231,10 @@ void post_statistics(const std::string& event)
 
 } // namespace
 
-void NecessaryObjectsByNameSceneObject::set_statistics_sink(std::function<void(const std::string&)> sink)
+std::function<void(const std::string&)>
+NecessaryObjectsByNameSceneObject::set_statistics_sink(std::function<void(const std::string&)> sink)
 {
-    statistics_sink() = std::move(sink);
+    return statistics_sink.set(std::move(sink));
 }
 
 NecessaryObjectsByNameSceneObject::Item NecessaryObjectsByNameSceneObject::entry(size_t i) const

@@ -102,11 +102,11 @@ public:
     void finish_take(const Item& object);
 
     // Where the random numbers come from (the framework's generator unless set; tests seed it).
-    static void set_random_source(std::function<int()> source);
+    static std::function<int()> set_random_source(std::function<int()> source);
     // The 0..32767 source of the unique-place shuffle.
-    static void set_shuffle_source(std::function<int()> source);
+    static std::function<int()> set_shuffle_source(std::function<int()> source);
     // Where the usage-statistics events go (the statistics client unless set; tests record them).
-    static void set_statistics_sink(std::function<void(const std::string&)> sink);
+    static std::function<void(const std::string&)> set_statistics_sink(std::function<void(const std::string&)> sink);
 
 private:
     void on_action(const logic::BaseAction& action);

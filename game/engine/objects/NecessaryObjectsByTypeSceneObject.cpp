@@ -13,6 +13,7 @@
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/SplitList.h"
+#include "tovak/HookSlot.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
@@ -24,17 +25,9 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-NecessaryObjectsByTypeSceneObject::FlightMaker& flight_maker()
-{
-    static NecessaryObjectsByTypeSceneObject::FlightMaker maker;
-    return maker;
-}
+constinit tovak::HookSlot<NecessaryObjectsByTypeSceneObject::FlightMaker> flight_maker;
 
-std::function<void(const std::string&)>& sound_player()
-{
-    static std::function<void(const std::string&)> player;
-    return player;
-}
+constinit tovak::HookSlot<std::function<void(const std::string&)>> sound_player;
 
 const std::string* kind_of(const logic::BaseSceneObject* object)
 {
@@ -49,10 +42,14 @@ constexpr uint32_t min_reference_bytes = 8;
 
 } // namespace
 
-void NecessaryObjectsByTypeSceneObject::set_flight_maker(FlightMaker maker) { flight_maker() = std::move(maker); }
-void NecessaryObjectsByTypeSceneObject::set_sound_player(std::function<void(const std::string&)> player)
+NecessaryObjectsByTypeSceneObject::FlightMaker NecessaryObjectsByTypeSceneObject::set_flight_maker(FlightMaker maker)
 {
-    sound_player() = std::move(player);
+    return flight_maker.set(std::move(maker));
+}
+std::function<void(const std::string&)>
+NecessaryObjectsByTypeSceneObject::set_sound_player(std::function<void(const std::string&)> player)
+{
+    return sound_player.set(std::move(player));
 }
 
 NecessaryObjectsByTypeSceneObject::NecessaryObjectsByTypeSceneObject()

@@ -57,9 +57,9 @@ public:
     using FlightMaker = std::function<std::shared_ptr<BaseRenderable>(
         const std::shared_ptr<Sexy::Image>& picture, const math::Point2<int>& start, int slot_index,
         const std::shared_ptr<BaseInventoryControl>& panel, std::function<void()> on_end)>;
-    static void set_flight_maker(FlightMaker maker);
+    static FlightMaker set_flight_maker(FlightMaker maker);
     // Plays a sound of the engine by its name; nothing until one is installed.
-    static void set_sound_player(std::function<void(const std::string&)> player);
+    static std::function<void(const std::string&)> set_sound_player(std::function<void(const std::string&)> player);
 
     NecessaryObjectsByTypeSceneObject();
     ~NecessaryObjectsByTypeSceneObject() override;

@@ -5,6 +5,7 @@
 #include "game/engine/objects/objects_local.h"
 
 #include "sexy/Image.h"
+#include "tovak/HookSlot.h"
 
 #include <algorithm>
 
@@ -12,17 +13,9 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-ConditionsTest& conditions_hook()
-{
-    static ConditionsTest hook;
-    return hook;
-}
+constinit tovak::HookSlot<ConditionsTest> conditions_hook;
 
-InputMaskLayerRefresh& refresh_hook()
-{
-    static InputMaskLayerRefresh hook;
-    return hook;
-}
+constinit tovak::HookSlot<InputMaskLayerRefresh> refresh_hook;
 
 // The picture by which an object is tested where it is drawn: its box on the screen and its image
 // (none: the whole box counts).
@@ -71,18 +64,11 @@ bool opaque_at(const Footprint& f, int x, int y)
 
 } // namespace
 
-ConditionsTest set_conditions_test(ConditionsTest test)
-{
-    ConditionsTest old = std::move(conditions_hook());
-    conditions_hook() = std::move(test);
-    return old;
-}
+ConditionsTest set_conditions_test(ConditionsTest test) { return conditions_hook.set(std::move(test)); }
 
 InputMaskLayerRefresh set_input_mask_layer_refresh(InputMaskLayerRefresh refresh)
 {
-    InputMaskLayerRefresh old = std::move(refresh_hook());
-    refresh_hook() = std::move(refresh);
-    return old;
+    return refresh_hook.set(std::move(refresh));
 }
 
 bool test_object_conditions(const NamedProperties& record, logic::BaseScene* scene)

@@ -36,6 +36,7 @@
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/Factory.h"
+#include "tovak/HookSlot.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/xml/Document.h"
 
@@ -61,17 +62,7 @@ std::map<std::string, SceneObjectMaker>& makers()
     return table;
 }
 
-std::function<std::shared_ptr<RenderableSceneObject>(const std::string&)>& multi_object_maker()
-{
-    static std::function<std::shared_ptr<RenderableSceneObject>(const std::string&)> maker;
-    return maker;
-}
-
-LayerPositionsReader& layer_positions_reader()
-{
-    static LayerPositionsReader reader;
-    return reader;
-}
+constinit tovak::HookSlot<LayerPositionsReader> layer_positions_reader;
 
 // The first form of each type.
 SceneObjectMaker first_form(const std::string& type)
@@ -130,12 +121,10 @@ bool is_object_id(const std::string& id)
 
 void set_scene_object_maker(const std::string& type, SceneObjectMaker maker) { makers()[type] = std::move(maker); }
 
-void set_multi_object_maker(std::function<std::shared_ptr<RenderableSceneObject>(const std::string& name)> maker)
+LayerPositionsReader set_layer_positions_reader(LayerPositionsReader reader)
 {
-    multi_object_maker() = std::move(maker);
+    return layer_positions_reader.set(std::move(reader));
 }
-
-void set_layer_positions_reader(LayerPositionsReader reader) { layer_positions_reader() = std::move(reader); }
 
 void create_scene_objects(const std::vector<std::string>& names, const std::string& scene, MultiObjectTable& table,
                           SceneObjects& out, bool design)
@@ -252,9 +241,7 @@ void build_scene_objects_only(const std::string& scene, ObjectResources& resourc
     create_scene_objects(names, scene, table, out, design);
     for (const auto& [multi_name, members] : table) {
         if (members.size() >= 2) {
-            std::shared_ptr<RenderableSceneObject> multi =
-                multi_object_maker() ? multi_object_maker()(multi_name)
-                                     : std::make_shared<MultiItemByNameSceneObject>(multi_name, 0);
+            std::shared_ptr<RenderableSceneObject> multi = std::make_shared<MultiItemByNameSceneObject>(multi_name, 0);
             auto* group = dynamic_cast<ItemGroup*>(multi.get());
             for (const auto& weak : members) {
                 auto member = weak.lock();

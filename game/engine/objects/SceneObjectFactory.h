@@ -46,8 +46,7 @@ public:
 
 // Replaces the class of an object type (an empty maker puts the type's first form back).
 void set_scene_object_maker(const std::string& type, SceneObjectMaker maker);
-void set_multi_object_maker(std::function<std::shared_ptr<RenderableSceneObject>(const std::string& name)> maker);
-void set_layer_positions_reader(LayerPositionsReader reader);
+LayerPositionsReader set_layer_positions_reader(LayerPositionsReader reader);
 
 // Every object of the scene from the ids of its resources (ascending); out is cleared first. In
 // design mode the language's object-names file follows the scene's objects.

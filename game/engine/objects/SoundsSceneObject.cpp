@@ -10,6 +10,7 @@
 #include "resources/AmbientSoundsManager.h"
 #include "resources/SoundResources.h"
 #include "resources/SplitList.h"
+#include "tovak/HookSlot.h"
 #include "tovak/RuntimeRand.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -20,17 +21,9 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-std::function<std::shared_ptr<AmbientSoundsManager>()>& manager_maker()
-{
-    static std::function<std::shared_ptr<AmbientSoundsManager>()> maker;
-    return maker;
-}
+constinit tovak::HookSlot<std::function<std::shared_ptr<AmbientSoundsManager>()>> manager_maker;
 
-std::function<int()>& random_source()
-{
-    static std::function<int()> source;
-    return source;
-}
+constinit tovak::HookSlot<std::function<int()>> random_source;
 
 int draw() { return random_source() ? random_source()() : runtime_rand(); }
 
@@ -45,12 +38,16 @@ AmbientSource* ambient_source(const logic::BaseScene& scene)
 
 } // namespace
 
-void SoundsSceneObject::set_manager_maker(std::function<std::shared_ptr<AmbientSoundsManager>()> maker)
+std::function<std::shared_ptr<AmbientSoundsManager>()>
+SoundsSceneObject::set_manager_maker(std::function<std::shared_ptr<AmbientSoundsManager>()> maker)
 {
-    manager_maker() = std::move(maker);
+    return manager_maker.set(std::move(maker));
 }
 
-void SoundsSceneObject::set_random_source(std::function<int()> source) { random_source() = std::move(source); }
+std::function<int()> SoundsSceneObject::set_random_source(std::function<int()> source)
+{
+    return random_source.set(std::move(source));
+}
 
 float SoundsSceneObject::random_delay(const Range& range)
 {

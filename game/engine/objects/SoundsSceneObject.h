@@ -44,9 +44,10 @@ public:
         float from, to, duration, time_left;
     };
     // The manager made at each attach (a plain one unless a maker is installed).
-    static void set_manager_maker(std::function<std::shared_ptr<AmbientSoundsManager>()> maker);
+    static std::function<std::shared_ptr<AmbientSoundsManager>()>
+    set_manager_maker(std::function<std::shared_ptr<AmbientSoundsManager>()> maker);
     // The runtime's shared pseudo-random generator (`rand`) unless a source is installed.
-    static void set_random_source(std::function<int()> source);
+    static std::function<int()> set_random_source(std::function<int()> source);
     // min + (r1 mod (max - min)) - 0.5 + (r2 mod 100) / 100; min when max is not above it.
     static float random_delay(const Range& range);
 

@@ -8,7 +8,7 @@
 namespace tovak::popcap_game::kr_engine {
 
 using CursorMover = std::function<void(const math::Point2<int>& point)>;
-void set_cursor_mover(CursorMover mover);
+CursorMover set_cursor_mover(CursorMover mover);
 
 // "set_cursor_position": nothing while the last input came from touch; otherwise each coordinate
 // gets 0.5 added and is truncated toward zero, the widget manager maps the point into its area, and

@@ -30,6 +30,7 @@
 #include "resources/SplitList.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/WidgetManager.h"
+#include "tovak/HookSlot.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "win32/MessageBox.h"
@@ -44,11 +45,7 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-CursorMover& cursor_mover()
-{
-    static CursorMover mover;
-    return mover;
-}
+constinit tovak::HookSlot<CursorMover> cursor_mover;
 
 // Truncated toward zero and held to the int range; not a number gives 0.
 int truncated(float v)
@@ -191,7 +188,7 @@ bool active_zone_dev_mode()
 
 } // namespace
 
-void set_cursor_mover(CursorMover mover) { cursor_mover() = std::move(mover); }
+CursorMover set_cursor_mover(CursorMover mover) { return cursor_mover.set(std::move(mover)); }
 
 void set_cursor_position(const math::Point2<float>& point)
 {

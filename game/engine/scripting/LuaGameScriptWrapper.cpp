@@ -20,6 +20,7 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/ErrorInfo.h"
 #include "tovak/ExceptionText.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -33,11 +34,7 @@ namespace {
 
 constexpr int32_t script_version = 0;
 
-LuaGameScriptWrapper::AreaSource& area_source()
-{
-    static LuaGameScriptWrapper::AreaSource source;
-    return source;
-}
+constinit tovak::HookSlot<LuaGameScriptWrapper::AreaSource> area_source;
 
 LuaGameScriptWrapper::Area capture_area()
 {
@@ -53,7 +50,10 @@ int rounded(float value) { return int(std::lround(value)); }
 
 } // namespace
 
-void LuaGameScriptWrapper::set_capture_area_source(AreaSource source) { area_source() = std::move(source); }
+LuaGameScriptWrapper::AreaSource LuaGameScriptWrapper::set_capture_area_source(AreaSource source)
+{
+    return area_source.set(std::move(source));
+}
 
 LuaGameScriptWrapper::~LuaGameScriptWrapper()
 {

@@ -80,7 +80,7 @@ public:
     };
     using AreaSource = std::function<Area()>;
     // Tests give their own screen; an empty source restores the application's.
-    static void set_capture_area_source(AreaSource source);
+    static AreaSource set_capture_area_source(AreaSource source);
 
     // The registry keeps the script by a shared pointer; the wrapper learns it for its drawing.
     void set_self(const std::shared_ptr<LuaGameScriptWrapper>& self) { self_ = self; }

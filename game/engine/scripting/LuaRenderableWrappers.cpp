@@ -23,6 +23,7 @@
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/SplitList.h"
 #include "sexy/Graphics.h"
@@ -38,7 +39,6 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const common_manager = "common_property_manager_id";
 const char* const dialog_button_path = "root/common/dialog/button";
 
 logic::ActionDispatcher* dispatcher_of(logic::BaseGame* game)
@@ -226,7 +226,7 @@ std::shared_ptr<SceneObjectRenderableInterface> LuaSpotsPanelRenderableWrapper::
 {
     const std::shared_ptr<GameResources> resources = resources_of(game_);
     auto made = std::make_shared<SpotsPanelSceneObjectRenderable>(
-        "root/gui/lua_spots_panel/" + name_, common_manager, deep_level(),
+        "root/gui/lua_spots_panel/" + name_, popcap::common_property_manager_id, deep_level(),
         gui::GameResourcesFontLoader::create(resources), gui::GameResourcesImageLoader::create(resources));
     panel_ = made;
     return made;
@@ -369,11 +369,12 @@ bool LuaButtonRenderableWrapper::ButtonRenderable::hit_test(const math::Point2<i
 
 LuaButtonRenderableWrapper::LuaButtonRenderableWrapper(logic::BaseGame* game, const std::string& path,
                                                        std::function<void()> on_click)
-    : game_(game), path_(path), holder_(std::make_shared<popcap::PopCapPropertyHolder>(path, common_manager)),
+    : game_(game), path_(path),
+      holder_(std::make_shared<popcap::PopCapPropertyHolder>(path, popcap::common_property_manager_id)),
       control_(std::make_shared<gui::ButtonWithSpots>())
 {
     if (design_mode()) {
-        popcap::PopCapPropertyHolder dialog(dialog_button_path, common_manager);
+        popcap::PopCapPropertyHolder dialog(dialog_button_path, popcap::common_property_manager_id);
         (void)dialog.value("sound", popcap::Skin::data_path("sounds/dialog_button_%state%"));
     }
     // The dialogs' button settings stand behind the button's own.
@@ -423,16 +424,19 @@ void LuaButtonRenderableWrapper::rebuild_spots(const std::string& list)
         const std::string kind = strip_number_suffix(name);
         const std::string path = base + name;
         if (kind == "text") {
-            popcap::register_property_view(path, common_manager, "root/templates/gui/button/text");
-            control_->add_spot(gui::TextButtonSpot::create(path, common_manager, fonts), 0);
+            popcap::register_property_view(path, popcap::common_property_manager_id, "root/templates/gui/button/text");
+            control_->add_spot(gui::TextButtonSpot::create(path, popcap::common_property_manager_id, fonts), 0);
         } else if (kind == "image") {
-            popcap::register_property_view(path, common_manager, "root/templates/gui/button/image");
-            (void)popcap::PopCapPropertyHolder(path, common_manager).bool_value("common_resource", true);
-            control_->add_spot(gui::ImageButtonSpot::create(path, common_manager, images), 0);
+            popcap::register_property_view(path, popcap::common_property_manager_id, "root/templates/gui/button/image");
+            (void)popcap::PopCapPropertyHolder(path, popcap::common_property_manager_id)
+                .bool_value("common_resource", true);
+            control_->add_spot(gui::ImageButtonSpot::create(path, popcap::common_property_manager_id, images), 0);
         } else if (kind == "animation") {
-            popcap::register_property_view(path, common_manager, "root/templates/gui/button/animation");
-            (void)popcap::PopCapPropertyHolder(path, common_manager).bool_value("common_resource", true);
-            control_->add_spot(gui::A3DButtonSpot::create(path, common_manager, animations), 0);
+            popcap::register_property_view(path, popcap::common_property_manager_id,
+                                           "root/templates/gui/button/animation");
+            (void)popcap::PopCapPropertyHolder(path, popcap::common_property_manager_id)
+                .bool_value("common_resource", true);
+            control_->add_spot(gui::A3DButtonSpot::create(path, popcap::common_property_manager_id, animations), 0);
         }
     }
     if (control_->spots().empty()) {

@@ -10,6 +10,7 @@
 #include "game/logic/GameSession.h"
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
@@ -20,8 +21,6 @@
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
-
-const std::string common_manager = "common_property_manager_id";
 
 std::shared_ptr<NamedProperties> record(const char* name)
 {
@@ -165,7 +164,7 @@ void LuaSceneMiniGameWrapper::try_to_enter()
     if (!can_complete() || completed_ || block_entered_)
         return;
     auto enter = record("enter_skipable_block", name());
-    popcap::PopCapPropertyHolder block("root/common/skipable_block", common_manager);
+    popcap::PopCapPropertyHolder block("root/common/skipable_block", popcap::common_property_manager_id);
     enter->set_text(BasicStrDup(std::string("time")), two_places(block.float_value("time", 120.0f)));
     run(enter);
     if (!pan_zoom_enabled_)

@@ -20,6 +20,7 @@
 
 #include "app/ConfigValue.h"
 #include "media/ExtendedMemoryImage.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/SysFontCache.h"
 #include "sexy/Graphics.h"
@@ -395,7 +396,7 @@ std::shared_ptr<LuaProperties> LuaSceneScriptWrapper::properties(const std::stri
     auto made =
         std::make_shared<LuaProperties>("root/scenes/" + scene_name + "/lua_scripts/" + name_ + suffix, scene_name);
     made->set_node_type("lua_minigame/" + class_name_);
-    made->set_overload("root/common/lua_scripts/" + class_name_ + suffix, "common_property_manager_id");
+    made->set_overload("root/common/lua_scripts/" + class_name_ + suffix, popcap::common_property_manager_id);
     property_sets_[set] = made;
     return made;
 }
@@ -406,7 +407,8 @@ std::shared_ptr<LuaProperties> LuaSceneScriptWrapper::global_properties(const st
     const auto key = std::make_pair(path, manager_id);
     if (const auto found = global_property_sets_.find(key); found != global_property_sets_.end())
         return found->second;
-    auto made = std::make_shared<LuaProperties>(path, manager_id.empty() ? "common_property_manager_id" : manager_id);
+    auto made =
+        std::make_shared<LuaProperties>(path, manager_id.empty() ? popcap::common_property_manager_id : manager_id);
     global_property_sets_[key] = made;
     return made;
 }

@@ -3,6 +3,7 @@
 #include "game/engine/util/EngineNames.h"
 #include "game/scripting/TextUtilities.h"
 #include "resources/SoundPlayback.h"
+#include "tovak/HookSlot.h"
 
 #include <algorithm>
 
@@ -10,20 +11,11 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-LuaSoundWrapper::Player& player()
-{
-    static LuaSoundWrapper::Player p;
-    return p;
-}
+constinit tovak::HookSlot<LuaSoundWrapper::Player> player;
 
 } // namespace
 
-LuaSoundWrapper::Player LuaSoundWrapper::set_player(Player p)
-{
-    Player old = std::move(player());
-    player() = std::move(p);
-    return old;
-}
+LuaSoundWrapper::Player LuaSoundWrapper::set_player(Player p) { return player.set(std::move(p)); }
 
 void LuaSoundWrapper::play(bool looped)
 {

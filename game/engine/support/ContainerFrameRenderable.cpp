@@ -112,10 +112,7 @@ void ContainerFrameRenderable::build_frame()
         selected_image_ = std::move(selected);
         if (properties::SelecterRegistry* registry = properties::selecter_registry())
             if (!button.path().str().empty()) {
-                properties::register_value_selecter(*registry, button.path().str(), "hor_align",
-                                                    properties::make_strings_selecter("left; center; right"));
-                properties::register_value_selecter(*registry, button.path().str(), "ver_align",
-                                                    properties::make_strings_selecter("top; center; bottom"));
+                properties::register_alignment_selecters(*registry, button.path().str(), {"hor_align"}, {"ver_align"});
             }
     }
     const math::Point2<int> c = content_offset();

@@ -12,11 +12,11 @@ WhirlMoveImageRenderableController::WhirlMoveImageRenderableController(std::weak
                                                                        const math::Point2<int>& target_position,
                                                                        int32_t target_width, int32_t target_height,
                                                                        uint32_t turns, float duration)
-    : target_(std::move(target)), target_position_(target_position), target_width_(target_width),
-      target_height_(target_height), turns_(turns), duration_(duration), remaining_(duration)
+    : TimedImageController(std::move(target), duration), target_position_(target_position), target_width_(target_width),
+      target_height_(target_height), turns_(turns)
 {}
 
-void WhirlMoveImageRenderableController::prepare(ImageRenderable& picture)
+void WhirlMoveImageRenderableController::start(ImageRenderable& picture)
 {
     picture.corners_from_layout();
     picture.corners(start_corners_);
@@ -35,28 +35,8 @@ void WhirlMoveImageRenderableController::prepare(ImageRenderable& picture)
     end_scale_ = std::min(float(target_width_) / top, float(target_height_) / right);
 }
 
-void WhirlMoveImageRenderableController::done()
+void WhirlMoveImageRenderableController::apply(ImageRenderable& picture, float t)
 {
-    if (on_done_)
-        on_done_();
-    finish();
-}
-
-void WhirlMoveImageRenderableController::step(float dt)
-{
-    if (is_finished())
-        return;
-    const std::shared_ptr<ImageRenderable> picture = target_.lock();
-    if (!picture || picture->is_dead()) {
-        done();
-        return;
-    }
-    if (!started_) {
-        started_ = true;
-        prepare(*picture);
-    }
-    remaining_ = std::max(remaining_ - dt, 0.0f);
-    const float t = duration_ > 0 ? 1 - remaining_ / duration_ : 1.0f;
     const float a = float(turns_) * math::script_pi * 2 * t;
     const math::Point2<float> c{start_centre_.x() + (target_centre_.x() - start_centre_.x()) * t,
                                 start_centre_.y() + (target_centre_.y() - start_centre_.y()) * t};
@@ -67,9 +47,7 @@ void WhirlMoveImageRenderableController::step(float dt)
         math::rotate_vector(v, a);
         now[i] = {c.x() + v.x() * s, c.y() + v.y() * s};
     }
-    picture->set_corners(now[0], now[1], now[2], now[3]);
-    if (remaining_ == 0)
-        done();
+    picture.set_corners(now[0], now[1], now[2], now[3]);
 }
 
 } // namespace tovak::popcap_game::kr_engine

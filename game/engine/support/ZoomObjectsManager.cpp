@@ -7,6 +7,7 @@
 #include "game/logic/ObjectTree.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
@@ -22,7 +23,6 @@ namespace tovak::popcap_game::kr_engine {
 namespace {
 
 const std::string style_path = "root/common/tooltips/zoomable_object";
-const std::string common_id = "common_property_manager_id";
 
 // "a; b" as two ints; anything else gives 0 and 0.
 math::Point2<int> pair_of(const std::string& text)
@@ -89,8 +89,8 @@ void ZoomObjectsManager::zoom(const std::string& path)
 
     auto view = std::make_shared<ZoomedObject>();
     view->node = node;
-    view->tooltip = std::make_shared<popcap::Tooltip>(style_path, content, common_id);
-    popcap::PopCapPropertyHolder style(style_path, common_id);
+    view->tooltip = std::make_shared<popcap::Tooltip>(style_path, content, popcap::common_property_manager_id);
+    popcap::PopCapPropertyHolder style(style_path, popcap::common_property_manager_id);
     const logic::BaseGameSession* session = game->session();
     const std::shared_ptr<GameResources> resources = session ? session->resources() : nullptr;
     const std::string frame = style.value("frame_image", "data/gui/tooltips/zoomed_object_frame");
@@ -102,7 +102,8 @@ void ZoomObjectsManager::zoom(const std::string& path)
     view->holder->set_dimensions(size);
     view->tooltip->set_dimensions(size);
 
-    view->close_button = std::make_shared<popcap::ImagePushButton>(view->tooltip.get(), "", "lang_property_manager_id");
+    view->close_button =
+        std::make_shared<popcap::ImagePushButton>(view->tooltip.get(), "", popcap::lang_property_manager_id);
     if (resources) {
         static const char* const states[] = {"buttons/close_normal", "buttons/close_active", "buttons/close_selected",
                                              "buttons/close_disabled"};

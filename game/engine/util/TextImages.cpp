@@ -12,6 +12,7 @@
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/SysFont.h"
+#include "tovak/HookSlot.h"
 #include "tovak/TextUsageLog.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Skin.h"
@@ -27,11 +28,7 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-std::function<CursorScreen()>& screen_override()
-{
-    static std::function<CursorScreen()> source;
-    return source;
-}
+constinit tovak::HookSlot<std::function<CursorScreen()>> screen_override;
 
 CursorScreen screen() { return screen_override() ? screen_override()() : CursorScreen::current(); }
 
@@ -49,7 +46,10 @@ CursorScreen CursorScreen::current()
     return s;
 }
 
-void set_cursor_screen_override(std::function<CursorScreen()> source) { screen_override() = std::move(source); }
+std::function<CursorScreen()> set_cursor_screen_override(std::function<CursorScreen()> source)
+{
+    return screen_override.set(std::move(source));
+}
 
 // The text cursors
 

@@ -39,7 +39,8 @@ struct CursorScreen {
     bool cursor_hidden = false;
     static CursorScreen current(); // the application's (its width and height, its renderer's switch)
 };
-void set_cursor_screen_override(std::function<CursorScreen()> source); // empty: the application's
+std::function<CursorScreen()>
+set_cursor_screen_override(std::function<CursorScreen()> source); // empty: the application's
 
 class TextCursorImageDrawer : public Sexy::CursorImageDrawer {
 public:

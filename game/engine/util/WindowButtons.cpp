@@ -11,6 +11,7 @@
 #include "game/logic/GameSession.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
@@ -20,8 +21,6 @@
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
-
-const char* const common_manager = "common_property_manager_id";
 
 class ImagesOf : public popcap::ImageLoader {
 public:
@@ -61,21 +60,22 @@ std::shared_ptr<gui::ButtonWithSpots> make_window_button(const std::string& sett
     auto button = std::make_shared<gui::ButtonWithSpots>();
     button->set_sound(in_game_menu_button_sound_id());
     // The holder places and sizes the button by the node's "position" and "dimensions".
-    auto holder = std::make_shared<popcap::PropertyControlHolder>(button.get(), settings_path, common_manager);
+    auto holder = std::make_shared<popcap::PropertyControlHolder>(button.get(), settings_path,
+                                                                  popcap::common_property_manager_id);
     button->set_property_holder(holder);
     const std::string skin = "root/common/window_buttons/" + holder->value("skin_id", "simple");
     // What the skin's nodes leave out comes from the button templates.
-    add_template_base(skin + "/a3d_back", common_manager, "root/templates/gui/button/animation");
-    add_template_base(skin + "/back", common_manager, "root/templates/gui/button/image");
-    add_template_base(skin + "/text", common_manager, "root/templates/gui/button/text");
-    button->add_spot(gui::A3DButtonSpot::create(skin + "/a3d_back", common_manager, animations), 0);
-    button->add_spot(gui::ImageButtonSpot::create(skin + "/back", common_manager, images), 0);
+    add_template_base(skin + "/a3d_back", popcap::common_property_manager_id, "root/templates/gui/button/animation");
+    add_template_base(skin + "/back", popcap::common_property_manager_id, "root/templates/gui/button/image");
+    add_template_base(skin + "/text", popcap::common_property_manager_id, "root/templates/gui/button/text");
+    button->add_spot(gui::A3DButtonSpot::create(skin + "/a3d_back", popcap::common_property_manager_id, animations), 0);
+    button->add_spot(gui::ImageButtonSpot::create(skin + "/back", popcap::common_property_manager_id, images), 0);
     const std::string caption = popcap::SkinAccess::skin().language_text("root/buttons/@" + button_name);
     // The caption's font comes from the running session's game resources.
     const logic::BaseGameSession* session = logic::current_game_session();
     auto fonts = gui::GameResourcesFontLoader::create(session ? session->resources() : nullptr);
     button->add_spot(gui::TextButtonSpot::create(std::wstring(caption.begin(), caption.end()), skin + "/text",
-                                                 common_manager, fonts),
+                                                 popcap::common_property_manager_id, fonts),
                      0);
     if (parent)
         parent->add_child(button.get());

@@ -58,21 +58,9 @@ void A3DButtonSpot::read_properties()
         h.color_value(std::string(spot_state_name(s)) + "_color", Sexy::Color(255, 255, 255, 255),
                       std::make_shared<properties::PropertyValueUpdater<const Sexy::Color&>>(
                           [this, s](const Sexy::Color& c) { colors_.at(s) = c; }));
-    h.value("h_align", "left", text_updater([this](const std::string& w) { alignment_.h_align = w; }));
-    h.value("v_align", "top", text_updater([this](const std::string& w) { alignment_.v_align = w; }));
-    h.value("rect_h_align", "left", text_updater([this](const std::string& w) { alignment_.rect_h_align = w; }));
-    h.value("rect_v_align", "top", text_updater([this](const std::string& w) { alignment_.rect_v_align = w; }));
+    bind_spot_alignment(h, alignment_);
     h.bool_value("input_enabled", true, properties::make_bool_updater(&input_enabled_));
     h.int_value("deep_level", 0, properties::make_int_updater([this](int level) { set_deep_level(level); }));
-    if (properties::SelecterRegistry* registry = properties::selecter_registry()) {
-        const std::string path = h.path().str();
-        for (const char* name : {"h_align", "rect_h_align"})
-            properties::register_value_selecter(*registry, path, name,
-                                                properties::make_strings_selecter("left; center; right"));
-        for (const char* name : {"v_align", "rect_v_align"})
-            properties::register_value_selecter(*registry, path, name,
-                                                properties::make_strings_selecter("top; center; bottom"));
-    }
 }
 
 void A3DButtonSpot::set_animation(const std::string& id, State state)

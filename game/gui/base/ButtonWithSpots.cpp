@@ -1,6 +1,7 @@
 #include "game/gui/base/ButtonWithSpots.h"
 
 #include "properties/PropertyValueUpdater.h"
+#include "properties/ValueSelecter.h"
 #include "properties/ValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/Math.h"
@@ -208,6 +209,17 @@ void bind_state_positions_and_scales(popcap::PopCapPropertyHolder& h,
         h.float_value(
             std::string(spot_state_name(s)) + "_scale", 1.0f,
             std::make_shared<properties::PropertyValueUpdater<float>>([set_scale, s](float v) { set_scale(v, s); }));
+}
+
+void bind_spot_alignment(popcap::PopCapPropertyHolder& h, SpotAlignment& alignment, std::function<void()> changed)
+{
+    h.value("h_align", "left", properties::make_value_updater(&alignment.h_align, changed));
+    h.value("v_align", "top", properties::make_value_updater(&alignment.v_align, changed));
+    h.value("rect_h_align", "left", properties::make_value_updater(&alignment.rect_h_align, changed));
+    h.value("rect_v_align", "top", properties::make_value_updater(&alignment.rect_v_align, changed));
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        properties::register_alignment_selecters(*registry, h.path().str(), {"h_align", "rect_h_align"},
+                                                 {"v_align", "rect_v_align"});
 }
 
 } // namespace tovak::popcap_game::gui

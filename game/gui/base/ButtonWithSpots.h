@@ -132,4 +132,8 @@ void bind_state_positions_and_scales(popcap::PopCapPropertyHolder& h,
                                      std::function<void(const math::Point2<int>&, int)> set_position,
                                      std::function<void(float, int)> set_scale);
 
+// Binds "h_align", "v_align", "rect_h_align" and "rect_v_align" (by default "left" and "top") to the
+// spot's alignment, calling `changed` after each new word, and offers the editor their words.
+void bind_spot_alignment(popcap::PopCapPropertyHolder& h, SpotAlignment& alignment, std::function<void()> changed = {});
+
 } // namespace tovak::popcap_game::gui

@@ -3,6 +3,7 @@
 #include "media/ImageDrawing.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "tovak/Math.h"
@@ -17,8 +18,6 @@
 namespace tovak::popcap_game::gui {
 
 namespace {
-
-const char* const language_manager = "lang_property_manager_id";
 
 int sum(int64_t a, int64_t b) { return math::saturate_to_int(a + b); }
 
@@ -55,13 +54,7 @@ void register_choices(const popcap::PopCapPropertyHolder& h, std::initializer_li
     properties::SelecterRegistry* registry = properties::selecter_registry();
     if (!registry)
         return;
-    const std::string path = h.path().str();
-    for (const char* name : horizontal)
-        properties::register_value_selecter(*registry, path, name,
-                                            properties::make_strings_selecter("left; center; right"));
-    for (const char* name : vertical)
-        properties::register_value_selecter(*registry, path, name,
-                                            properties::make_strings_selecter("top; center; bottom"));
+    properties::register_alignment_selecters(*registry, h.path().str(), horizontal, vertical);
 }
 
 } // namespace
@@ -190,7 +183,7 @@ void SpotsPanelTextSpot::read_properties()
     if (!text_given_)
         h.value("text_key", "", text_updater([this](const std::string& key) { markup_.set_text(skin_text(key)); }));
     markup_.set_font_loader(std::make_shared<TextMarkup_FontLoader>(font_loader_));
-    style_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(h.path().str(), language_manager);
+    style_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(h.path().str(), popcap::lang_property_manager_id);
     style_holder_->color_value("color", Sexy::Color(255, 255, 255, 255),
                                std::make_shared<properties::PropertyValueUpdater<const Sexy::Color&>>(
                                    [this](const Sexy::Color& c) { markup_.set_color(c); }));

@@ -1,6 +1,7 @@
 #include "game/gui/base/StringPushButtonProp.h"
 
 #include "properties/PropertyValueUpdater.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/Skin.h"
 
@@ -8,7 +9,6 @@ namespace tovak::popcap_game::gui {
 
 namespace {
 
-const char* const language_manager = "lang_property_manager_id";
 const Sexy::Color white(255, 255, 255, 255);
 
 properties::PropertyValueUpdaterPtr text_updater(std::function<void(const std::string&)> f)
@@ -25,7 +25,8 @@ properties::PropertyValueUpdaterPtr color_updater(std::function<void(const Sexy:
 
 StringPushButtonProp::StringPushButtonProp(popcap::Control* parent, const std::string& path,
                                            const std::string& default_style, const std::string& manager_id)
-    : button(parent), frame_holder_(&frame_, {0, 0}, {50, 50}, path, manager_id), holder_(path, language_manager)
+    : button(parent), frame_holder_(&frame_, {0, 0}, {50, 50}, path, manager_id),
+      holder_(path, popcap::lang_property_manager_id)
 {
     // The frame only gives the area: hidden, it never takes the button's input.
     frame_.set_visible(false);
@@ -37,7 +38,7 @@ StringPushButtonProp::StringPushButtonProp(popcap::Control* parent, const std::s
     {
         const std::shared_ptr<popcap::PopCapPropertyHolder> link = holder_.base_holder("button_style", default_style);
         const std::string style_path = link && !link->path().str().empty() ? link->path().str() : default_style;
-        popcap::PopCapPropertyHolder style(style_path, language_manager);
+        popcap::PopCapPropertyHolder style(style_path, popcap::lang_property_manager_id);
         style.value("normal_font", "", text_updater([this](const std::string& n) { set_normal_font(n); }));
         style.value("active_font", "", text_updater([this](const std::string& n) { set_active_font(n); }));
         style.value("selected_font", "", text_updater([this](const std::string& n) { set_selected_font(n); }));

@@ -4,6 +4,7 @@
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "properties/ValueUpdater.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/Loaders.h"
@@ -15,8 +16,6 @@
 namespace tovak::popcap_game::gui {
 
 namespace {
-
-const char* const language_manager = "lang_property_manager_id";
 
 // The largest side of the image a scaled caption is rendered into; a caption laid out larger (a
 // huge line distance, say) is not drawn scaled.
@@ -61,7 +60,8 @@ std::shared_ptr<TextButtonSpot> TextButtonSpot::create(const std::wstring& text,
 
 TextButtonSpot::TextButtonSpot(const std::string& path, const std::string& manager_id,
                                std::shared_ptr<popcap::FontLoader> fonts)
-    : property_holder_(path, manager_id), language_holder_(path, language_manager), font_loader_(std::move(fonts))
+    : property_holder_(path, manager_id), language_holder_(path, popcap::lang_property_manager_id),
+      font_loader_(std::move(fonts))
 {}
 
 TextButtonSpot::~TextButtonSpot() = default;
@@ -92,24 +92,14 @@ void TextButtonSpot::read_properties(const std::wstring* text)
     bind_state_positions_and_scales(
         h, [this](const math::Point2<int>& p, int s) { set_position(p, s); },
         [this](float v, int s) { set_scale(v, s); });
-    h.value("h_align", "left", text_updater([this](const std::string& w) { set_h_align(w); }));
-    h.value("v_align", "top", text_updater([this](const std::string& w) { set_v_align(w); }));
-    h.value("rect_h_align", "left", text_updater([this](const std::string& w) { set_rect_h_align(w); }));
-    h.value("rect_v_align", "top", text_updater([this](const std::string& w) { set_rect_v_align(w); }));
+    bind_spot_alignment(h, alignment_, [this] { reposition_all(); });
     h.value("lines_h_align", "left", text_updater([this](const std::string& w) { set_lines_h_align(w); }));
     h.int_value("line_offset", 0, properties::make_int_updater([this](int offset) { set_line_offset(offset); }));
     h.int_value("max_width", 1024, properties::make_int_updater([this](int width) { set_max_width(width); }));
     h.int_value("deep_level", 0, properties::make_int_updater([this](int level) { set_deep_level(level); }));
     h.bool_value("input_enabled", true, properties::make_bool_updater(&input_enabled_));
-    if (properties::SelecterRegistry* registry = properties::selecter_registry()) {
-        const std::string path = h.path().str();
-        for (const char* name : {"h_align", "rect_h_align", "lines_h_align"})
-            properties::register_value_selecter(*registry, path, name,
-                                                properties::make_strings_selecter("left; center; right"));
-        for (const char* name : {"v_align", "rect_v_align"})
-            properties::register_value_selecter(*registry, path, name,
-                                                properties::make_strings_selecter("top; center; bottom"));
-    }
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        properties::register_alignment_selecters(*registry, h.path().str(), {"lines_h_align"});
 }
 
 void TextButtonSpot::set_text_key(const std::string& key)

@@ -1,5 +1,6 @@
 #include "game/gui/engine/DeveloperTools.h"
 
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 
 #include <string>
@@ -9,17 +10,9 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-InputMaskControlMaker& input_mask_maker()
-{
-    static InputMaskControlMaker maker;
-    return maker;
-}
+constinit tovak::HookSlot<InputMaskControlMaker> input_mask_maker;
 
-SavedGameMailer& mailer()
-{
-    static SavedGameMailer saved_game_mailer;
-    return saved_game_mailer;
-}
+constinit tovak::HookSlot<SavedGameMailer> mailer;
 
 void note(const std::string& text)
 {
@@ -32,7 +25,10 @@ void note(const std::string& text)
 CreateInputMaskControl::CreateInputMaskControl(const logic::BaseAction&) {}
 CreateInputMaskControl::~CreateInputMaskControl() = default;
 
-void set_input_mask_control_maker(InputMaskControlMaker maker) { input_mask_maker() = std::move(maker); }
+InputMaskControlMaker set_input_mask_control_maker(InputMaskControlMaker maker)
+{
+    return input_mask_maker.set(std::move(maker));
+}
 
 std::shared_ptr<CreateInputMaskControl> make_input_mask_control(const logic::BaseAction& record)
 {
@@ -42,7 +38,10 @@ std::shared_ptr<CreateInputMaskControl> make_input_mask_control(const logic::Bas
     return std::make_shared<CreateInputMaskControl>(record);
 }
 
-void set_saved_game_mailer(SavedGameMailer saved_game_mailer) { mailer() = std::move(saved_game_mailer); }
+SavedGameMailer set_saved_game_mailer(SavedGameMailer saved_game_mailer)
+{
+    return mailer.set(std::move(saved_game_mailer));
+}
 
 void mail_saved_game(logic::BaseGame* game)
 {

@@ -33,12 +33,12 @@ private:
 
 using InputMaskControlMaker = std::function<std::shared_ptr<CreateInputMaskControl>(const logic::BaseAction&)>;
 // The developer tools' maker; empty puts the program's own back.
-void set_input_mask_control_maker(InputMaskControlMaker maker);
+InputMaskControlMaker set_input_mask_control_maker(InputMaskControlMaker maker);
 std::shared_ptr<CreateInputMaskControl> make_input_mask_control(const logic::BaseAction& record);
 
 using SavedGameMailer = std::function<void(logic::BaseGame* game)>;
 // The developer tools' mailer; empty puts the program's own (a line in the log) back.
-void set_saved_game_mailer(SavedGameMailer mailer);
+SavedGameMailer set_saved_game_mailer(SavedGameMailer mailer);
 // Mails the saved game of the game (null for none).
 void mail_saved_game(logic::BaseGame* game);
 

@@ -150,11 +150,7 @@ KestrelRoadScreenSystem::cursor_params(const std::string& name)
     p->h_align = holder.value("h_align", "left", properties::make_value_updater(&p->h_align));
     p->v_align = holder.value("v_align", "top", properties::make_value_updater(&p->v_align));
     if (properties::SelecterRegistry* registry = properties::selecter_registry(); registry && holder.properties()) {
-        const std::string path = holder.path().str();
-        properties::register_value_selecter(*registry, path, "h_align",
-                                            properties::make_strings_selecter("left; center; right"));
-        properties::register_value_selecter(*registry, path, "v_align",
-                                            properties::make_strings_selecter("top; center; bottom"));
+        properties::register_alignment_selecters(*registry, holder.path().str(), {"h_align"}, {"v_align"});
     }
     return params;
 }

@@ -44,7 +44,6 @@ namespace {
 
 const std::string interface_path = "root/gui/interface";
 const std::string menu_path = interface_path + "/menu";
-const char* const common = popcap::common_property_manager_id;
 
 std::string screen_shape_suffix() { return is_wide_screen() ? "_wide" : ""; }
 
@@ -95,7 +94,7 @@ void BaseInterfaceControl::set_game(logic::BaseGame* game)
     rebuild();
 }
 
-InterfaceControl::InterfaceControl() : holder_(interface_path, common)
+InterfaceControl::InterfaceControl() : holder_(interface_path, popcap::common_property_manager_id)
 {
     const std::string suffix = screen_shape_suffix();
     background_ = holder_.value("background" + suffix, "", properties::make_value_updater(&background_));
@@ -131,10 +130,12 @@ void InterfaceControl::rebuild()
         if (auto* button = dynamic_cast<popcap::BasicButton*>(menu_button_.get()))
             button->set_on_click([this] { fire(this->game(), logic::BaseAction(ids::want_game_menu)); });
         add_panel_child(menu_button_.get());
-        popcap::Tooltip::register_border_link_properties(menu_button_.get(), menu_path, common);
+        popcap::Tooltip::register_border_link_properties(menu_button_.get(), menu_path,
+                                                         popcap::common_property_manager_id);
     }
 
-    spots_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(interface_path + "/background_spots", common);
+    spots_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(interface_path + "/background_spots",
+                                                                   popcap::common_property_manager_id);
     spots_holder_->value("spots", "",
                          std::make_shared<properties::PropertyValueUpdater<const std::string&>>(
                              [this](const std::string& list) { set_spots(list); }));
@@ -168,7 +169,8 @@ void InterfaceControl::set_spots(const std::string& list)
         if (strip_number_suffix(name) != "image")
             continue;
         auto spot = std::make_shared<Spot>();
-        spot->holder = std::make_shared<popcap::PopCapPropertyHolder>(base + "/" + name, common);
+        spot->holder =
+            std::make_shared<popcap::PopCapPropertyHolder>(base + "/" + name, popcap::common_property_manager_id);
         // The spot owns its holder, so the updaters never outlive the spot.
         Spot* s = spot.get();
         popcap::PopCapPropertyHolder& h = *spot->holder;
@@ -197,7 +199,7 @@ void InterfaceControl::set_spots(const std::string& list)
 
 std::shared_ptr<popcap::Control> InterfaceControl::make_menu_button()
 {
-    menu_button_spots_ = std::make_shared<PropButtonsWithSpots>(menu_path, common);
+    menu_button_spots_ = std::make_shared<PropButtonsWithSpots>(menu_path, popcap::common_property_manager_id);
     const std::shared_ptr<gui::ButtonWithSpots>& button = menu_button_spots_->button();
     button->use_manual_finger_cursor();
     button->set_sound(button_sound_id("game_menu"));
@@ -209,12 +211,16 @@ std::shared_ptr<popcap::Control> InterfaceControl::make_menu_button()
         return button;
     }
     const std::weak_ptr<GameResources> resources = session_resources();
-    popcap::register_property_view(menu_path + "/back", common, "root/templates/gui/button/image");
-    popcap::register_property_view(menu_path + "/text", common, "root/templates/gui/button/text");
-    button->add_spot(
-        gui::ImageButtonSpot::create(menu_path + "/back", common, gui::GameResourcesImageLoader::create(resources)), 0);
-    button->add_spot(
-        gui::TextButtonSpot::create(menu_path + "/text", common, gui::GameResourcesFontLoader::create(resources)), 0);
+    popcap::register_property_view(menu_path + "/back", popcap::common_property_manager_id,
+                                   "root/templates/gui/button/image");
+    popcap::register_property_view(menu_path + "/text", popcap::common_property_manager_id,
+                                   "root/templates/gui/button/text");
+    button->add_spot(gui::ImageButtonSpot::create(menu_path + "/back", popcap::common_property_manager_id,
+                                                  gui::GameResourcesImageLoader::create(resources)),
+                     0);
+    button->add_spot(gui::TextButtonSpot::create(menu_path + "/text", popcap::common_property_manager_id,
+                                                 gui::GameResourcesFontLoader::create(resources)),
+                     0);
     if (design_mode() && node && node->properties()) {
         const math::Point2<int> from = button->spots_position(), to = button->spots_end_position();
         const int64_t width = int64_t(to.x()) - from.x(), height = int64_t(to.y()) - from.y();
@@ -233,7 +239,7 @@ void InterfaceControl::add_panel_child(popcap::Control* control) { add_child(con
 
 std::shared_ptr<popcap::ControlVisibilityChangeEffect> InterfaceControl::make_show_hide_effect()
 {
-    popcap::PopCapPropertyHolder node(interface_path, common);
+    popcap::PopCapPropertyHolder node(interface_path, popcap::common_property_manager_id);
     const float distance = static_cast<float>(node.int_value("show_hide_distance", 768));
     const float pps = static_cast<float>(node.int_value("show_hide_pps", 1024));
     if (!on_top_effect_)

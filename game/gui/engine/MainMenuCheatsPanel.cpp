@@ -1,15 +1,12 @@
 #include "game/gui/engine/MainMenuCheatsPanel.h"
 
+#include "tovak/HookSlot.h"
 #include "tovak/popcap/gui/BasicButton.h"
 
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
-MainMenuCheatsPanel::Maker& maker()
-{
-    static MainMenuCheatsPanel::Maker instance;
-    return instance;
-}
+constinit tovak::HookSlot<MainMenuCheatsPanel::Maker> maker;
 } // namespace
 
 MainMenuCheatsPanel::MainMenuCheatsPanel(Start start)
@@ -35,12 +32,7 @@ void MainMenuCheatsPanel::start()
         start_(scenario_, scene_, mini_game_);
 }
 
-MainMenuCheatsPanel::Maker MainMenuCheatsPanel::set_maker(Maker made)
-{
-    Maker previous = std::move(maker());
-    maker() = std::move(made);
-    return previous;
-}
+MainMenuCheatsPanel::Maker MainMenuCheatsPanel::set_maker(Maker made) { return maker.set(std::move(made)); }
 
 std::shared_ptr<MainMenuCheatsPanel> MainMenuCheatsPanel::make(Start start)
 {

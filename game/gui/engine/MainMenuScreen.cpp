@@ -20,6 +20,7 @@
 #include "game/gui/base/SurveyScreen.h"
 #include "game/gui/base/TextButtonSpot.h"
 #include "game/gui/engine/MainMenuCheatsPanel.h"
+#include "game/gui/menus/BonusUnlock.h"
 #include "game/gui/menus/LoadingProgressRenderable.h"
 #include "game/gui/menus/MenuRenderable.h"
 #include "game/gui/menus/MenuScreens.h"
@@ -47,6 +48,7 @@
 #include "paklib/PakApi.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
@@ -57,6 +59,7 @@
 #include "sexy/SysFont.h"
 #include "sexy/WidgetManager.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Animation3D.h"
@@ -79,8 +82,6 @@ namespace tovak::popcap_game::kr_engine {
 namespace {
 
 const std::string menu_path = "root/gui/main_menu";
-const char* const common_id = "common_property_manager_id";
-const char* const language_id = "lang_property_manager_id";
 const logic::ActionId survey_action("survey");
 const logic::ActionId survey_screen_pushing("survey_screen_pushing");
 const logic::ActionId new_game_started("new_game_started");
@@ -221,7 +222,7 @@ MainMenuScreen::ProductVersion::ProductVersion(const std::string& path, const st
                                                std::weak_ptr<GameResources> resources)
     : path_(path), resources_(std::move(resources))
 {
-    holder_ = std::make_shared<popcap::PropertyControlHolder>(this, path, language_id);
+    holder_ = std::make_shared<popcap::PropertyControlHolder>(this, path, popcap::lang_property_manager_id);
     holder_->value("font", "",
                    std::make_shared<properties::PropertyValueUpdater<const std::string&>>(
                        [this](const std::string& value) { on_font_changed(value); }));
@@ -258,22 +259,16 @@ void MainMenuScreen::ProductVersion::draw(Sexy::Graphics& g)
 // --- the menu --------------------------------------------------------------------------------------
 
 namespace {
-MainMenuScreen::EditorHooks& editor_hooks()
-{
-    static MainMenuScreen::EditorHooks hooks;
-    return hooks;
-}
+constinit tovak::HookSlot<MainMenuScreen::EditorHooks> editor_hooks;
 } // namespace
 
 MainMenuScreen::EditorHooks MainMenuScreen::set_editor_hooks(EditorHooks hooks)
 {
-    EditorHooks previous = std::move(editor_hooks());
-    editor_hooks() = std::move(hooks);
-    return previous;
+    return editor_hooks.set(std::move(hooks));
 }
 
 MainMenuScreen::MainMenuScreen(gui::GameScreenSystem& system)
-    : BaseMainMenuScreen(system), properties_(menu_path, language_id)
+    : BaseMainMenuScreen(system), properties_(menu_path, popcap::lang_property_manager_id)
 {
     if (design_mode() && editor_hooks().attach)
         editor_hooks_id_ = editor_hooks().attach();
@@ -364,8 +359,8 @@ void MainMenuScreen::handle_action(const logic::BaseAction& action)
         if (is_attached())
             create_version_label(nullptr);
     } else if (action.id == ids::scenario_complete) {
-        set_player_flag("bonus_game_unlocked");
-        set_player_flag("bonus_content_unlocked");
+        unlock_bonus_game();
+        unlock_bonus_content();
         const auto* complete = static_cast<const ScenarioCompleteAction*>(&action);
         show_final_image(complete->capture);
         if (bot_mode()) {
@@ -535,7 +530,7 @@ void MainMenuScreen::create_copyright(popcap::Control& menu)
         return;
     copyright_text_ = std::make_shared<popcap::StaticTextMarkup>(
         menu_path + "/copyright_text", gui::GameResourcesFontLoader::create(game_resources()),
-        gui::GameResourcesImageLoader::create(game_resources()), common_id);
+        gui::GameResourcesImageLoader::create(game_resources()), popcap::common_property_manager_id);
     copyright_text_->set_text(wide(popcap::SkinAccess::skin().language_text("root/app/@copyright")));
     menu.add_child(copyright_text_.get());
 }
@@ -553,7 +548,8 @@ void MainMenuScreen::update_player_button()
     player_button_->remove_spots();
     std::string text = popcap::SkinAccess::skin().language_text("root/main_menu/@logoff");
     replace_all(text, "%name%", narrow(user->name()));
-    player_button_->add_spot(gui::TextButtonSpot::create(wide(text), menu_path + "/logoff/text", common_id,
+    player_button_->add_spot(gui::TextButtonSpot::create(wide(text), menu_path + "/logoff/text",
+                                                         popcap::common_property_manager_id,
                                                          gui::GameResourcesFontLoader::create(game_resources())),
                              0);
     player_button_->set_visible(true);
@@ -620,8 +616,8 @@ void MainMenuScreen::create_buttons(popcap::Control& menu)
 {
     player_button_.reset();
     player_button_ = std::make_unique<gui::ButtonWithSpots>();
-    player_button_holder_ =
-        std::make_shared<popcap::PropertyControlHolder>(player_button_.get(), menu_path + "/logoff", common_id);
+    player_button_holder_ = std::make_shared<popcap::PropertyControlHolder>(player_button_.get(), menu_path + "/logoff",
+                                                                            popcap::common_property_manager_id);
     player_button_->set_property_holder(player_button_holder_);
     setup_button(player_button_.get(), "in_game_menu", [this] { change_player(); });
     menu.add_child(player_button_.get());
@@ -643,7 +639,8 @@ void MainMenuScreen::create_buttons(popcap::Control& menu)
     setup_button(trophy_room_.control.get(), "default", [this] { open_trophy_room(); });
     create_change_player_button(menu);
 
-    custom_buttons_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(menu_path + "/custom_buttons", common_id);
+    custom_buttons_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(menu_path + "/custom_buttons",
+                                                                            popcap::common_property_manager_id);
     popcap::Control* parent = &menu;
     custom_buttons_holder_->value(
         "buttons", "",
@@ -654,7 +651,7 @@ void MainMenuScreen::create_buttons(popcap::Control& menu)
 void MainMenuScreen::make_3d_button(popcap::Control& parent, const std::string& path, ButtonPair& out)
 {
     auto button = std::make_shared<popcap::Animation3dButtonProp>(
-        path, gui::GameResourcesPopCapA3DLoader::create(game_resources()), common_id);
+        path, gui::GameResourcesPopCapA3DLoader::create(game_resources()), popcap::common_property_manager_id);
     button->set_image_loader(gui::GameResourcesPopCapImageLoader::create(game_resources()));
     button->set_playing(true);
     button->use_manual_finger_cursor();
@@ -681,7 +678,8 @@ void MainMenuScreen::make_image_button(popcap::Control& parent, const std::strin
             button->set_input_mask(memory);
     out.control = button;
     // The button has taken the normal image's size, which the holder keeps as its default.
-    out.holder = std::make_shared<popcap::PropertyControlHolder>(button.get(), menu_path + "/" + name, language_id);
+    out.holder = std::make_shared<popcap::PropertyControlHolder>(button.get(), menu_path + "/" + name,
+                                                                 popcap::lang_property_manager_id);
 }
 
 void MainMenuScreen::create_start_button(popcap::Control& parent, ButtonPair& out)
@@ -726,7 +724,7 @@ void MainMenuScreen::create_more_games_button(popcap::Control& parent)
 
 void MainMenuScreen::create_change_player_button(popcap::Control& parent)
 {
-    popcap::PopCapPropertyHolder holder(menu_path + "/change_player", common_id);
+    popcap::PopCapPropertyHolder holder(menu_path + "/change_player", popcap::common_property_manager_id);
     if (!holder.bool_value("enabled", false))
         return;
     make_3d_button(parent, menu_path + "/change_player/button", change_player_);
@@ -741,7 +739,8 @@ void MainMenuScreen::rebuild_custom_buttons(const std::string& list, popcap::Con
     custom_button_holders_.clear();
     std::vector<std::string> names;
     split_list(names, list);
-    const std::string manager = custom_buttons_holder_ ? custom_buttons_holder_->manager_id() : common_id;
+    const std::string manager =
+        custom_buttons_holder_ ? custom_buttons_holder_->manager_id() : popcap::common_property_manager_id;
     for (const std::string& name : names) {
         auto button = std::make_shared<gui::ButtonWithSpots>();
         button->set_on_click([this, name] { on_custom_button(name); });
@@ -959,8 +958,8 @@ void MainMenuScreen::update()
     if (cheat_enabled()) {
         const Sexy::WidgetManager* widgets = game_screen_system().app().mWidgetManager;
         if (widgets && widgets->IsKeyDown(static_cast<Sexy::KeyCode>(key_u))) {
-            set_player_flag("bonus_game_unlocked");
-            set_player_flag("bonus_content_unlocked");
+            unlock_bonus_game();
+            unlock_bonus_content();
         }
     }
     BaseMainMenuScreen::update();
@@ -1081,7 +1080,7 @@ void MainMenuScreen::change_player()
 void MainMenuScreen::confirm_exit()
 {
     confirm_exit_box_ = std::make_shared<gui::MessageBoxScreen>(&game_screen_system(), "confirm_exit");
-    confirm_exit_box_->init("root/gui/confirm_exit", common_id, "yes; no",
+    confirm_exit_box_->init("root/gui/confirm_exit", popcap::common_property_manager_id, "yes; no",
                             gui::GameResourcesImageLoader::create(game_resources()),
                             gui::GameResourcesFontLoader::create(game_resources()), "yes", "no");
     push_popup(confirm_exit_box_);
@@ -1090,7 +1089,7 @@ void MainMenuScreen::confirm_exit()
 void MainMenuScreen::show_profile_corrupted()
 {
     profile_corrupted_box_ = std::make_shared<gui::MessageBoxScreen>(&game_screen_system(), "profile_corrupted");
-    profile_corrupted_box_->init("root/gui/profile_corrupted", common_id, "ok",
+    profile_corrupted_box_->init("root/gui/profile_corrupted", popcap::common_property_manager_id, "ok",
                                  gui::GameResourcesImageLoader::create(game_resources()),
                                  gui::GameResourcesFontLoader::create(game_resources()), "ok", "ok");
     push_popup(profile_corrupted_box_);

@@ -6,6 +6,7 @@
 #include "game/gui/menus/ScreenShotsContent.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SplitList.h"
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/PushButtons.h"
@@ -38,7 +39,7 @@ std::shared_ptr<popcap::Control> BonusContentFactory::make_gallery(const std::st
 {
     auto viewer = std::make_shared<ContentListViewer>(path, images_, fonts_,
                                                       std::make_shared<ScreenShotsContentFactory>(path, images_));
-    popcap::PopCapPropertyHolder holder(path, "common_property_manager_id");
+    popcap::PopCapPropertyHolder holder(path, popcap::common_property_manager_id);
     std::vector<std::string> names;
     split_list(names, holder.value("buttons", ""));
     const math::Dimensions2<int> thumbs = holder.dimensions_value("thumbs_dim", math::Dimensions2<int>(160, 120));

@@ -19,6 +19,7 @@
 #include "app/App.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
 #include "resources/SplitList.h"
@@ -30,7 +31,6 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
 const std::string base_path = "root/gui/bonus_content";
 const char* const default_content_set = "minigames; hoses; screenshots; musics";
 
@@ -53,15 +53,19 @@ std::shared_ptr<gui::ButtonWithSpots> make_menu_button(const std::string& path, 
                                                        std::shared_ptr<popcap::PopCapPropertyHolder>& holder)
 {
     auto button = std::make_shared<gui::ButtonWithSpots>();
-    holder = std::make_shared<popcap::PropertyControlHolder>(button.get(), path, common_id);
+    holder = std::make_shared<popcap::PropertyControlHolder>(button.get(), path, popcap::common_property_manager_id);
     button->set_property_holder(holder);
-    popcap::register_property_view(path + "/back", common_id, "root/templates/gui/button/image");
-    button->add_spot(
-        gui::ImageButtonSpot::create(path + "/back", common_id, gui::GameResourcesImageLoader::create(resources)), 0);
-    popcap::register_property_view(path + "/text", common_id, "root/templates/gui/button/text");
+    popcap::register_property_view(path + "/back", popcap::common_property_manager_id,
+                                   "root/templates/gui/button/image");
+    button->add_spot(gui::ImageButtonSpot::create(path + "/back", popcap::common_property_manager_id,
+                                                  gui::GameResourcesImageLoader::create(resources)),
+                     0);
+    popcap::register_property_view(path + "/text", popcap::common_property_manager_id,
+                                   "root/templates/gui/button/text");
     popcap::Skin* skin = popcap::Skin::instance();
     button->add_spot(gui::TextButtonSpot::create(skin ? skin->value(caption_key) : std::wstring(), path + "/text",
-                                                 common_id, gui::GameResourcesFontLoader::create(resources)),
+                                                 popcap::common_property_manager_id,
+                                                 gui::GameResourcesFontLoader::create(resources)),
                      0);
     button->set_sound(in_game_menu_button_sound_id());
     parent.add_child(button.get());
@@ -85,7 +89,7 @@ BonusContentScreen::BonusContentScreen(gui::GameScreenSystem& system)
     const std::string viewer_path = base_path + "/control";
     viewer_ = std::make_shared<ContentListViewer>(viewer_path, images, fonts, factory);
     viewer_->set_dimensions(screen);
-    popcap::PopCapPropertyHolder holder(viewer_path, common_id);
+    popcap::PopCapPropertyHolder holder(viewer_path, popcap::common_property_manager_id);
     const std::string content_set = holder.value("content_set", default_content_set);
     if (properties::SelecterRegistry* registry = properties::selecter_registry(); registry && holder.properties())
         properties::register_value_selecter(*registry, viewer_path, "content_set",

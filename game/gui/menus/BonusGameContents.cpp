@@ -10,6 +10,7 @@
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SplitList.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
@@ -21,8 +22,6 @@
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
-
-const char* const common_id = "common_property_manager_id";
 
 template <class T>
 void remove_first(logic::BaseGame& game)
@@ -38,7 +37,7 @@ BonusScenesContent::BonusScenesContent(const std::string& path, std::shared_ptr<
                                        const std::string& image_prefix, std::string scenario)
     : path_(path), images_(std::move(images)), fonts_(std::move(fonts)), scenario_(std::move(scenario))
 {
-    holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path_, common_id);
+    holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path_, popcap::common_property_manager_id);
     const std::string background = holder_->value("background", "");
     if (images_ && !background.empty())
         background_ = images_->load(background);

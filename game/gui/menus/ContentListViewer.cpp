@@ -12,6 +12,7 @@
 #include "media/RTImage.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SplitList.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
@@ -29,7 +30,6 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
 const char* const image_template = "root/templates/gui/button/image";
 const char* const text_template = "root/templates/gui/button/text";
 
@@ -103,8 +103,8 @@ ContentListViewer::ButtonsControl::ButtonsControl(const std::string& path, std::
       background_(std::make_unique<popcap::StaticImage>())
 {
     add_child(background_.get());
-    holder_ = std::make_unique<popcap::PropertyControlHolder>(this, math::Point2<int>(0, 0),
-                                                              math::Dimensions2<int>(300, 768), path_, common_id);
+    holder_ = std::make_unique<popcap::PropertyControlHolder>(
+        this, math::Point2<int>(0, 0), math::Dimensions2<int>(300, 768), path_, popcap::common_property_manager_id);
     home_ = position();
     const std::string background = holder_->value("background", "");
     if (images_ && !background.empty())
@@ -132,18 +132,18 @@ void ContentListViewer::ButtonsControl::add_button(const std::string& name, bool
 {
     auto button = std::make_shared<gui::ButtonWithSpots>();
     const std::string node = path_ + "/" + name;
-    auto holder = std::make_shared<popcap::PopCapPropertyHolder>(node, common_id);
+    auto holder = std::make_shared<popcap::PopCapPropertyHolder>(node, popcap::common_property_manager_id);
     std::vector<std::string> spots;
     split_list(spots, holder->value("spots", ""));
     for (const std::string& spot : spots) {
         const std::string kind = strip_number_suffix(spot);
         const std::string spot_path = node + "/" + spot;
         if (kind == "text") {
-            popcap::register_property_view(spot_path, common_id, text_template);
-            button->add_spot(gui::TextButtonSpot::create(spot_path, common_id, fonts_), 0);
+            popcap::register_property_view(spot_path, popcap::common_property_manager_id, text_template);
+            button->add_spot(gui::TextButtonSpot::create(spot_path, popcap::common_property_manager_id, fonts_), 0);
         } else if (kind == "image") {
-            popcap::register_property_view(spot_path, common_id, image_template);
-            button->add_spot(gui::ImageButtonSpot::create(spot_path, common_id, images_), 0);
+            popcap::register_property_view(spot_path, popcap::common_property_manager_id, image_template);
+            button->add_spot(gui::ImageButtonSpot::create(spot_path, popcap::common_property_manager_id, images_), 0);
         }
     }
     button->set_dimensions(spots_size(*button));
@@ -190,8 +190,8 @@ ContentListViewer::ContentControl::ContentControl(const std::string& path, std::
                                                   std::function<void()> close)
     : images_(std::move(images)), close_(std::move(close))
 {
-    holder_ = std::make_unique<popcap::PropertyControlHolder>(this, math::Point2<int>(400, 84),
-                                                              math::Dimensions2<int>(500, 500), path, common_id);
+    holder_ = std::make_unique<popcap::PropertyControlHolder>(
+        this, math::Point2<int>(400, 84), math::Dimensions2<int>(500, 500), path, popcap::common_property_manager_id);
     fading_arrive_ = holder_->bool_value("fading_arrive", false);
     min_fade_time_ = holder_->float_value("min_fade_time", 0);
     show_start_pos_ =
@@ -203,9 +203,10 @@ ContentListViewer::ContentControl::ContentControl(const std::string& path, std::
     add_child(&frame_);
     frame_.add_child(&host_);
     if (!frame_base.empty() && images_) {
-        const std::string frame_image = popcap::PopCapPropertyHolder(frame_base, common_id).value("frame_image", "");
+        const std::string frame_image =
+            popcap::PopCapPropertyHolder(frame_base, popcap::common_property_manager_id).value("frame_image", "");
         if (std::shared_ptr<Sexy::Image> image = frame_image.empty() ? nullptr : images_->load(frame_image)) {
-            frame_tooltip_ = std::make_shared<popcap::Tooltip>(frame_base, common_id);
+            frame_tooltip_ = std::make_shared<popcap::Tooltip>(frame_base, popcap::common_property_manager_id);
             frame_tooltip_->set_border(image);
             frame_.add_child(frame_tooltip_.get());
         }
@@ -214,14 +215,16 @@ ContentListViewer::ContentControl::ContentControl(const std::string& path, std::
     if (closable_) {
         close_button_ = std::make_shared<gui::ButtonWithSpots>();
         const std::string button_path = path + "/close_button";
-        close_holder_ = std::make_shared<popcap::PropertyControlHolder>(close_button_.get(), button_path, common_id);
+        close_holder_ = std::make_shared<popcap::PropertyControlHolder>(close_button_.get(), button_path,
+                                                                        popcap::common_property_manager_id);
         close_button_->set_property_holder(close_holder_);
         close_button_->set_on_click([this] {
             if (close_)
                 close_();
         });
-        popcap::register_property_view(button_path + "/back", common_id, image_template);
-        close_button_->add_spot(gui::ImageButtonSpot::create(button_path + "/back", common_id, images_), 0);
+        popcap::register_property_view(button_path + "/back", popcap::common_property_manager_id, image_template);
+        close_button_->add_spot(
+            gui::ImageButtonSpot::create(button_path + "/back", popcap::common_property_manager_id, images_), 0);
         if (design_mode())
             close_holder_->set_dimensions(spots_size(*close_button_));
         overlay_.add_child(close_button_.get());
@@ -290,7 +293,7 @@ ContentListViewer::ContentListViewer(const std::string& path, std::shared_ptr<po
                                      std::shared_ptr<popcap::FontLoader> fonts, std::shared_ptr<ContentFactory> factory)
     : path_(path), images_(std::move(images)), fonts_(std::move(fonts)), factory_(std::move(factory))
 {
-    holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path_, common_id);
+    holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path_, popcap::common_property_manager_id);
     const std::string background = holder_->value("background", "");
     if (images_ && !background.empty())
         background_ = images_->load(background);

@@ -9,6 +9,7 @@
 #include "game/logic/Publisher.h"
 #include "game/render/Animation3DRenderable.h"
 #include "game/render/ImageRenderable.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
@@ -110,7 +111,7 @@ CreditsScreen::CreditsScreen(gui::GameScreenSystem& system)
 
     if (menu_skin_has("root/app/@copyright")) {
         copyright_ = std::make_shared<popcap::StaticTextMarkup>(credits_path + "/copyright_text", fonts, images,
-                                                                "common_property_manager_id");
+                                                                popcap::common_property_manager_id);
         copyright_->set_text(menu_skin_text("root/app/@copyright"));
         control().add_child(copyright_.get());
     }

@@ -7,20 +7,21 @@
 #include "game/render/ImageRenderable.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/SplitList.h"
 
 namespace tovak::popcap_game::kr_engine {
 
-namespace {
-const char* const manager_id = "common_property_manager_id";
-} // namespace
+namespace {} // namespace
 
 CustomScreen::CustomScreen(gui::GameScreenSystem& system, const std::string& path)
     : BaseKRScreen(system, ""), path_(path),
-      screen_holder_(std::make_shared<popcap::PopCapPropertyHolder>(path, manager_id)),
-      renderables_holder_(std::make_shared<popcap::PopCapPropertyHolder>(path + "/renderables", manager_id)),
-      buttons_holder_(std::make_shared<popcap::PopCapPropertyHolder>(path + "/buttons", manager_id))
+      screen_holder_(std::make_shared<popcap::PopCapPropertyHolder>(path, popcap::common_property_manager_id)),
+      renderables_holder_(
+          std::make_shared<popcap::PopCapPropertyHolder>(path + "/renderables", popcap::common_property_manager_id)),
+      buttons_holder_(
+          std::make_shared<popcap::PopCapPropertyHolder>(path + "/buttons", popcap::common_property_manager_id))
 {
     control().set_dimensions(screen_holder_->dimensions_value(
         "dimensions", math::Dimensions2<int>(640, 480),
@@ -45,7 +46,8 @@ void CustomScreen::set_renderables(const std::string& list)
     split_list(names, list);
     for (const std::string& name : names) {
         auto spot = std::make_shared<BackSpot>();
-        spot->holder = std::make_shared<popcap::PopCapPropertyHolder>(path_ + "/renderables/" + name, manager_id);
+        spot->holder = std::make_shared<popcap::PopCapPropertyHolder>(path_ + "/renderables/" + name,
+                                                                      popcap::common_property_manager_id);
         const std::weak_ptr<BackSpot> weak = spot;
         spot->position = spot->holder->position_value(
             "position", math::Point2<int>(0, 0), properties::make_point_updater([weak](const math::Point2<int>& p) {
@@ -97,7 +99,8 @@ void CustomScreen::set_buttons(const std::string& list)
     std::vector<std::string> names;
     split_list(names, list);
     for (const std::string& name : names) {
-        auto button = std::make_unique<PropButtonsWithSpots>(path_ + "/buttons/" + name, manager_id);
+        auto button =
+            std::make_unique<PropButtonsWithSpots>(path_ + "/buttons/" + name, popcap::common_property_manager_id);
         button->button()->set_on_click([this, name] { on_button(name); });
         control().add_child(button->button().get());
         buttons_.push_back(std::move(button));

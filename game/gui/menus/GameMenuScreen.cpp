@@ -9,6 +9,7 @@
 #include "game/logic/Publisher.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
@@ -23,8 +24,6 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
-const char* const lang_id = "lang_property_manager_id";
 const std::string menu_path = "root/gui/game_menu";
 const std::string confirm_path = "root/gui/game_menu_confirm_save_and_exit";
 
@@ -33,10 +32,12 @@ const std::string confirm_path = "root/gui/game_menu_confirm_save_and_exit";
 GameMenuScreen::GameMenuScreen(gui::GameScreenSystem& system) : BaseKRScreen(system, "")
 {
     auto fonts = gui::GameResourcesFontLoader::create(game_resources());
-    title_ = std::make_unique<popcap::TextSpotProp>(&control(), menu_path + "/title", fonts,
-                                                    "root/screens/game_menu/@title", common_id, lang_id);
-    pause_ = std::make_unique<popcap::TextSpotProp>(&control(), menu_path + "/pause", fonts,
-                                                    "root/screens/game_menu/@pause", common_id, lang_id);
+    title_ =
+        std::make_unique<popcap::TextSpotProp>(&control(), menu_path + "/title", fonts, "root/screens/game_menu/@title",
+                                               popcap::common_property_manager_id, popcap::lang_property_manager_id);
+    pause_ =
+        std::make_unique<popcap::TextSpotProp>(&control(), menu_path + "/pause", fonts, "root/screens/game_menu/@pause",
+                                               popcap::common_property_manager_id, popcap::lang_property_manager_id);
     resume_button_ = make_window_button(menu_path + "/resume", "resume", button_resources(), &control());
     options_button_ = make_window_button(menu_path + "/options", "options", button_resources(), &control());
     save_and_exit_button_ =
@@ -49,7 +50,8 @@ GameMenuScreen::GameMenuScreen(gui::GameScreenSystem& system) : BaseKRScreen(sys
     options_button_->set_on_click([this] { open_options(); });
     save_and_exit_button_->set_on_click([this] { save_and_exit(); });
     if (!publisher_edition().empty() &&
-        popcap::PopCapPropertyHolder(menu_path + "/trophy_room", common_id).bool_value("enabled", false)) {
+        popcap::PopCapPropertyHolder(menu_path + "/trophy_room", popcap::common_property_manager_id)
+            .bool_value("enabled", false)) {
         trophy_room_button_ =
             make_window_button(menu_path + "/trophy_room", "trophy_room", button_resources(), &control());
         trophy_room_button_->set_on_click([this] { open_trophy_room(); });
@@ -107,13 +109,14 @@ void GameMenuScreen::open_trophy_room() { finish(to_trophy_room, "trophy_room");
 
 void GameMenuScreen::save_and_exit()
 {
-    popcap::PopCapPropertyHolder holder(confirm_path, common_id);
+    popcap::PopCapPropertyHolder holder(confirm_path, popcap::common_property_manager_id);
     if (!holder.bool_value("enabled", false)) {
         exit_to_main_menu();
         return;
     }
     confirmation_ = std::make_shared<gui::MessageBoxScreen>(&game_screen_system(), "game_menu_confirm_save_and_exit");
-    confirmation_->init(confirm_path, common_id, "yes; no", gui::GameResourcesImageLoader::create(game_resources()),
+    confirmation_->init(confirm_path, popcap::common_property_manager_id, "yes; no",
+                        gui::GameResourcesImageLoader::create(game_resources()),
                         gui::GameResourcesFontLoader::create(game_resources()), "yes", "no");
     game_screen_system().push_popup(confirmation_);
 }

@@ -5,6 +5,7 @@
 #include "game/gui/base/StringPushButtonProp.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Image.h"
 #include "tovak/popcap/gui/TextSpotProp.h"
@@ -14,12 +15,12 @@ namespace tovak::popcap_game::kr_engine {
 HighScoresScreen::HighScoresScreen(gui::GameScreenSystem& system) : BaseKRScreen(system, "")
 {
     const std::string settings_path = path;
-    settings_ = std::make_shared<popcap::PopCapPropertyHolder>(settings_path, "lang_property_manager_id");
+    settings_ = std::make_shared<popcap::PopCapPropertyHolder>(settings_path, popcap::lang_property_manager_id);
     title_ = std::make_unique<popcap::TextSpotProp>(
         &control(), settings_path + "/title", gui::GameResourcesFontLoader::create(game_resources()),
-        "root/screens/highscores/@title", "common_property_manager_id", "lang_property_manager_id");
+        "root/screens/highscores/@title", popcap::common_property_manager_id, popcap::lang_property_manager_id);
     ok_ = std::make_unique<gui::StringPushButtonProp>(&control(), settings_path + "/ok", "root/gui/button_styles/menu",
-                                                      "lang_property_manager_id");
+                                                      popcap::lang_property_manager_id);
     ok_->set_font_loader(gui::GameResourcesFontLoader::create(game_resources()));
     if (const std::shared_ptr<GameResources> resources = game_resources().lock())
         background_ = resources->image("high_scores/background");

@@ -5,6 +5,7 @@
 #include "animation/Model.h"
 #include "animation/render/GraphicsSink.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/ResourceA3d.h"
 #include "sexy/Graphics.h"
 #include "tovak/popcap/gui/GuiHost.h"
@@ -40,7 +41,7 @@ LoadingProgressRenderable::LoadingProgressRenderable()
     ++s.live;
     if (!s.animation)
         s.animation = load_animation(game_data_folder() + "/loading/loading.a3d");
-    popcap::PopCapPropertyHolder holder("root/gui/loading", "common_property_manager_id");
+    popcap::PopCapPropertyHolder holder("root/gui/loading", popcap::common_property_manager_id);
     position_ = holder.position_value("position", math::Point2<int>(0, 0));
     back_color_ = holder.color_value("back_color", Sexy::Color(0, 0, 0, 255));
 }

@@ -4,13 +4,12 @@
 #include "game/render/ImageRenderable.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 
 namespace tovak::popcap_game::kr_engine {
 
-namespace {
-const char* const manager_id = "common_property_manager_id";
-} // namespace
+namespace {} // namespace
 
 MenuRenderable::MenuRenderable(std::string path, std::weak_ptr<GameResources> resources)
     : path_(std::move(path)), resources_(std::move(resources))
@@ -23,7 +22,7 @@ void MenuRenderable::attach()
     if (!detached_)
         return;
     detached_ = false;
-    holder_ = std::make_shared<popcap::PopCapPropertyHolder>(path_, manager_id);
+    holder_ = std::make_shared<popcap::PopCapPropertyHolder>(path_, popcap::common_property_manager_id);
     holder_->int_value("spots_count", 0, properties::make_int_updater([this](int count) { set_spots_count(count); }));
 }
 
@@ -49,8 +48,8 @@ void MenuRenderable::set_spots_count(int count)
     for (int i = 1; i <= count; ++i) {
         auto spot = std::make_shared<SpotData>();
         spots_.push_back(spot);
-        spot->holder = std::make_shared<popcap::PopCapPropertyHolder>(path_ + "/spot_" + std::to_string(i),
-                                                                      holder_ ? holder_->manager_id() : manager_id);
+        spot->holder = std::make_shared<popcap::PopCapPropertyHolder>(
+            path_ + "/spot_" + std::to_string(i), holder_ ? holder_->manager_id() : popcap::common_property_manager_id);
         const std::weak_ptr<SpotData> weak = spot;
         spot->holder->value("res_id", "", properties::make_property_value_updater([this, weak](const std::string& id) {
                                 set_spot_res_id(id, weak);

@@ -8,6 +8,7 @@
 #include "game/logic/User.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/PropertySpotHolder.h"
@@ -105,9 +106,9 @@ SelectPlayerScreen::SelectPlayerScreen(gui::GameScreenSystem& system) : BaseKRSc
 {
     title_ = std::make_unique<popcap::TextSpotProp>(
         &control(), select_player_path + "/title", gui::GameResourcesFontLoader::create(game_resources()),
-        "root/screens/select_player/@title", "common_property_manager_id", "lang_property_manager_id");
-    common_ = std::make_shared<popcap::PopCapPropertyHolder>(select_player_path, "common_property_manager_id");
-    language_ = std::make_shared<popcap::PopCapPropertyHolder>(select_player_path, "lang_property_manager_id");
+        "root/screens/select_player/@title", popcap::common_property_manager_id, popcap::lang_property_manager_id);
+    common_ = std::make_shared<popcap::PopCapPropertyHolder>(select_player_path, popcap::common_property_manager_id);
+    language_ = std::make_shared<popcap::PopCapPropertyHolder>(select_player_path, popcap::lang_property_manager_id);
     ok_ = make_window_button(select_player_path + "/ok", "select_player", button_resources(), &control());
     new_ = make_window_button(select_player_path + "/new", "new_player", button_resources(), &control());
     delete_ = make_window_button(select_player_path + "/delete", "delete_player", button_resources(), &control());
@@ -192,7 +193,7 @@ void SelectPlayerScreen::rebuild_slots()
                 old.erase(it);
                 if (slot->holder->path().c_str() != path)
                     slot->holder = std::make_shared<popcap::PropertySpotHolder>(slot.get(), &control(), path, false,
-                                                                                "common_property_manager_id");
+                                                                                popcap::common_property_manager_id);
                 slots_.emplace(name, std::move(slot));
                 continue;
             }
@@ -202,7 +203,7 @@ void SelectPlayerScreen::rebuild_slots()
             slot->set_color(normal_color_);
             slot->set_text(player_name_text(name));
             slot->holder = std::make_shared<popcap::PropertySpotHolder>(slot.get(), &control(), path, false,
-                                                                        "common_property_manager_id");
+                                                                        popcap::common_property_manager_id);
             Slot* raw = slot.get();
             slot->holder->value("h_align", "left", properties::make_property_value_updater([raw](const std::string& w) {
                                     raw->set_alignment(w);
@@ -282,13 +283,13 @@ void SelectPlayerScreen::confirm_delete_player()
 {
     const std::string path = "root/gui/confirm_delete_user";
     for (const char* b : {"no", "yes"}) {
-        popcap::register_property_view(path + "/buttons/" + b + "/image", "common_property_manager_id",
+        popcap::register_property_view(path + "/buttons/" + b + "/image", popcap::common_property_manager_id,
                                        "root/templates/gui/button/image");
-        popcap::register_property_view(path + "/buttons/" + b + "/text", "common_property_manager_id",
+        popcap::register_property_view(path + "/buttons/" + b + "/text", popcap::common_property_manager_id,
                                        "root/templates/gui/button/text");
     }
     confirmation_ = std::make_shared<gui::MessageBoxScreen>(&game_screen_system(), "confirm_delete_user");
-    confirmation_->init(path, "common_property_manager_id", "yes; no",
+    confirmation_->init(path, popcap::common_property_manager_id, "yes; no",
                         gui::GameResourcesImageLoader::create(game_resources()),
                         gui::GameResourcesFontLoader::create(game_resources()), "yes", "no");
     game_screen_system().push_popup(confirmation_);

@@ -8,6 +8,7 @@
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/Publisher.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
@@ -23,7 +24,6 @@ namespace tovak::popcap_game::kr_engine {
 namespace {
 
 const std::string screen_path = MoreGamesScreen::path;
-const char* const manager_id = "common_property_manager_id";
 
 MoreGamesScreen::LinkOpener& link_opener()
 {
@@ -99,14 +99,17 @@ MoreGameControl::MoreGameControl(const std::string& base_path, std::pair<std::st
     : game_(std::move(game))
 {
     const std::string& name = game_.first;
-    holder_ = std::make_shared<popcap::PropertyControlHolder>(this, base_path + "/positions/" + name, manager_id);
+    holder_ = std::make_shared<popcap::PropertyControlHolder>(this, base_path + "/positions/" + name,
+                                                              popcap::common_property_manager_id);
     const std::shared_ptr<Sexy::Image> picture = images ? images->load("more_games/" + name) : nullptr;
-    spots_.add_spot(
-        gui::SpotsPanelImageSpot::create(picture, base_path + "/common_control/game_image", manager_id, images));
+    spots_.add_spot(gui::SpotsPanelImageSpot::create(picture, base_path + "/common_control/game_image",
+                                                     popcap::common_property_manager_id, images));
     spots_.add_spot(gui::SpotsPanelTextSpot::create(menu_skin_text("root/more_games/" + name + "/@title"),
-                                                    base_path + "/common_control/title", manager_id, fonts));
+                                                    base_path + "/common_control/title",
+                                                    popcap::common_property_manager_id, fonts));
     spots_.add_spot(gui::SpotsPanelTextSpot::create(menu_skin_text("root/more_games/" + name + "/@desc"),
-                                                    base_path + "/common_control/desc", manager_id, fonts));
+                                                    base_path + "/common_control/desc",
+                                                    popcap::common_property_manager_id, fonts));
     play_ = make_spot_button(base_path + "/play_button");
     add_text_spot(*play_, base_path + "/play_button/text", fonts, "root/more_games/@play");
     play_->set_on_click([this] { open_link(); });

@@ -12,6 +12,7 @@
 
 #include "paklib/PakApi.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SoundPlayback.h"
 #include "resources/SplitList.h"
 #include "sexy/Graphics.h"
@@ -29,7 +30,6 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
 const char* const image_template = "root/templates/gui/button/image";
 
 MusicManager* session_music()
@@ -59,7 +59,7 @@ MusicsBonusContent::MusicsBonusContent(const std::string& path, std::shared_ptr<
                                        std::shared_ptr<popcap::FontLoader> fonts)
     : path_(path), images_(std::move(images)), fonts_(std::move(fonts)), saved_volume_(popcap::music_volume())
 {
-    holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path_, common_id);
+    holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path_, popcap::common_property_manager_id);
     const std::string background = holder_->value("background", "");
     if (images_ && !background.empty())
         background_ = images_->load(background);
@@ -154,28 +154,31 @@ MusicsBonusContent::PlayMusicControl::PlayMusicControl(const std::string& path, 
       save_(std::make_shared<gui::ButtonWithSpots>())
 {
     popcap::Skin* skin = popcap::Skin::instance();
-    title_.add_spot(gui::SpotsPanelTextSpot::create(
-        skin ? skin->value("root/bonus_content/musics/@" + track) : std::wstring(), path + "/title", common_id, fonts));
+    title_.add_spot(
+        gui::SpotsPanelTextSpot::create(skin ? skin->value("root/bonus_content/musics/@" + track) : std::wstring(),
+                                        path + "/title", popcap::common_property_manager_id, fonts));
 
     const std::string play_path = path + "/play_button";
-    play_holder_ = std::make_shared<popcap::PropertyControlHolder>(play_.get(), play_path, common_id);
+    play_holder_ =
+        std::make_shared<popcap::PropertyControlHolder>(play_.get(), play_path, popcap::common_property_manager_id);
     play_->set_property_holder(play_holder_);
     add_child(play_.get());
-    popcap::register_property_view(play_path + "/play", common_id, image_template);
-    popcap::register_property_view(play_path + "/pause", common_id, image_template);
-    play_->add_spot(gui::ImageButtonSpot::create(play_path + "/play", common_id, images), 2);
-    play_->add_spot(gui::ImageButtonSpot::create(play_path + "/pause", common_id, images), 1);
+    popcap::register_property_view(play_path + "/play", popcap::common_property_manager_id, image_template);
+    popcap::register_property_view(play_path + "/pause", popcap::common_property_manager_id, image_template);
+    play_->add_spot(gui::ImageButtonSpot::create(play_path + "/play", popcap::common_property_manager_id, images), 2);
+    play_->add_spot(gui::ImageButtonSpot::create(play_path + "/pause", popcap::common_property_manager_id, images), 1);
     play_->set_on_click([this] { on_play_clicked(); });
     play_->set_sound(in_game_menu_button_sound_id());
     if (design_mode())
         size_to_spots(*play_holder_, *play_);
 
     const std::string save_path = path + "/save_button";
-    save_holder_ = std::make_shared<popcap::PropertyControlHolder>(save_.get(), save_path, common_id);
+    save_holder_ =
+        std::make_shared<popcap::PropertyControlHolder>(save_.get(), save_path, popcap::common_property_manager_id);
     save_->set_property_holder(save_holder_);
     add_child(save_.get());
-    popcap::register_property_view(save_path + "/back", common_id, image_template);
-    save_->add_spot(gui::ImageButtonSpot::create(save_path + "/back", common_id, images), 0);
+    popcap::register_property_view(save_path + "/back", popcap::common_property_manager_id, image_template);
+    save_->add_spot(gui::ImageButtonSpot::create(save_path + "/back", popcap::common_property_manager_id, images), 0);
     save_->set_on_click([this, track] { save_to_file(track); });
     save_->set_sound(in_game_menu_button_sound_id());
     if (design_mode())

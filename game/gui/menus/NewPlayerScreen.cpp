@@ -11,6 +11,7 @@
 #include "game/logic/User.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
@@ -63,7 +64,7 @@ NewPlayerScreen::NewPlayerScreen(gui::GameScreenSystem& system, bool can_cancel)
 {
     title_ = std::make_unique<popcap::TextSpotProp>(
         &control(), screen_path + "/title", gui::GameResourcesFontLoader::create(game_resources()),
-        "root/screens/new_player/@title", "common_property_manager_id", "lang_property_manager_id");
+        "root/screens/new_player/@title", popcap::common_property_manager_id, popcap::lang_property_manager_id);
     ok_ = make_window_button(screen_path + "/ok", "ok", button_resources(), &control());
     cancel_ = make_window_button(screen_path + "/cancel", "cancel", button_resources(), &control());
     set_resource_group("new_player");
@@ -77,8 +78,10 @@ NewPlayerScreen::NewPlayerScreen(gui::GameScreenSystem& system, bool can_cancel)
         cancel_->set_enabled(false);
 
     edit_ = std::make_unique<popcap::EditBox>(control().widget());
-    edit_layout_ = std::make_shared<popcap::PopCapPropertyHolder>(screen_path + "/edit", "common_property_manager_id");
-    edit_text_ = std::make_shared<popcap::PopCapPropertyHolder>(screen_path + "/edit", "lang_property_manager_id");
+    edit_layout_ =
+        std::make_shared<popcap::PopCapPropertyHolder>(screen_path + "/edit", popcap::common_property_manager_id);
+    edit_text_ =
+        std::make_shared<popcap::PopCapPropertyHolder>(screen_path + "/edit", popcap::lang_property_manager_id);
     edit_->set_on_enter([this](const std::wstring&) { accept(); });
     edit_->set_char_filter([](wchar_t c) { return allow_char(c); });
 
@@ -195,9 +198,10 @@ void NewPlayerScreen::show_cant_create()
     for (const auto& [part, template_path] :
          {std::pair<const char*, const char*>{"image", "root/templates/gui/button/image"},
           std::pair<const char*, const char*>{"text", "root/templates/gui/button/text"}})
-        popcap::register_property_view(box_path + "/buttons/ok/" + part, "common_property_manager_id", template_path);
+        popcap::register_property_view(box_path + "/buttons/ok/" + part, popcap::common_property_manager_id,
+                                       template_path);
     message_box_ = std::make_shared<gui::MessageBoxScreen>(&game_screen_system(), "cant_create_user_screen");
-    message_box_->init(box_path, "common_property_manager_id", "ok",
+    message_box_->init(box_path, popcap::common_property_manager_id, "ok",
                        gui::GameResourcesImageLoader::create(game_resources()),
                        gui::GameResourcesFontLoader::create(game_resources()), "ok", "ok");
     game_screen_system().push_popup(message_box_);

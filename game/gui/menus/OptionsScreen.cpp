@@ -20,6 +20,7 @@
 #include "app/App.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/SoundPlayback.h"
 #include "resources/SplitList.h"
@@ -44,8 +45,6 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
-const char* const lang_id = "lang_property_manager_id";
 const std::string options_path = "root/gui/options";
 constexpr int32_t sfx_channel = 0;
 constexpr int32_t voice_channel = 2;
@@ -170,8 +169,9 @@ OptionsScreen::OptionsScreen(gui::GameScreenSystem& system) : BaseKRScreen(syste
     back_drawer_ = std::make_shared<OptionsScreenBackDrawer>(*this);
     auto fonts = gui::GameResourcesFontLoader::create(game_resources());
     for (size_t i = 0; i < labels_.size(); ++i)
-        labels_[i] = std::make_unique<popcap::TextSpotProp>(back_drawer_.get(), options_path + label_rows[i].suffix,
-                                                            fonts, label_rows[i].key, common_id, lang_id);
+        labels_[i] = std::make_unique<popcap::TextSpotProp>(
+            back_drawer_.get(), options_path + label_rows[i].suffix, fonts, label_rows[i].key,
+            popcap::common_property_manager_id, popcap::lang_property_manager_id);
     change_difficult_button_ = make_window_button(options_path + "/change_difficult", "change_difficult",
                                                   button_resources(), back_drawer_.get());
     ok_button_ = make_window_button(options_path + "/ok", "ok", button_resources(), back_drawer_.get());
@@ -210,7 +210,8 @@ OptionsScreen::OptionsScreen(gui::GameScreenSystem& system) : BaseKRScreen(syste
         b.set_sound(checkbox_sound());
         if (i == custom_cursor)
             b.set_on_check_changed([this](bool on) { on_custom_cursor(on); });
-        record.holder = std::make_shared<popcap::PropertyControlHolder>(&b, options_path + check_suffix[i], common_id);
+        record.holder = std::make_shared<popcap::PropertyControlHolder>(&b, options_path + check_suffix[i],
+                                                                        popcap::common_property_manager_id);
         if (i == hard_zoom_style)
             reversed_value_ = record.holder->bool_value(
                 "reversed_value", false, properties::make_property_value_updater([this](const std::string& v) {
@@ -233,7 +234,8 @@ OptionsScreen::OptionsScreen(gui::GameScreenSystem& system) : BaseKRScreen(syste
         SliderRecord& record = sliders_[static_cast<size_t>(i)];
         record.slider = std::make_shared<popcap::Slidebar>(back_drawer_->widget(), nullptr, thumb);
         popcap::Slidebar* slider = record.slider.get();
-        record.holder = std::make_shared<popcap::PopCapPropertyHolder>(options_path + slider_suffix[i], common_id);
+        record.holder = std::make_shared<popcap::PopCapPropertyHolder>(options_path + slider_suffix[i],
+                                                                       popcap::common_property_manager_id);
         record.holder->position_value("position", math::Point2<int>(0, 0),
                                       properties::make_point_updater([slider](const math::Point2<int>& p) {
                                           slider->Resize(p.x(), p.y(), slider->mWidth, slider->mHeight);
@@ -254,7 +256,8 @@ OptionsScreen::OptionsScreen(gui::GameScreenSystem& system) : BaseKRScreen(syste
     change_difficult_button_->set_on_click([this] { change_difficulty(); });
     ok_button_->set_on_click([this] { apply(); });
     cancel_button_->set_on_click([this] { cancel(); });
-    if (popcap::PopCapPropertyHolder(options_path + "/credits", common_id).bool_value("enabled", false)) {
+    if (popcap::PopCapPropertyHolder(options_path + "/credits", popcap::common_property_manager_id)
+            .bool_value("enabled", false)) {
         credits_button_ =
             make_window_button(options_path + "/credits", "credits", button_resources(), back_drawer_.get());
         credits_button_->set_on_click([this] { show_credits(); });
@@ -268,8 +271,8 @@ OptionsScreen::OptionsScreen(gui::GameScreenSystem& system) : BaseKRScreen(syste
         labels_[static_cast<size_t>(check_label[trophy_panel])]->spot()->hide();
     }
 
-    custom_buttons_holder_ =
-        std::make_shared<popcap::PopCapPropertyHolder>(options_path + "/custom_buttons", common_id);
+    custom_buttons_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(options_path + "/custom_buttons",
+                                                                            popcap::common_property_manager_id);
     custom_buttons_holder_->value("buttons", "",
                                   properties::make_property_value_updater([this](const std::string& list) {
                                       set_custom_buttons(list, back_drawer_.get());
@@ -425,11 +428,14 @@ std::shared_ptr<gui::MessageBoxScreen> OptionsScreen::show_box(const std::string
     std::vector<std::string> names;
     split_list(names, buttons);
     for (const std::string& b : names) {
-        popcap::register_property_view(path + "/buttons/" + b + "/image", common_id, "root/templates/gui/button/image");
-        popcap::register_property_view(path + "/buttons/" + b + "/text", common_id, "root/templates/gui/button/text");
+        popcap::register_property_view(path + "/buttons/" + b + "/image", popcap::common_property_manager_id,
+                                       "root/templates/gui/button/image");
+        popcap::register_property_view(path + "/buttons/" + b + "/text", popcap::common_property_manager_id,
+                                       "root/templates/gui/button/text");
     }
     auto box = std::make_shared<gui::MessageBoxScreen>(&game_screen_system(), name);
-    box->init(path, common_id, buttons, gui::GameResourcesImageLoader::create(game_resources()),
+    box->init(path, popcap::common_property_manager_id, buttons,
+              gui::GameResourcesImageLoader::create(game_resources()),
               gui::GameResourcesFontLoader::create(game_resources()), return_answer, escape_answer);
     game_screen_system().push_popup(box);
     return box;
@@ -494,7 +500,8 @@ void OptionsScreen::set_custom_buttons(const std::string& list, popcap::Control*
     std::vector<std::string> names;
     split_list(names, list);
     for (const std::string& name : names) {
-        auto button = std::make_unique<PropButtonsWithSpots>(options_path + "/custom_buttons/" + name, common_id);
+        auto button = std::make_unique<PropButtonsWithSpots>(options_path + "/custom_buttons/" + name,
+                                                             popcap::common_property_manager_id);
         button->button()->set_on_click([this, name] { on_custom_button(name); });
         parent->add_child(button->button().get());
         custom_buttons_.push_back(std::move(button));

@@ -8,6 +8,7 @@
 #include "app/Utils.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/ResourcesWalker.h"
 #include "resources/SplitList.h"
 #include "sexy/Graphics.h"
@@ -22,15 +23,14 @@
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
-const char* const common_id = "common_property_manager_id";
 const std::string rate_now_path = "root/gui/rate_now_screen";
 } // namespace
 
 ScreensControl::ScreensControl(const std::string& path, std::shared_ptr<popcap::ImageLoader> images,
                                const std::string& gui_folder)
 {
-    holder_ = std::make_shared<popcap::PropertyControlHolder>(this, math::Point2<int>(192, 164),
-                                                              math::Dimensions2<int>(640, 480), path, common_id);
+    holder_ = std::make_shared<popcap::PropertyControlHolder>(
+        this, math::Point2<int>(192, 164), math::Dimensions2<int>(640, 480), path, popcap::common_property_manager_id);
     time_to_arrive_ = holder_->float_value("time_to_arrive", 3.0f,
                                            properties::make_property_value_updater([this](const std::string&) {
                                                time_to_arrive_ = holder_->float_value("time_to_arrive", 3.0f);
@@ -111,15 +111,16 @@ RateNowScreen::RateNowScreen(gui::GameScreenSystem& system) : CustomScreen(syste
     auto images = gui::GameResourcesImageLoader::create(game_resources());
     screens_ = std::make_shared<ScreensControl>(rate_now_path + "/screens", images, popcap::Skin::data_path("gui"));
     control().add_child(screens_.get());
-    popcap::PopCapPropertyHolder frame(rate_now_path + "/screens/frame", common_id);
+    popcap::PopCapPropertyHolder frame(rate_now_path + "/screens/frame", popcap::common_property_manager_id);
     const std::string base = frame.value("frame_tooltip_base", "");
     if (base.empty())
         return;
-    const std::string image_id = popcap::PopCapPropertyHolder(base, common_id).value("frame_image", "");
+    const std::string image_id =
+        popcap::PopCapPropertyHolder(base, popcap::common_property_manager_id).value("frame_image", "");
     std::shared_ptr<Sexy::Image> border = image_id.empty() ? nullptr : images->load(image_id);
     if (!border)
         return;
-    frame_ = std::make_shared<popcap::Tooltip>(base, common_id);
+    frame_ = std::make_shared<popcap::Tooltip>(base, popcap::common_property_manager_id);
     frame_->set_border(border);
     frame_content_ = std::make_shared<popcap::Control>();
     frame_content_->set_dimensions(screens_->dimensions());

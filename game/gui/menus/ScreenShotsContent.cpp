@@ -9,6 +9,7 @@
 #include "app/ImageFiles.h"
 #include "app/Utils.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
@@ -18,7 +19,6 @@
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
-const char* const common_id = "common_property_manager_id";
 const char* const image_template = "root/templates/gui/button/image";
 } // namespace
 
@@ -41,12 +41,14 @@ ScreenShotImage::ScreenShotImage(const std::string& path, const std::string& nam
     : image_(std::move(image)), save_(std::make_shared<gui::ButtonWithSpots>())
 {
     const std::string button_path = path + "/save_button";
-    save_holder_ = std::make_shared<popcap::PropertyControlHolder>(save_.get(), button_path, common_id);
+    save_holder_ =
+        std::make_shared<popcap::PropertyControlHolder>(save_.get(), button_path, popcap::common_property_manager_id);
     save_->set_property_holder(save_holder_);
-    popcap::register_property_view(button_path, common_id, image_template);
+    popcap::register_property_view(button_path, popcap::common_property_manager_id, image_template);
     add_child(save_.get());
-    popcap::register_property_view(button_path + "/back", common_id, image_template);
-    save_->add_spot(gui::ImageButtonSpot::create(button_path + "/back", common_id, std::move(images)), 0);
+    popcap::register_property_view(button_path + "/back", popcap::common_property_manager_id, image_template);
+    save_->add_spot(
+        gui::ImageButtonSpot::create(button_path + "/back", popcap::common_property_manager_id, std::move(images)), 0);
     save_->set_on_click([this, name] { save_to_file(name); });
     if (design_mode()) {
         const math::Point2<int> from = save_->spots_position(), to = save_->spots_end_position();

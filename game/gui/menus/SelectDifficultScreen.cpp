@@ -13,6 +13,7 @@
 #include "game/logic/User.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "tovak/popcap/gui/Loaders.h"
@@ -23,7 +24,6 @@ namespace tovak::popcap_game::kr_engine {
 namespace {
 
 const std::string settings_path = KRSelectDifficultScreen::path;
-const char* const manager_id = "common_property_manager_id";
 const char* const mode_names[KRSelectDifficultScreen::modes_count] = {"casual", "advanced", "expert", "hardcore"};
 
 // The rules the session's current player keeps, empty when none.
@@ -49,7 +49,7 @@ KRSelectDifficultScreen::KRSelectDifficultScreen(gui::GameScreenSystem& system,
                                                  std::shared_ptr<popcap::ImageLoader> images,
                                                  std::shared_ptr<popcap::FontLoader> fonts)
     : BaseSelectDifficultScreen(system), images_(std::move(images)), fonts_(std::move(fonts)),
-      settings_(std::make_shared<popcap::PopCapPropertyHolder>(settings_path, manager_id))
+      settings_(std::make_shared<popcap::PopCapPropertyHolder>(settings_path, popcap::common_property_manager_id))
 {
     using properties::make_property_value_updater;
     set_background(
@@ -77,9 +77,11 @@ KRSelectDifficultScreen::KRSelectDifficultScreen(gui::GameScreenSystem& system,
         m.button->set_sound(default_button_sound_id());
         control().add_child(m.button.get());
         m.info = std::make_unique<gui::SpotsPanel>();
-        m.info->add_spot(gui::SpotsPanelTextSpot::create(mode + "/info/text", manager_id, fonts_));
+        m.info->add_spot(
+            gui::SpotsPanelTextSpot::create(mode + "/info/text", popcap::common_property_manager_id, fonts_));
     }
-    title_.add_spot(gui::SpotsPanelTextSpot::create(settings_path + "/title/text", manager_id, fonts_));
+    title_.add_spot(
+        gui::SpotsPanelTextSpot::create(settings_path + "/title/text", popcap::common_property_manager_id, fonts_));
     ok_ = make_window_button(settings_path + "/ok", "ok", button_resources(), &control());
     cancel_ = make_window_button(settings_path + "/cancel", "cancel", button_resources(), &control());
     ok_->set_on_click([this] { accept(); });
@@ -132,7 +134,8 @@ void KRSelectDifficultScreen::accept()
     if (confirm_hardcore_ && mode == KRGameDifficultRules::hardcore && preselected_ != KRGameDifficultRules::hardcore) {
         const std::string box = "confirm_hardcore_difficult";
         confirmation_ = std::make_shared<gui::MessageBoxScreen>(&game_screen_system(), box);
-        confirmation_->init("root/gui/" + box, manager_id, "yes; no", images_, fonts_, "yes", "no");
+        confirmation_->init("root/gui/" + box, popcap::common_property_manager_id, "yes; no", images_, fonts_, "yes",
+                            "no");
         game_screen_system().push_popup(confirmation_);
         return;
     }

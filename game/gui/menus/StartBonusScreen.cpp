@@ -15,6 +15,7 @@
 #include "app/Utils.h"
 #include "properties/ValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/ResourcesWalker.h"
 #include "resources/SplitList.h"
 #include "sexy/Graphics.h"
@@ -31,7 +32,6 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
 const std::string base_path = "root/gui/start_bonus_screen";
 
 } // namespace
@@ -43,8 +43,8 @@ namespace start_bonus {
 ScreensControl::ScreensControl(const std::string& path, std::deque<std::shared_ptr<Sexy::Image>> pictures)
     : images_(std::move(pictures))
 {
-    holder_ = std::make_unique<popcap::PropertyControlHolder>(this, math::Point2<int>(192, 164),
-                                                              math::Dimensions2<int>(640, 480), path, common_id);
+    holder_ = std::make_unique<popcap::PropertyControlHolder>(
+        this, math::Point2<int>(192, 164), math::Dimensions2<int>(640, 480), path, popcap::common_property_manager_id);
     read_times();
 }
 
@@ -147,12 +147,13 @@ StartBonusControl::StartBonusControl(const std::string& path, std::shared_ptr<po
     : screens_(path + "/screens", images)
 {
     add_child(&screens_);
-    const std::string frame_base =
-        popcap::PopCapPropertyHolder(path + "/frame", common_id).value("frame_tooltip_base", "");
+    const std::string frame_base = popcap::PopCapPropertyHolder(path + "/frame", popcap::common_property_manager_id)
+                                       .value("frame_tooltip_base", "");
     if (!frame_base.empty() && images) {
-        const std::string frame_image = popcap::PopCapPropertyHolder(frame_base, common_id).value("frame_image", "");
+        const std::string frame_image =
+            popcap::PopCapPropertyHolder(frame_base, popcap::common_property_manager_id).value("frame_image", "");
         if (std::shared_ptr<Sexy::Image> image = frame_image.empty() ? nullptr : images->load(frame_image)) {
-            frame_ = std::make_shared<popcap::Tooltip>(frame_base, common_id);
+            frame_ = std::make_shared<popcap::Tooltip>(frame_base, popcap::common_property_manager_id);
             frame_->set_border(image);
             frame_content_ = std::make_shared<popcap::Control>();
             frame_content_->set_dimensions(screens_.dimensions());
@@ -164,13 +165,15 @@ StartBonusControl::StartBonusControl(const std::string& path, std::shared_ptr<po
     }
     const std::string background = path + "/background";
     std::vector<std::string> spots;
-    split_list(spots, popcap::PopCapPropertyHolder(background, common_id).value("spots", ""));
+    split_list(spots, popcap::PopCapPropertyHolder(background, popcap::common_property_manager_id).value("spots", ""));
     for (const std::string& spot : spots) {
         const std::string kind = strip_number_suffix(spot);
         if (kind == "text")
-            background_.add_spot(gui::SpotsPanelTextSpot::create(background + "/" + spot, common_id, fonts));
+            background_.add_spot(
+                gui::SpotsPanelTextSpot::create(background + "/" + spot, popcap::common_property_manager_id, fonts));
         else if (kind == "image")
-            background_.add_spot(gui::SpotsPanelImageSpot::create(background + "/" + spot, common_id, images));
+            background_.add_spot(
+                gui::SpotsPanelImageSpot::create(background + "/" + spot, popcap::common_property_manager_id, images));
     }
 }
 

@@ -25,6 +25,7 @@
 #include "properties/ValueSelecter.h"
 #include "properties/ValueText.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/popcap/RectanglePropertyHolder.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
@@ -46,8 +47,6 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
-const char* const lang_id = "lang_property_manager_id";
 const std::string room_path = "root/gui/trophy_room_screen";
 const std::string tooltip_path = room_path + "/tooltip";
 const std::string group_name = "trophy_room";
@@ -153,7 +152,7 @@ TrophyRoomScreen::TrophyRoomControl::TrophyRoomControl(TrophyRoomScreen* screen,
     : screen_(screen), system_(system), images_(std::move(images)), layers_folder_(std::move(layers_folder)),
       earned_(std::move(earned))
 {
-    tooltip_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(tooltip_path, common_id);
+    tooltip_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(tooltip_path, popcap::common_property_manager_id);
     tooltip_holder_->value("v_align", "bottom", text_updater(v_align_));
     tooltip_holder_->value("h_align", "center", text_updater(h_align_));
     tooltip_holder_->value("offset", "0; 0", properties::make_property_value_updater([this](const std::string& v) {
@@ -162,25 +161,23 @@ TrophyRoomScreen::TrophyRoomControl::TrophyRoomControl(TrophyRoomScreen* screen,
                            }));
     if (properties::SelecterRegistry* registry = properties::selecter_registry();
         registry && tooltip_holder_->properties()) {
-        properties::register_value_selecter(*registry, tooltip_path, "v_align",
-                                            properties::make_strings_selecter("top; center; bottom"));
-        properties::register_value_selecter(*registry, tooltip_path, "h_align",
-                                            properties::make_strings_selecter("left; center; right"));
+        properties::register_alignment_selecters(*registry, tooltip_path, {"h_align"}, {"v_align"});
     }
     // The zone is kept by its updaters, so that a frame reads no property.
-    active_zone_ = std::make_unique<popcap::RectanglePropertyHolder>(room_path + "/active_zone", common_id);
+    active_zone_ = std::make_unique<popcap::RectanglePropertyHolder>(room_path + "/active_zone",
+                                                                     popcap::common_property_manager_id);
     active_zone_->position_value(
         "position", zone_position_,
         properties::make_point_updater([this](const math::Point2<int>& p) { zone_position_ = p; }));
     active_zone_->dimensions_value(
         "dimensions", zone_dimensions_,
         properties::make_dimensions_updater([this](const math::Dimensions2<int>& d) { zone_dimensions_ = d; }));
-    params_ = std::make_unique<popcap::PopCapPropertyHolder>(room_path + "/params", common_id);
+    params_ = std::make_unique<popcap::PopCapPropertyHolder>(room_path + "/params", popcap::common_property_manager_id);
     set_string_list(unstackable_, params_->value("unstackable_trophies", ""));
-    exit_holder_ = std::make_unique<popcap::PropertySpotHolder>(&exit_spot_, this, room_path + "/exit_rect", false,
-                                                                math::Point2<int>(0, 650),
-                                                                math::Dimensions2<int>(1024, 118), common_id);
-    popcap::PopCapPropertyHolder(room_path + "/exit_rect", common_id)
+    exit_holder_ = std::make_unique<popcap::PropertySpotHolder>(
+        &exit_spot_, this, room_path + "/exit_rect", false, math::Point2<int>(0, 650),
+        math::Dimensions2<int>(1024, 118), popcap::common_property_manager_id);
+    popcap::PopCapPropertyHolder(room_path + "/exit_rect", popcap::common_property_manager_id)
         .value("exit_cursor_name", "down", text_updater(exit_cursor_));
     if (images_) {
         background_ = images_->load("trophy_room/bg");
@@ -421,8 +418,8 @@ std::shared_ptr<Sexy::Image> TrophyRoomScreen::TrophyRoomControl::make_tooltip_i
     const std::string base = tooltip_holder_->value("tooltip_base", "");
     std::string frame;
     if (!base.empty())
-        frame = popcap::PopCapPropertyHolder(base, common_id).value("frame_image", "");
-    popcap::Tooltip tooltip(base, common_id);
+        frame = popcap::PopCapPropertyHolder(base, popcap::common_property_manager_id).value("frame_image", "");
+    popcap::Tooltip tooltip(base, popcap::common_property_manager_id);
     if (!frame.empty() && images_)
         if (std::shared_ptr<Sexy::Image> border = images_->load(frame))
             tooltip.set_border(border);
@@ -434,14 +431,15 @@ std::shared_ptr<Sexy::Image> TrophyRoomScreen::TrophyRoomControl::make_tooltip_i
     const popcap::SkinAccess& skin = popcap::SkinAccess::skin();
     gui::SpotsPanel panel;
     panel.add_spot(gui::SpotsPanelTextSpot::create(wide(skin.language_text("root/trophies/room/name/@" + trophy)),
-                                                   tooltip_path + "/name", lang_id, fonts));
+                                                   tooltip_path + "/name", popcap::lang_property_manager_id, fonts));
     panel.add_spot(
         gui::SpotsPanelTextSpot::create(wide(skin.language_text("root/trophies/room/description/@" + trophy)),
-                                        tooltip_path + "/description", lang_id, fonts));
+                                        tooltip_path + "/description", popcap::lang_property_manager_id, fonts));
     const std::string next = skin.language_text("root/trophies/room/next/@" + trophy);
     const std::set<std::string>* trophies = earned_ ? earned_() : nullptr;
     if (!next.empty() && trophies && trophies->count(trophy))
-        panel.add_spot(gui::SpotsPanelTextSpot::create(wide(next), tooltip_path + "/next", lang_id, fonts));
+        panel.add_spot(gui::SpotsPanelTextSpot::create(wide(next), tooltip_path + "/next",
+                                                       popcap::lang_property_manager_id, fonts));
 
     const math::Point2<int> corner = panel.spots_position();
     const auto [right, bottom] = panel.spots_dimensions();

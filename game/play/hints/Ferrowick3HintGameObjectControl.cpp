@@ -23,6 +23,7 @@
 #include "resources/NamedProperties.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
+#include "tovak/HookSlot.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/GuiHost.h"
 
@@ -36,11 +37,7 @@ const char* const tooltip_node = "root/gui/interface/hint/charge_left_tooltip";
 
 bool shown(const popcap::Control& control) { return control.is_visible(); }
 
-Ferrowick3HintGameObjectControl::SkipConfirmer& confirmer()
-{
-    static Ferrowick3HintGameObjectControl::SkipConfirmer confirm;
-    return confirm;
-}
+constinit tovak::HookSlot<Ferrowick3HintGameObjectControl::SkipConfirmer> confirmer;
 
 // The message box "game_skip_confirm" as a popup of the application's screen system.
 void confirm_with_message_box(const std::shared_ptr<GameResources>& resources,
@@ -104,7 +101,11 @@ std::shared_ptr<popcap::a3d::Animation> node_animation(const std::string& node, 
 
 } // namespace
 
-void Ferrowick3HintGameObjectControl::set_skip_confirmer(SkipConfirmer confirm) { confirmer() = std::move(confirm); }
+Ferrowick3HintGameObjectControl::SkipConfirmer
+Ferrowick3HintGameObjectControl::set_skip_confirmer(SkipConfirmer confirm)
+{
+    return confirmer.set(std::move(confirm));
+}
 
 Ferrowick3HintGameObjectControl::Ferrowick3HintGameObjectControl(Ferrowick3HintGameObject* owner)
     : hint_game_object_(owner), holder_(this, indicator_node, popcap::common_property_manager_id),

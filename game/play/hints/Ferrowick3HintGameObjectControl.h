@@ -48,7 +48,7 @@ public:
     void draw(Sexy::Graphics& g) override;
 
     // The message box "game_skip_confirm" of the application's screen system by default.
-    static void set_skip_confirmer(SkipConfirmer confirmer);
+    static SkipConfirmer set_skip_confirmer(SkipConfirmer confirmer);
 
     const std::shared_ptr<gui::ButtonWithSpots>& hint_button() const;
     const std::shared_ptr<gui::ButtonWithSpots>& skip_button() const;

@@ -26,6 +26,7 @@
 
 #include "game/engine/objects/SettingsReaders.h"
 #include "resources/GameResources.h"
+#include "tovak/HookSlot.h"
 
 #include "app/ConfigValue.h"
 #include "resources/SplitList.h"
@@ -52,11 +53,7 @@ const BasicStrDup key_infinite(std::string("infinite"));
 const BasicStrDup key_percent(std::string("percent"));
 const BasicStrDup key_show(std::string("show"));
 
-HintGameObject::SoundSink& sound_sink()
-{
-    static HintGameObject::SoundSink sink;
-    return sink;
-}
+constinit tovak::HookSlot<HintGameObject::SoundSink> sound_sink;
 
 void play(const std::string& name)
 {
@@ -102,7 +99,7 @@ bool key_down_h()
 
 } // namespace
 
-void HintGameObject::set_sound_sink(SoundSink sink) { sound_sink() = std::move(sink); }
+HintGameObject::SoundSink HintGameObject::set_sound_sink(SoundSink sink) { return sound_sink.set(std::move(sink)); }
 
 HintGameObject::HintGameObject() : procedure_(this), properties_(indicator_path, popcap::common_property_manager_id)
 {

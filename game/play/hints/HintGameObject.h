@@ -77,7 +77,7 @@ public:
     const std::shared_ptr<EventConnections>& renderables() const { return renderables_; }
 
     // Where the sounds "hint" and "recharged" go (tests); empty plays them.
-    static void set_sound_sink(SoundSink sink);
+    static SoundSink set_sound_sink(SoundSink sink);
 
 private:
     void on_action(const logic::BaseAction& action);

@@ -17,10 +17,12 @@
 #include "app/Utils.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
+#include "tovak/HookSlot.h"
 #include "tovak/TextUsageLog.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
@@ -31,19 +33,10 @@ namespace tovak::popcap_game::kr_engine {
 namespace {
 
 const char* const path = "root/gui/inventory_item_task";
-const char* const common = "common_property_manager_id";
 
-InventoryItemTaskControl::ImageSource& image_source()
-{
-    static InventoryItemTaskControl::ImageSource source;
-    return source;
-}
+constinit tovak::HookSlot<InventoryItemTaskControl::ImageSource> image_source;
 
-InventoryItemTaskControl::FontSource& font_source()
-{
-    static InventoryItemTaskControl::FontSource source;
-    return source;
-}
+constinit tovak::HookSlot<InventoryItemTaskControl::FontSource> font_source;
 
 std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
@@ -60,14 +53,14 @@ bool takeable_now(const InventoryItemSceneObject& object) { return object.is_vis
 
 void InventoryItemTaskControl::set_sources(ImageSource images, FontSource fonts)
 {
-    image_source() = std::move(images);
-    font_source() = std::move(fonts);
+    image_source.set(std::move(images));
+    font_source.set(std::move(fonts));
 }
 
 InventoryItemTaskControl::InventoryItemTaskControl(InventoryItemTaskGameObject* task) : task_(task)
 {
-    holder_ = std::make_unique<popcap::PropertyControlHolder>(this, path, common);
-    text_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path, "lang_property_manager_id");
+    holder_ = std::make_unique<popcap::PropertyControlHolder>(this, path, popcap::common_property_manager_id);
+    text_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path, popcap::lang_property_manager_id);
     content_pos_ = holder_->position_value("content_pos", math::Point2<int>(0, 0));
     content_dim_ = holder_->dimensions_value("content_dim", {0, 0});
     const auto offset = holder_->pair_value("items_offset", {0, 0});
@@ -85,13 +78,13 @@ InventoryItemTaskControl::InventoryItemTaskControl(InventoryItemTaskGameObject* 
         title_panel_ = std::make_shared<gui::StaticSpotsPanel>();
         add_child(title_panel_.get());
         const std::string title = std::string(path) + "/title";
-        title_panel_->set_property_holder(
-            std::make_shared<popcap::PropertyControlHolder>(title_panel_.get(), title, common));
+        title_panel_->set_property_holder(std::make_shared<popcap::PropertyControlHolder>(
+            title_panel_.get(), title, popcap::common_property_manager_id));
         std::weak_ptr<GameResources> resources;
         if (task_ && task_->owner())
             resources = resources_of_game(*task_->owner());
-        title_panel_->spots_panel().add_spot(
-            gui::SpotsPanelTextSpot::create(title + "/text", common, gui::GameResourcesFontLoader::create(resources)));
+        title_panel_->spots_panel().add_spot(gui::SpotsPanelTextSpot::create(
+            title + "/text", popcap::common_property_manager_id, gui::GameResourcesFontLoader::create(resources)));
     }
 }
 

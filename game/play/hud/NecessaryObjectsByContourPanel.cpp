@@ -17,6 +17,7 @@
 #include "app/Utils.h"
 #include "pixels/PngFile.h"
 #include "properties/PropertyValueUpdater.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/SysFontCache.h"
 #include "sexy/Graphics.h"
@@ -39,8 +40,6 @@ namespace tovak::popcap_game::kr_engine {
 const char* const NecessaryObjectsByContourPanel::path = "root/gui/necessary_objects_by_contour";
 
 namespace {
-
-const char* const common = "common_property_manager_id";
 
 int application_width()
 {
@@ -82,9 +81,9 @@ NecessaryObjectsByContourPanel::CellRectData::~CellRectData() = default;
 NecessaryObjectsByContourPanel::NecessaryObjectsByContourPanel(NecessaryObjectsByContourSceneObject& owner)
     : owner_(&owner)
 {
-    holder_ =
-        std::make_unique<popcap::PropertyControlHolder>(this, math::Point2<int>((application_width() - 1024) / 2, 618),
-                                                        math::Dimensions2<int>(1024, 150), path, common);
+    holder_ = std::make_unique<popcap::PropertyControlHolder>(
+        this, math::Point2<int>((application_width() - 1024) / 2, 618), math::Dimensions2<int>(1024, 150), path,
+        popcap::common_property_manager_id);
     background_id_ = holder_->value("background_id", "interface/contours_back");
     cell_size_ = holder_->dimensions_value(
         "cell_dim", {100, 100},
@@ -211,7 +210,7 @@ void NecessaryObjectsByContourPanel::create_cell(size_t index)
     const math::Point2<int> place(cell_size_.width() * int(index), (dimensions().height() - cell_size_.height()) / 2);
     cell->holder = std::make_shared<popcap::PropertySpotHolder>(
         cell->spot.get(), this, std::string(path) + "/cells/cell_" + std::to_string(index + 1), false, place,
-        cell_size_, common);
+        cell_size_, popcap::common_property_manager_id);
     cells_[index] = cell;
 }
 

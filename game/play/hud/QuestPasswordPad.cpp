@@ -5,6 +5,7 @@
 
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
@@ -21,8 +22,6 @@
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
-
-const char* const lang = "lang_property_manager_id";
 
 std::shared_ptr<Sexy::Image> scene_image(const PadScene& scene, const std::string& id)
 {
@@ -74,7 +73,8 @@ ImageWithTextControl::ImageWithTextControl(const std::string& path, PadScene sce
     caption_ = std::make_unique<popcap::TextSpot>();
     caption_holder_ =
         std::make_unique<popcap::PropertySpotHolder>(caption_.get(), this, path + "/text", false, scene_.manager_id);
-    caption_lang_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path + "/text", lang);
+    caption_lang_holder_ =
+        std::make_unique<popcap::PopCapPropertyHolder>(path + "/text", popcap::lang_property_manager_id);
     holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path, scene_.manager_id);
     image_ = scene_image(scene_, holder_->value("image", ""));
     if (image_)
@@ -136,11 +136,13 @@ EnterQuestPasswordControl::EnterQuestPasswordControl(const std::string& path, co
     field_ = std::make_unique<popcap::TextSpot>();
     field_holder_ = std::make_unique<popcap::PropertySpotHolder>(field_.get(), this, path_ + "/password_field", false,
                                                                  scene_.manager_id);
-    field_lang_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path_ + "/password_field", lang);
+    field_lang_holder_ =
+        std::make_unique<popcap::PopCapPropertyHolder>(path_ + "/password_field", popcap::lang_property_manager_id);
     title_ = std::make_unique<popcap::TextSpot>();
     title_holder_ =
         std::make_unique<popcap::PropertySpotHolder>(title_.get(), this, path_ + "/title", false, scene_.manager_id);
-    title_lang_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path_ + "/title", lang);
+    title_lang_holder_ =
+        std::make_unique<popcap::PopCapPropertyHolder>(path_ + "/title", popcap::lang_property_manager_id);
     holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path_, scene_.manager_id);
     background_ = scene_image(scene_, holder_->value("image", ""));
     if (background_)

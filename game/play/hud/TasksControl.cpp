@@ -6,11 +6,13 @@
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/FontsPropertyValueSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
+#include "tovak/HookSlot.h"
 #include "tovak/TextUsageLog.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
@@ -24,11 +26,7 @@ namespace {
 
 const char* const path = "root/gui/tasks";
 
-TasksControl::FontSource& font_source()
-{
-    static TasksControl::FontSource source;
-    return source;
-}
+constinit tovak::HookSlot<TasksControl::FontSource> font_source;
 
 std::shared_ptr<GameResources> resources_of(const TasksGameObject* tasks)
 {
@@ -39,14 +37,14 @@ std::shared_ptr<GameResources> resources_of(const TasksGameObject* tasks)
 
 } // namespace
 
-void TasksControl::set_font_source(FontSource source) { font_source() = std::move(source); }
+TasksControl::FontSource TasksControl::set_font_source(FontSource source) { return font_source.set(std::move(source)); }
 
 TasksControl::TasksControl(TasksGameObject* tasks)
     : BaseTasksControl(tasks), self_(std::make_shared<TasksControl*>(this))
 {
     holder_ = std::make_unique<popcap::PropertyControlHolder>(this, position(), dimensions(), path,
-                                                              "common_property_manager_id");
-    lang_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path, "lang_property_manager_id");
+                                                              popcap::common_property_manager_id);
+    lang_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path, popcap::lang_property_manager_id);
     // With the property editor on, "font" offers the game's fonts.
     if (properties::SelecterRegistry* registry = properties::selecter_registry())
         if (auto fonts = FontsPropertyValueSelecter::instance())

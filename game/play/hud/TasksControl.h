@@ -29,7 +29,7 @@ public:
     using TaskLine = kr_engine::TaskLine;
     // Where fonts come from; the game's resources by default.
     using FontSource = std::function<std::shared_ptr<Sexy::Font>(const std::string& id)>;
-    static void set_font_source(FontSource source);
+    static FontSource set_font_source(FontSource source);
 
     explicit TasksControl(TasksGameObject* tasks);
     ~TasksControl() override;

@@ -11,6 +11,7 @@
 #include "game/play/hud/QuestPasswordPad.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Image.h"
 #include "tovak/popcap/gui/Static.h"
@@ -73,7 +74,7 @@ std::shared_ptr<popcap::Control> build_static_image(popcap::PopCapPropertyHolder
     const std::shared_ptr<logic::BaseScene> scene = current_scene(factory);
     if (!scene)
         return {};
-    auto control = std::make_shared<popcap::StaticImage>("", "lang_property_manager_id");
+    auto control = std::make_shared<popcap::StaticImage>("", popcap::lang_property_manager_id);
     const std::string id = node.value("image", "");
     auto* objects = dynamic_cast<ObjectScene*>(scene.get());
     const std::shared_ptr<ObjectResources> resources = objects ? objects->scene_resources() : nullptr;

@@ -12,6 +12,7 @@
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueText.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 
 #include <cmath>
@@ -19,8 +20,6 @@
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
-
-const char* const common = "common_property_manager_id";
 
 logic::BaseScene* current_scene_of(const logic::BaseGame* game)
 {
@@ -57,7 +56,7 @@ A3DInventoryHolder::A3DInventoryHolder(InventoryGameObject* inventory, std::shar
         auto render = std::make_shared<popcap::a3d::AnimationRender>();
         render->set_animation(decor);
         auto settings = std::make_shared<popcap::PopCapPropertyHolder>(
-            property_path() + "/decors/decor_" + std::to_string(n), common);
+            property_path() + "/decors/decor_" + std::to_string(n), popcap::common_property_manager_id);
         const std::weak_ptr<popcap::a3d::AnimationRender> weak = render;
         const math::Point2<int> at =
             settings->position_value("position", math::Point2<int>(0, 0),

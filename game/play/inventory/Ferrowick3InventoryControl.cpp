@@ -20,6 +20,7 @@
 #include "properties/ValueText.h"
 #include "properties/ValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
@@ -37,8 +38,6 @@ namespace {
 
 using inventory_keys::handler_of;
 using inventory_keys::minus;
-
-const char* const common = "common_property_manager_id";
 
 std::shared_ptr<GameResources> resources_of(const InventoryGameObject* inventory)
 {
@@ -107,7 +106,7 @@ Ferrowick3InventoryControl::make_page_button(const std::string& stem, const std:
     button->set_active_image(active);
     button->set_selected_image(selected);
     button->set_disabled_image(disabled);
-    holder = std::make_shared<popcap::PropertyControlHolder>(button.get(), path, common);
+    holder = std::make_shared<popcap::PropertyControlHolder>(button.get(), path, popcap::common_property_manager_id);
     if (design_mode() && holder->properties())
         if (auto dimensions = holder->properties()->find_property("dimensions"))
             dimensions->set_value(properties::pair_text(int32_t(normal->GetWidth()), int32_t(normal->GetHeight())));

@@ -29,7 +29,6 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const common = "common_property_manager_id";
 const std::string settings_path = "root/gui/interface/inventory";
 
 } // namespace
@@ -61,7 +60,7 @@ void Ferrowick3InventoryGameObject::load(io::IStream& in)
 
 void Ferrowick3InventoryGameObject::attach()
 {
-    settings_ = std::make_shared<popcap::PopCapPropertyHolder>(settings_path, common);
+    settings_ = std::make_shared<popcap::PopCapPropertyHolder>(settings_path, popcap::common_property_manager_id);
     a3d_panel_ = settings_->bool_value("a3d_panel", false, properties::make_bool_updater(&a3d_panel_));
     inventory_type_ = settings_->value("inventory_type", "slots", properties::make_value_updater(&inventory_type_));
     need_title_ = settings_->bool_value("need_title", true, properties::make_bool_updater(&need_title_));
@@ -95,13 +94,13 @@ std::shared_ptr<BaseInventoryControl> Ferrowick3InventoryGameObject::create_cont
         title_panel_ = std::make_shared<gui::StaticSpotsPanel>();
         panel->add_child(title_panel_.get());
         const std::string path = panel->property_path() + "/title";
-        title_panel_->set_property_holder(
-            std::make_shared<popcap::PropertyControlHolder>(title_panel_.get(), path, common));
+        title_panel_->set_property_holder(std::make_shared<popcap::PropertyControlHolder>(
+            title_panel_.get(), path, popcap::common_property_manager_id));
         std::weak_ptr<GameResources> resources;
         if (owner())
             resources = resources_of_game(*owner());
-        title_panel_->spots_panel().add_spot(
-            gui::SpotsPanelTextSpot::create(path + "/text", common, gui::GameResourcesFontLoader::create(resources)));
+        title_panel_->spots_panel().add_spot(gui::SpotsPanelTextSpot::create(
+            path + "/text", popcap::common_property_manager_id, gui::GameResourcesFontLoader::create(resources)));
     }
     return result;
 }

@@ -6,6 +6,7 @@
 
 #include "properties/ValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/popcap/gui/Control.h"
 
 namespace tovak::popcap_game::kr_engine {
@@ -16,8 +17,8 @@ Ferrowick3InventoryShowController::Ferrowick3InventoryShowController(const std::
     if (panel)
         made_x_ = panel->position().x();
     if (const auto* control = dynamic_cast<const InventoryControl*>(panel.get())) {
-        settings_ =
-            std::make_shared<popcap::PopCapPropertyHolder>(control->property_path(), "common_property_manager_id");
+        settings_ = std::make_shared<popcap::PopCapPropertyHolder>(control->property_path(),
+                                                                   popcap::common_property_manager_id);
         const math::Point2<int> offset = settings_->position_value(
             "opened_offset", math::Point2<int>(0, -125),
             properties::make_property_value_updater([this](const std::string& text) {

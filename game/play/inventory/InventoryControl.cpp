@@ -60,9 +60,8 @@ logic::BaseScene* current_scene_of(const logic::BaseGame* game)
 }
 
 const std::string inventory_path = "root/gui/interface/inventory";
-const char* const common = "common_property_manager_id";
 
-std::string control_path() { return wide_screen_key(inventory_path, common); }
+std::string control_path() { return wide_screen_key(inventory_path, popcap::common_property_manager_id); }
 
 int application_width()
 {
@@ -113,10 +112,10 @@ InventoryControl::InventoryControl(InventoryGameObject* inventory, const std::st
 {
     rectangle_ = std::make_shared<popcap::PropertyControlHolder>(
         this, math::Point2<int>((application_width() - 1024) / 2, default_top_), math::Dimensions2<int>(1024, 150),
-        path_, common);
-    settings_ = std::make_shared<popcap::PopCapPropertyHolder>(inventory_path, common);
-    multi_slot_settings_ =
-        std::make_shared<popcap::PopCapPropertyHolder>("root/gui/inventory_multi_slot/slots", common);
+        path_, popcap::common_property_manager_id);
+    settings_ = std::make_shared<popcap::PopCapPropertyHolder>(inventory_path, popcap::common_property_manager_id);
+    multi_slot_settings_ = std::make_shared<popcap::PopCapPropertyHolder>("root/gui/inventory_multi_slot/slots",
+                                                                          popcap::common_property_manager_id);
     init_properties();
 }
 
@@ -162,7 +161,7 @@ void InventoryControl::make_slots(int count)
         slot->holder = std::make_shared<popcap::PropertySpotHolder>(
             slot.get(), this, path_ + "/slots/slot_" + std::to_string(k), false,
             math::Point2<int>(x0 + (k - 1) * (slot_side + slot_gap), slot_top),
-            math::Dimensions2<int>(slot_side, slot_side), common);
+            math::Dimensions2<int>(slot_side, slot_side), popcap::common_property_manager_id);
         slots_.push_back(slot);
     }
 }
@@ -170,21 +169,25 @@ void InventoryControl::make_slots(int count)
 void InventoryControl::make_lock()
 {
     const std::string lock_path = path_ + "/lock";
-    popcap::PopCapPropertyHolder lock(lock_path, common);
+    popcap::PopCapPropertyHolder lock(lock_path, popcap::common_property_manager_id);
     if (!lock.bool_value("enabled", false))
         return;
     lock_button_ = std::make_shared<gui::ButtonWithSpots>();
-    lock_holder_ = std::make_shared<popcap::PropertyControlHolder>(lock_button_.get(), lock_path, common);
-    lock_button_->set_property_holder(std::make_shared<popcap::PopCapPropertyHolder>(lock_path, common));
-    popcap::register_property_view(lock_path + "/checked", common, "root/templates/gui/button/image");
-    popcap::register_property_view(lock_path + "/unchecked", common, "root/templates/gui/button/image");
+    lock_holder_ = std::make_shared<popcap::PropertyControlHolder>(lock_button_.get(), lock_path,
+                                                                   popcap::common_property_manager_id);
+    lock_button_->set_property_holder(
+        std::make_shared<popcap::PopCapPropertyHolder>(lock_path, popcap::common_property_manager_id));
+    popcap::register_property_view(lock_path + "/checked", popcap::common_property_manager_id,
+                                   "root/templates/gui/button/image");
+    popcap::register_property_view(lock_path + "/unchecked", popcap::common_property_manager_id,
+                                   "root/templates/gui/button/image");
     std::weak_ptr<GameResources> resources;
     if (inventory_ && inventory_->owner())
         resources = resources_of_game(*inventory_->owner());
-    lock_button_->add_spot(
-        gui::ImageButtonSpot::create(lock_path + "/checked", common, gui::GameResourcesImageLoader::create(resources)),
-        1);
-    lock_button_->add_spot(gui::ImageButtonSpot::create(lock_path + "/unchecked", common,
+    lock_button_->add_spot(gui::ImageButtonSpot::create(lock_path + "/checked", popcap::common_property_manager_id,
+                                                        gui::GameResourcesImageLoader::create(resources)),
+                           1);
+    lock_button_->add_spot(gui::ImageButtonSpot::create(lock_path + "/unchecked", popcap::common_property_manager_id,
                                                         gui::GameResourcesImageLoader::create(resources)),
                            2);
     lock_button_->set_on_click([this] { on_lock_click(); });

@@ -20,6 +20,7 @@
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/SplitList.h"
 #include "tovak/Exception.h"
+#include "tovak/HookSlot.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
@@ -38,11 +39,7 @@ constexpr int64_t min_reference_bytes = 8; // an object key and the key of its c
 // handful at a time, and attaching replays every one: a saved count past this is damaged.
 constexpr int32_t max_open_count = 1024;
 
-InventoryGameObject::StatisticsSink& statistics_sink()
-{
-    static InventoryGameObject::StatisticsSink sink;
-    return sink;
-}
+constinit tovak::HookSlot<InventoryGameObject::StatisticsSink> statistics_sink;
 
 // "&", "=" and "%" would end or change the event's fields.
 std::string percent_encoded(const std::string& name)
@@ -103,7 +100,10 @@ InventoryGameObject::InventoryGameObject() : interface_off_(!is_interface_mode_e
 
 InventoryGameObject::~InventoryGameObject() { *self_ = nullptr; }
 
-void InventoryGameObject::set_statistics_sink(StatisticsSink sink) { statistics_sink() = std::move(sink); }
+InventoryGameObject::StatisticsSink InventoryGameObject::set_statistics_sink(StatisticsSink sink)
+{
+    return statistics_sink.set(std::move(sink));
+}
 
 // Saved form
 

@@ -114,7 +114,7 @@ public:
 
     // Where the usage-statistics events go (the statistics client when empty).
     using StatisticsSink = std::function<void(const std::string& event)>;
-    static void set_statistics_sink(StatisticsSink sink);
+    static StatisticsSink set_statistics_sink(StatisticsSink sink);
 
 private:
     void on_action(const logic::BaseAction& action);

@@ -15,6 +15,7 @@
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/SysFontCache.h"
 #include "sexy/Font.h"
@@ -41,8 +42,6 @@ logic::BaseScene* current_scene_of(const logic::BaseGame* game)
 
 const std::string multi_slot_path = "root/gui/inventory_multi_slot";
 const std::string by_type_path = "root/gui/necessary_objects_by_type";
-const char* const lang = "lang_property_manager_id";
-const char* const common = "common_property_manager_id";
 
 int box_round(float v) { return int(v + 0.5f); }
 int point_round(float v) { return int(std::round(v)); }
@@ -149,7 +148,7 @@ void InventorySlotItemsByTypeRenderable::draw(Sexy::Graphics& g)
         counter_ = std::make_shared<popcap::TextSpot>();
         counter_->set_horizontal_alignment(1);
         counter_->set_vertical_alignment(1);
-        popcap::PopCapPropertyHolder settings(by_type_path, lang);
+        popcap::PopCapPropertyHolder settings(by_type_path, popcap::lang_property_manager_id);
         const std::string font = settings.value("font", "");
         if (auto resources = game_resources(*items_); resources && !font.empty())
             counter_->set_font(resources->font(font));
@@ -180,7 +179,8 @@ void InventorySlotItemsByTypeRenderable::draw(Sexy::Graphics& g)
 }
 
 InventorySlotItemRenderable::InventorySlotItemRenderable(std::weak_ptr<InventorySlotGameObject> slot, bool multi_slot)
-    : slot_(std::move(slot)), layout_(std::make_shared<popcap::PopCapPropertyHolder>(multi_slot_path, lang))
+    : slot_(std::move(slot)),
+      layout_(std::make_shared<popcap::PopCapPropertyHolder>(multi_slot_path, popcap::lang_property_manager_id))
 {
     layout_->value("font", "",
                    properties::make_property_value_updater([this](const std::string& id) { set_font(id); }));
@@ -188,7 +188,7 @@ InventorySlotItemRenderable::InventorySlotItemRenderable(std::weak_ptr<Inventory
     const auto object = slot_.lock();
     if (multi_slot && object) {
         slot_settings_ = std::make_shared<popcap::PopCapPropertyHolder>(
-            multi_slot_path + "/slots/" + object->slot_name().str(), common);
+            multi_slot_path + "/slots/" + object->slot_name().str(), popcap::common_property_manager_id);
         total_count_ = slot_settings_->int_value("total_count", 2, properties::make_value_updater(&total_count_));
     }
     text_pos_ =

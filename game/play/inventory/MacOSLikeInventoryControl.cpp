@@ -18,6 +18,7 @@
 #include "properties/ValueText.h"
 #include "properties/ValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
@@ -34,15 +35,13 @@ namespace {
 using inventory_keys::handler_of;
 using inventory_keys::minus;
 
-const char* const common = "common_property_manager_id";
-
 } // namespace
 
 MacOSLikeInventoryControl::MacOSLikeInventoryControl(InventoryGameObject* inventory) : InventoryControl(inventory)
 {
     const std::string panel_path = property_path() + "/mac_os_like_panel";
-    panel_ = std::make_shared<popcap::MacOSLikePanel>(panel_path, common);
-    panel_settings_ = std::make_shared<popcap::PopCapPropertyHolder>(panel_path, common);
+    panel_ = std::make_shared<popcap::MacOSLikePanel>(panel_path, popcap::common_property_manager_id);
+    panel_settings_ = std::make_shared<popcap::PopCapPropertyHolder>(panel_path, popcap::common_property_manager_id);
     const auto resources = inventory && inventory->owner() ? resources_of_game(*inventory->owner()) : nullptr;
     inside_by_rect_ =
         rectangle_holder()->bool_value("inside_by_rect", false, properties::make_bool_updater(&inside_by_rect_));

@@ -31,6 +31,7 @@
 #include "sexy/Flags.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
+#include "tovak/HookSlot.h"
 #include "tovak/Math.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Events.h"
@@ -47,22 +48,12 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
-const char* const language_id = "lang_property_manager_id";
 const char* const record_defaults = "root/common/diary/default_record_params";
 const char* const counter_defaults = "root/common/diary/default_page_counter_params_base";
 
-DiaryControl::ResourcesSource& resources_source()
-{
-    static DiaryControl::ResourcesSource source;
-    return source;
-}
+constinit tovak::HookSlot<DiaryControl::ResourcesSource> resources_source;
 
-DiaryControl::ScreenPusher& screen_pusher()
-{
-    static DiaryControl::ScreenPusher pusher;
-    return pusher;
-}
+constinit tovak::HookSlot<DiaryControl::ScreenPusher> screen_pusher;
 
 class DiaryImages : public popcap::ImageLoader {
 public:
@@ -120,7 +111,8 @@ std::shared_ptr<popcap::PropertySpotHolder> make_spot_holder(DiaryControl::SpotD
                                                              const std::string& path)
 {
     return std::make_shared<popcap::PropertySpotHolder>(&data.rect, side, path, false, data.rect.position(),
-                                                        data.rect.dimensions(), std::string(language_id));
+                                                        data.rect.dimensions(),
+                                                        std::string(popcap::lang_property_manager_id));
 }
 
 void register_choices(const std::string& path, const std::string& key, const std::string& choices, bool a, bool b,
@@ -149,8 +141,14 @@ std::wstring widen(const std::string& text) { return std::wstring(text.begin(), 
 
 } // namespace
 
-void DiaryControl::set_resources_source(ResourcesSource source) { resources_source() = std::move(source); }
-void DiaryControl::set_screen_pusher(ScreenPusher pusher) { screen_pusher() = std::move(pusher); }
+DiaryControl::ResourcesSource DiaryControl::set_resources_source(ResourcesSource source)
+{
+    return resources_source.set(std::move(source));
+}
+DiaryControl::ScreenPusher DiaryControl::set_screen_pusher(ScreenPusher pusher)
+{
+    return screen_pusher.set(std::move(pusher));
+}
 
 // The sides
 
@@ -181,7 +179,8 @@ void DiaryControl::SideControl::draw(Sexy::Graphics& g)
 // The diary
 
 DiaryControl::DiaryControl(DiaryGameObject* owner)
-    : Control("diary", common_id), owner_(owner), holder_("root/gui/diary", common_id)
+    : Control("diary", popcap::common_property_manager_id), owner_(owner),
+      holder_("root/gui/diary", popcap::common_property_manager_id)
 {
     popcap::GroupScope group("diary");
     const logic::BaseGame* game = owner_ ? owner_->owner() : nullptr;
@@ -222,11 +221,13 @@ DiaryControl::DiaryControl(DiaryGameObject* owner)
 
     {
         const std::string path = holder_.path().str() + "/close_button";
-        popcap::register_property_view(path, common_id, "root/templates/gui/button/animation");
+        popcap::register_property_view(path, popcap::common_property_manager_id, "root/templates/gui/button/animation");
         close_button_ = std::make_shared<gui::ButtonWithSpots>();
-        close_button_->add_spot(
-            gui::A3DButtonSpot::create(path + "/back", common_id, std::make_shared<DiaryAnimations>(resources_)), 0);
-        button_rects_.push_back(std::make_shared<popcap::PropertyControlHolder>(close_button_.get(), path, common_id));
+        close_button_->add_spot(gui::A3DButtonSpot::create(path + "/back", popcap::common_property_manager_id,
+                                                           std::make_shared<DiaryAnimations>(resources_)),
+                                0);
+        button_rects_.push_back(std::make_shared<popcap::PropertyControlHolder>(close_button_.get(), path,
+                                                                                popcap::common_property_manager_id));
         if (design_mode()) {
             const math::Point2<int> a = close_button_->spots_position(), b = close_button_->spots_end_position();
             if (!close_button_->spots().empty())
@@ -274,11 +275,14 @@ std::shared_ptr<gui::ButtonWithSpots> DiaryControl::make_page_button(const std::
                                                                      std::function<void()> click)
 {
     const std::string path = holder_.path().str() + name;
-    popcap::register_property_view(path + "/back", common_id, "root/templates/gui/button/image");
+    popcap::register_property_view(path + "/back", popcap::common_property_manager_id,
+                                   "root/templates/gui/button/image");
     auto button = std::make_shared<gui::ButtonWithSpots>();
-    button->add_spot(gui::ImageButtonSpot::create(path + "/back", common_id, std::make_shared<DiaryImages>(resources_)),
+    button->add_spot(gui::ImageButtonSpot::create(path + "/back", popcap::common_property_manager_id,
+                                                  std::make_shared<DiaryImages>(resources_)),
                      0);
-    button_rects_.push_back(std::make_shared<popcap::PropertyControlHolder>(button.get(), path, common_id));
+    button_rects_.push_back(
+        std::make_shared<popcap::PropertyControlHolder>(button.get(), path, popcap::common_property_manager_id));
     if (design_mode() && !button->spots().empty()) {
         const math::Point2<int> a = button->spots_position(), b = button->spots_end_position();
         button_rects_.back()->set_dimensions({b.x() - a.x(), b.y() - a.y()});
@@ -396,7 +400,7 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
         const std::string path = record.holder->path().str() + "/" + name;
         auto data = std::make_shared<SpotData>();
         data->side = side;
-        properties::PropertyManager* language = popcap::property_manager(std::string(language_id));
+        properties::PropertyManager* language = popcap::property_manager(std::string(popcap::lang_property_manager_id));
         const auto language_node = language ? language->find(path) : nullptr;
         const bool has_position = language_node && language_node->find_property("position");
         data->holder = std::make_shared<popcap::PopCapPropertyHolder>(path, record.holder->manager_id());
@@ -444,10 +448,8 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
                                               if (auto d = weak.lock())
                                                   static_cast<TextDiarySpot&>(*d->spot).set_v_align(v);
                                           })));
-            if (properties::selecter_registry()) {
-                register_choices(path, "h_align", "left; center; right", false, false, false);
-                register_choices(path, "v_align", "top; center; bottom", false, false, false);
-            }
+            if (properties::SelecterRegistry* registry = properties::selecter_registry())
+                properties::register_alignment_selecters(*registry, path, {"h_align"}, {"v_align"});
         };
 
         math::Point2<int> default_position(0, 0);
@@ -482,7 +484,7 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
             auto text = std::make_shared<TextDiarySpot>(make_diary_font_loader(resources_));
             data->spot = text;
             if (design) {
-                popcap::PopCapPropertyHolder defaults(record_defaults, common_id);
+                popcap::PopCapPropertyHolder defaults(record_defaults, popcap::common_property_manager_id);
                 defaults.value("font_id", "diary");
                 defaults.value("color", "255; 255; 255");
                 defaults.int_value("lines_offset", 0);
@@ -509,7 +511,7 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
             auto text = std::make_shared<TextDiarySpot>(make_diary_font_loader(resources_));
             data->spot = text;
             if (design) {
-                popcap::PopCapPropertyHolder defaults(counter_defaults, common_id);
+                popcap::PopCapPropertyHolder defaults(counter_defaults, popcap::common_property_manager_id);
                 defaults.value("font_id", "diary");
                 defaults.value("color", "255; 255; 255");
                 defaults.int_value("lines_offset", 0);

@@ -71,10 +71,10 @@ public:
 
     // Where the diary's pictures, animations and fonts come from (tests); empty: the game's.
     using ResourcesSource = std::function<std::shared_ptr<DiaryResources>()>;
-    static void set_resources_source(ResourcesSource source);
+    static ResourcesSource set_resources_source(ResourcesSource source);
     // Where the animation player's screen goes (tests); empty: the game's screen system.
     using ScreenPusher = std::function<void(const std::shared_ptr<PlayAnimScreen>&)>;
-    static void set_screen_pusher(ScreenPusher pusher);
+    static ScreenPusher set_screen_pusher(ScreenPusher pusher);
 
     explicit DiaryControl(DiaryGameObject* owner);
     ~DiaryControl() override;

@@ -23,6 +23,7 @@
 #include "resources/ResourceLookup.h"
 #include "resources/SplitList.h"
 #include "sexy/Graphics.h"
+#include "tovak/HookSlot.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
@@ -40,11 +41,7 @@ const char* const block = "DiaryGameObject";
 const char* const button_path = "root/gui/interface/diary/button";
 const BasicStrDup key_name(std::string("name"));
 
-DiaryGameObject::GroupRequests& group_requests()
-{
-    static DiaryGameObject::GroupRequests requests;
-    return requests;
-}
+constinit tovak::HookSlot<DiaryGameObject::GroupRequests> group_requests;
 
 void request_group(const std::string& group, int32_t priority)
 {
@@ -68,7 +65,10 @@ bool animation_ended(popcap::StaticAnimation3D& control)
 
 } // namespace
 
-void DiaryGameObject::set_group_requests(GroupRequests requests) { group_requests() = std::move(requests); }
+DiaryGameObject::GroupRequests DiaryGameObject::set_group_requests(GroupRequests requests)
+{
+    return group_requests.set(std::move(requests));
+}
 
 // The input lock
 

@@ -99,7 +99,7 @@ public:
     const math::Dimensions2<int>& open_effect_start_dim() const { return open_effect_start_dim_; }
 
     // Where the resource group requests go (tests); empty asks the group resource manager.
-    static void set_group_requests(GroupRequests requests);
+    static GroupRequests set_group_requests(GroupRequests requests);
 
 private:
     void on_action(const logic::BaseAction& action);

@@ -29,7 +29,6 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
 const char* const player_defaults = "root/common/diary/animation_player";
 
 class GameDiaryResources : public DiaryResources {
@@ -128,7 +127,7 @@ void save_still(const std::string& path, Sexy::Image& image)
 
 std::string diary_default(const std::string& node_path, const std::string& key, const std::string& fallback)
 {
-    properties::PropertyManager* manager = popcap::property_manager(std::string(common_id));
+    properties::PropertyManager* manager = popcap::property_manager(std::string(popcap::common_property_manager_id));
     const auto node = manager ? manager->find(node_path) : nullptr;
     const auto attribute = node ? node->find_property(key) : nullptr;
     return attribute ? attribute->value().str() : fallback;
@@ -251,7 +250,7 @@ void A3DDiarySpot::attach(std::shared_ptr<popcap::PopCapPropertyHolder> holder)
     holder_ = std::move(holder);
     if (holder_) {
         if (design_mode()) {
-            popcap::PopCapPropertyHolder defaults(player_defaults, common_id);
+            popcap::PopCapPropertyHolder defaults(player_defaults, popcap::common_property_manager_id);
             defaults.value("frame", "");
             defaults.value("frame_offset", "0; 0");
             defaults.bool_value("empty_thumb", false);

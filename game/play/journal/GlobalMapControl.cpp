@@ -32,6 +32,7 @@
 #include "media/Graphics3D.h"
 #include "media/RTImage.h"
 #include "properties/ValueSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
@@ -55,7 +56,6 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
 const char* const map_path = "root/gui/global_map";
 const std::string legend_path = std::string(map_path) + "/legend";
 const std::string tooltip_path = std::string(map_path) + "/tooltip";
@@ -244,13 +244,13 @@ std::shared_ptr<MapControlGame> map_control_game(logic::BaseGame* game, const Gl
 GlobalMapControl::GlobalMapControl(KestrelRoadGame& game) : GlobalMapControl(map_control_game(&game, nullptr)) {}
 
 GlobalMapControl::GlobalMapControl(std::shared_ptr<MapControlGame> game)
-    : Control("global_map", common_id), game_(std::move(game))
+    : Control("global_map", popcap::common_property_manager_id), game_(std::move(game))
 {
     resources_ = game_ ? game_->resources() : nullptr;
-    holder_ = std::make_unique<popcap::PropertyControlHolder>(this, math::Point2<int>(0, 0),
-                                                              math::Dimensions2<int>(1024, 768), map_path, common_id);
+    holder_ = std::make_unique<popcap::PropertyControlHolder>(
+        this, math::Point2<int>(0, 0), math::Dimensions2<int>(1024, 768), map_path, popcap::common_property_manager_id);
     legend_ = std::make_unique<gui::SpotsPanel>();
-    legend_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(legend_path, common_id);
+    legend_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(legend_path, popcap::common_property_manager_id);
     legend_->set_position(legend_holder_->position_value(
         "position", math::Point2<int>(0, 0),
         properties::make_point_updater([this](const math::Point2<int>& p) { legend_->set_position(p); })));
@@ -261,7 +261,7 @@ GlobalMapControl::GlobalMapControl(std::shared_ptr<MapControlGame> game)
         properties::register_value_selecter(*registry, legend_path, "legend_spots",
                                             properties::make_strings_selecter("image; text", false, true, true));
 
-    tooltip_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(tooltip_path, common_id);
+    tooltip_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(tooltip_path, popcap::common_property_manager_id);
     tooltip_v_align_ = tooltip_holder_->value(
         "v_align", "bottom",
         properties::make_property_value_updater([this](const std::string& v) { tooltip_v_align_ = v; }));
@@ -307,7 +307,7 @@ GlobalMapControl::GlobalMapControl(std::shared_ptr<MapControlGame> game)
         layers_.sort([](const Layer& a, const Layer& b) { return a.deep_level < b.deep_level; }); // stable
     }
 
-    popcap::PopCapPropertyHolder settings(map_path, common_id);
+    popcap::PopCapPropertyHolder settings(map_path, popcap::common_property_manager_id);
     walk_enabled_ = settings.bool_value("walk_enabled", false);
     const math::Point2<int> exit_pos = settings.position_value(
         "exit_rect_pos", math::Point2<int>(0, 618), properties::make_point_updater([this](const math::Point2<int>& p) {
@@ -409,11 +409,11 @@ void GlobalMapControl::rebuild_legend(const std::string& spots)
         const std::string kind = strip_number_suffix(name);
         const std::string path = legend_path + "/" + name;
         if (kind == "image")
-            legend_->add_spot(
-                gui::SpotsPanelImageSpot::create(path, common_id, gui::GameResourcesImageLoader::create(resources_)));
+            legend_->add_spot(gui::SpotsPanelImageSpot::create(path, popcap::common_property_manager_id,
+                                                               gui::GameResourcesImageLoader::create(resources_)));
         else if (kind == "text")
-            legend_->add_spot(
-                gui::SpotsPanelTextSpot::create(path, common_id, gui::GameResourcesFontLoader::create(resources_)));
+            legend_->add_spot(gui::SpotsPanelTextSpot::create(path, popcap::common_property_manager_id,
+                                                              gui::GameResourcesFontLoader::create(resources_)));
     }
 }
 
@@ -525,8 +525,9 @@ std::shared_ptr<Sexy::Image> GlobalMapControl::make_tooltip(const std::string& s
     const std::string base = tooltip_holder_->value("tooltip_base", "");
     const int line_offset = tooltip_holder_->int_value("scene_tasks_line_offset", 20);
     const std::string frame =
-        base.empty() ? std::string() : popcap::PopCapPropertyHolder(base, common_id).value("frame_image", "");
-    popcap::Tooltip tooltip(base, common_id);
+        base.empty() ? std::string()
+                     : popcap::PopCapPropertyHolder(base, popcap::common_property_manager_id).value("frame_image", "");
+    popcap::Tooltip tooltip(base, popcap::common_property_manager_id);
     if (auto border = image(frame))
         tooltip.set_border(border);
 
@@ -535,8 +536,9 @@ std::shared_ptr<Sexy::Image> GlobalMapControl::make_tooltip(const std::string& s
     const popcap::SkinAccess& skin = popcap::SkinAccess::skin();
     gui::SpotsPanel panel;
     std::vector<std::shared_ptr<gui::SpotsPanel::BaseSpot>> centred;
-    auto name = gui::SpotsPanelTextSpot::create(wide(skin.language_text("root/scene_names/@" + scene)),
-                                                tooltip_path + "/scene_name", common_id, fonts);
+    auto name =
+        gui::SpotsPanelTextSpot::create(wide(skin.language_text("root/scene_names/@" + scene)),
+                                        tooltip_path + "/scene_name", popcap::common_property_manager_id, fonts);
     panel.add_spot(name);
     centred.push_back(name);
     if (!without_thumbnail) {
@@ -546,7 +548,8 @@ std::shared_ptr<Sexy::Image> GlobalMapControl::make_tooltip(const std::string& s
         if (!thumb && !id.empty() && popcap::config::design_mode.value() && current && current->name() == scene &&
             make_scene_thumbnail(*current, id, resources_.get()))
             thumb = images->load(id);
-        auto spot = gui::SpotsPanelImageSpot::create(thumb, tooltip_path + "/scene_thumb", common_id, images);
+        auto spot = gui::SpotsPanelImageSpot::create(thumb, tooltip_path + "/scene_thumb",
+                                                     popcap::common_property_manager_id, images);
         panel.add_spot(spot);
         centred.push_back(spot);
     }
@@ -559,11 +562,13 @@ std::shared_ptr<Sexy::Image> GlobalMapControl::make_tooltip(const std::string& s
         if (!titled) {
             titled = true;
             auto title = gui::SpotsPanelTextSpot::create(wide(skin.language_text("root/global_map/@scene_tasks_title")),
-                                                         tooltip_path + "/scene_tasks_title", common_id, fonts);
+                                                         tooltip_path + "/scene_tasks_title",
+                                                         popcap::common_property_manager_id, fonts);
             panel.add_spot(title);
             centred.push_back(title);
         }
-        auto line = gui::SpotsPanelTextSpot::create(wide(text), tooltip_path + "/scene_tasks", common_id, fonts);
+        auto line = gui::SpotsPanelTextSpot::create(wide(text), tooltip_path + "/scene_tasks",
+                                                    popcap::common_property_manager_id, fonts);
         line->set_offset({0, y});
         panel.add_spot(line);
         y += line_offset;

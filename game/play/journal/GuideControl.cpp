@@ -19,9 +19,11 @@
 
 #include "app/App.h"
 #include "properties/ValueSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
+#include "tovak/HookSlot.h"
 #include "tovak/popcap/gui/AlphaFadeEffect.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
@@ -31,14 +33,9 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
 const char* const screen_path = "root/gui/interface/guide/screen";
 
-KRGuideControl::ResourcesSource& resources_source()
-{
-    static KRGuideControl::ResourcesSource source;
-    return source;
-}
+constinit tovak::HookSlot<KRGuideControl::ResourcesSource> resources_source;
 
 std::wstring replace_all(std::wstring text, const std::wstring& from, const std::wstring& to)
 {
@@ -57,11 +54,14 @@ std::wstring decimal(int value)
 
 BaseGuideControl::~BaseGuideControl() = default;
 
-void KRGuideControl::set_resources_source(ResourcesSource source) { resources_source() = std::move(source); }
+KRGuideControl::ResourcesSource KRGuideControl::set_resources_source(ResourcesSource source)
+{
+    return resources_source.set(std::move(source));
+}
 
 KRGuideControl::KRGuideControl(logic::BaseGameSession* session, GuideGameObject* guide)
-    : BaseGuideControl("guide", common_id), session_(session), guide_(guide),
-      indicator_(std::make_unique<gui::SpotsPanel>()), holder_(screen_path, common_id)
+    : BaseGuideControl("guide", popcap::common_property_manager_id), session_(session), guide_(guide),
+      indicator_(std::make_unique<gui::SpotsPanel>()), holder_(screen_path, popcap::common_property_manager_id)
 {
     if (guide_) {
         chapter_ = guide_->last_chapter();
@@ -96,13 +96,15 @@ KRGuideControl::KRGuideControl(logic::BaseGameSession* session, GuideGameObject*
     next_button_ = make_page_button(s + "/next_button", [this] { next_page(); });
 
     const std::shared_ptr<gui::GameResourcesFontLoader> fonts = gui::GameResourcesFontLoader::create(resources_);
-    popcap::PopCapPropertyHolder chapters(s + "/chapters", common_id);
+    popcap::PopCapPropertyHolder chapters(s + "/chapters", popcap::common_property_manager_id);
     math::Point2<int> anchor = chapters.position_value("chapters_first_pos", math::Point2<int>(0, 0));
     const int step = chapters.int_value("chapters_y_offset", 25);
     const std::vector<GuideChapter>& content = guide_chapters().chapters;
     for (size_t i = 0; i < content.size(); ++i) {
         auto button = std::make_shared<gui::ButtonWithSpots>();
-        button->add_spot(gui::TextButtonSpot::create(content[i].title, s + "/chapters/button", common_id, fonts), 0);
+        button->add_spot(gui::TextButtonSpot::create(content[i].title, s + "/chapters/button",
+                                                     popcap::common_property_manager_id, fonts),
+                         0);
         button->set_position(anchor);
         const math::Point2<int> a = button->spots_position(), b = button->spots_end_position();
         button->set_dimensions({b.x() - a.x(), b.y() - a.y()});
@@ -121,8 +123,7 @@ KRGuideControl::KRGuideControl(logic::BaseGameSession* session, GuideGameObject*
             button->set_position({at.x() - width, at.y()});
     }
     if (properties::SelecterRegistry* registry = properties::selecter_registry())
-        properties::register_value_selecter(*registry, s + "/chapters", "align",
-                                            properties::make_strings_selecter("left; center; right"));
+        properties::register_alignment_selecters(*registry, s + "/chapters", {"align"});
 
     show_current_page();
 }
@@ -139,11 +140,14 @@ KRGuideControl::~KRGuideControl()
 std::shared_ptr<gui::ButtonWithSpots> KRGuideControl::make_page_button(const std::string& path,
                                                                        std::function<void()> click)
 {
-    popcap::register_property_view(path + "/back", common_id, "root/templates/gui/button/image");
+    popcap::register_property_view(path + "/back", popcap::common_property_manager_id,
+                                   "root/templates/gui/button/image");
     auto button = std::make_shared<gui::ButtonWithSpots>();
-    button->add_spot(
-        gui::ImageButtonSpot::create(path + "/back", common_id, gui::GameResourcesImageLoader::create(resources_)), 0);
-    button_holders_.push_back(std::make_unique<popcap::PropertyControlHolder>(button.get(), path, common_id));
+    button->add_spot(gui::ImageButtonSpot::create(path + "/back", popcap::common_property_manager_id,
+                                                  gui::GameResourcesImageLoader::create(resources_)),
+                     0);
+    button_holders_.push_back(
+        std::make_unique<popcap::PropertyControlHolder>(button.get(), path, popcap::common_property_manager_id));
     if (design_mode() && !button->spots().empty()) {
         const math::Point2<int> a = button->spots_position(), b = button->spots_end_position();
         button_holders_.back()->set_dimensions({b.x() - a.x(), b.y() - a.y()});
@@ -213,7 +217,8 @@ void KRGuideControl::show_current_page()
     text = replace_all(std::move(text), L"%current_page%", decimal(absolute_page_number() + 1));
     text = replace_all(std::move(text), L"%total_pages%", decimal(total_page_count()));
     indicator_text_ = text;
-    indicator_->add_spot(gui::SpotsPanelTextSpot::create(text, std::string(screen_path) + "/pages_indicator", common_id,
+    indicator_->add_spot(gui::SpotsPanelTextSpot::create(text, std::string(screen_path) + "/pages_indicator",
+                                                         popcap::common_property_manager_id,
                                                          gui::GameResourcesFontLoader::create(resources_)));
 }
 

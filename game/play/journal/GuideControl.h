@@ -53,7 +53,7 @@ public:
 
     // Where the guide's pictures and fonts come from (tests); empty: the session's game.
     using ResourcesSource = std::function<std::shared_ptr<GameResources>()>;
-    static void set_resources_source(ResourcesSource source);
+    static ResourcesSource set_resources_source(ResourcesSource source);
 
     KRGuideControl(logic::BaseGameSession* session, GuideGameObject* guide);
     ~KRGuideControl() override;

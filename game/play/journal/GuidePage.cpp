@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
@@ -22,8 +23,6 @@
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
-
-const char* const common_id = "common_property_manager_id";
 
 std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
@@ -59,20 +58,24 @@ std::wstring guide_page_text(const std::vector<std::wstring>& lines, const Sexy:
 
 KRGuideControl::PageControl::PageControl(const std::string& path, const std::shared_ptr<GameResources>& resources,
                                          const GuideChapter& chapter, size_t page, ZoomCallback zoom)
-    : Control("guide_page", common_id), zoom_(std::move(zoom)), spots_(std::make_unique<gui::SpotsPanel>())
+    : Control("guide_page", popcap::common_property_manager_id), zoom_(std::move(zoom)),
+      spots_(std::make_unique<gui::SpotsPanel>())
 {
     if (page >= chapter.pages.size())
         throw std::out_of_range("guide page " + std::to_string(page) + " of " + std::to_string(chapter.pages.size()));
     const GuidePage& shown = chapter.pages[page];
-    popcap::PopCapPropertyHolder description(path + "/description", common_id);
+    popcap::PopCapPropertyHolder description(path + "/description", popcap::common_property_manager_id);
     const Sexy::Color alternative = description.color_value("alternative_color", Sexy::Color(255, 255, 255, 255));
     const std::shared_ptr<gui::GameResourcesFontLoader> fonts = gui::GameResourcesFontLoader::create(resources);
-    spots_->add_spot(gui::SpotsPanelTextSpot::create(chapter.title, path + "/chapter_title", common_id, fonts));
+    spots_->add_spot(gui::SpotsPanelTextSpot::create(chapter.title, path + "/chapter_title",
+                                                     popcap::common_property_manager_id, fonts));
     text_ = guide_page_text(shown.lines, alternative);
-    spots_->add_spot(gui::SpotsPanelTextSpot::create(text_, path + "/description", common_id, fonts));
+    spots_->add_spot(
+        gui::SpotsPanelTextSpot::create(text_, path + "/description", popcap::common_property_manager_id, fonts));
 
     popcap::GroupScope group("strategy_guide");
-    popcap::PopCapPropertyHolder layout(path + "/images_arranger_" + std::to_string(shown.images.size()), common_id);
+    popcap::PopCapPropertyHolder layout(path + "/images_arranger_" + std::to_string(shown.images.size()),
+                                        popcap::common_property_manager_id);
     const math::Dimensions2<int> button_size = layout.dimensions_value("button_dim", {120, 100});
     const math::Point2<int> rect_pos = layout.position_value("rect_pos", math::Point2<int>(0, 0));
     const math::Dimensions2<int> rect_dim = layout.dimensions_value("rect_dim", {400, 300});
@@ -115,7 +118,7 @@ KRGuideControl::ZoomedImageControl::ZoomedImageControl(std::shared_ptr<Sexy::Ima
                                                        const math::Dimensions2<int>& start_size,
                                                        const math::Point2<int>& target_position,
                                                        const math::Dimensions2<int>& target_size)
-    : Control("guide_zoomed_image", common_id),
+    : Control("guide_zoomed_image", popcap::common_property_manager_id),
       picture_(std::move(picture)), start_{start_position.x(), start_position.y(), start_size.width(),
                                            start_size.height()},
       target_{target_position.x(), target_position.y(), target_size.width(), target_size.height()}, current_(start_)

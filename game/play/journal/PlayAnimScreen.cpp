@@ -13,6 +13,7 @@
 #include "media/DSoundManager.h"
 #include "media/MusicManager.h"
 #include "tovak/Exception.h"
+#include "tovak/HookSlot.h"
 #include "tovak/Math.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Skin.h"
@@ -24,11 +25,7 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-PlayAnimScreen::SoundPauser& sound_pauser()
-{
-    static PlayAnimScreen::SoundPauser pauser;
-    return pauser;
-}
+constinit tovak::HookSlot<PlayAnimScreen::SoundPauser> sound_pauser;
 
 std::shared_ptr<GameResources> resources_of(const logic::BaseGame* game)
 {
@@ -172,7 +169,10 @@ void PlayAnimControl::draw(Sexy::Graphics& g)
 
 // The screen
 
-void PlayAnimScreen::set_sound_pauser(SoundPauser pauser) { sound_pauser() = std::move(pauser); }
+PlayAnimScreen::SoundPauser PlayAnimScreen::set_sound_pauser(SoundPauser pauser)
+{
+    return sound_pauser.set(std::move(pauser));
+}
 
 PlayAnimScreen::PlayAnimScreen(const math::Dimensions2<int>& size, std::shared_ptr<popcap::a3d::Animation> animation,
                                const std::string& path, const math::Point2<int>& start_position,

@@ -74,7 +74,7 @@ public:
     // Where the pauses of the game's sounds go (tests): the group (-1 the music) and on or off;
     // empty: the session's music manager and the application's sound manager.
     using SoundPauser = std::function<void(int group, bool paused)>;
-    static void set_sound_pauser(SoundPauser pauser);
+    static SoundPauser set_sound_pauser(SoundPauser pauser);
 
     PlayAnimScreen(const math::Dimensions2<int>& size, std::shared_ptr<popcap::a3d::Animation> animation,
                    const std::string& path, const math::Point2<int>& start_position,

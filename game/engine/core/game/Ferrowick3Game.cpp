@@ -13,6 +13,7 @@
 #include "game/logic/Publisher.h"
 #include "game/render/TransformationRenderable.h"
 #include "tovak/Factory.h"
+#include "tovak/HookSlot.h"
 
 #include "app/App.h"
 #include "app/ScreenCapture.h"
@@ -36,11 +37,7 @@ namespace {
 constexpr int32_t current_version = 1;
 const char* const params_path = "root/common/params";
 
-Ferrowick3Game::PointerProbe& pointer_probe()
-{
-    static Ferrowick3Game::PointerProbe probe;
-    return probe;
-}
+constinit tovak::HookSlot<Ferrowick3Game::PointerProbe> pointer_probe;
 
 Ferrowick3Game::PointerFocus probe_pointer(const Ferrowick3Game::ScenePtr& scene)
 {
@@ -139,7 +136,10 @@ std::shared_ptr<Sexy::RTImage> scene_snapshot(const std::shared_ptr<logic::BaseS
     return scene_snapshot(*scene, app->mWidth, app->mHeight);
 }
 
-void Ferrowick3Game::set_pointer_probe(PointerProbe probe) { pointer_probe() = std::move(probe); }
+Ferrowick3Game::PointerProbe Ferrowick3Game::set_pointer_probe(PointerProbe probe)
+{
+    return pointer_probe.set(std::move(probe));
+}
 
 Ferrowick3Game::Ferrowick3Game()
     : params_(std::make_unique<popcap::PopCapPropertyHolder>(params_path, popcap::common_property_manager_id))

@@ -47,7 +47,7 @@ public:
         std::optional<math::Point2<int>> object_centre;
     };
     using PointerProbe = std::function<PointerFocus(const ScenePtr& scene)>;
-    static void set_pointer_probe(PointerProbe probe);
+    static PointerProbe set_pointer_probe(PointerProbe probe);
 
     Ferrowick3Game();
     ~Ferrowick3Game() override;

@@ -140,7 +140,7 @@ public:
     VoiceRegister& voices() { return voices_; }
 
     // The application's touch flag as the update reads it (the application's own by default).
-    static void set_touch_input_source(std::function<bool()> source);
+    static std::function<bool()> set_touch_input_source(std::function<bool()> source);
 
     // Scene switching. The switch itself: the scene left goes, the next scene becomes current.
     void switch_to_next_scene();

@@ -25,6 +25,7 @@
 #include "resources/ResourceLookup.h"
 #include "resources/SplitList.h"
 #include "tovak/AbstractFactory.h"
+#include "tovak/HookSlot.h"
 
 #include <climits>
 
@@ -34,11 +35,7 @@ namespace {
 
 BasicStrDup key(const char* text) { return BasicStrDup(std::string(text)); }
 
-std::function<bool()>& touch_input_source()
-{
-    static std::function<bool()> source;
-    return source;
-}
+constinit tovak::HookSlot<std::function<bool()>> touch_input_source;
 
 logic::SceneObjectPtr resources_of(const logic::BaseScene& scene)
 {
@@ -64,7 +61,10 @@ void exchange_resources(logic::BaseScene& a, logic::BaseScene& b)
 
 } // namespace
 
-void KestrelRoadGame::set_touch_input_source(std::function<bool()> source) { touch_input_source() = std::move(source); }
+std::function<bool()> KestrelRoadGame::set_touch_input_source(std::function<bool()> source)
+{
+    return touch_input_source.set(std::move(source));
+}
 
 logic::ActionDispatcher* KestrelRoadGame::action_dispatcher() const
 {

@@ -32,6 +32,7 @@
 #include "app/WebStatistics.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/SplitList.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "win32/MessageBox.h"
 #include "win32/Process.h"
@@ -43,11 +44,7 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-KestrelRoadScene::Hooks& hooks()
-{
-    static KestrelRoadScene::Hooks installed;
-    return installed;
-}
+constinit tovak::HookSlot<KestrelRoadScene::Hooks> hooks;
 
 BasicStrDup key(const char* name) { return BasicStrDup(std::string(name)); }
 
@@ -133,7 +130,7 @@ std::string join_strings(const std::vector<std::string>& names)
     return joined;
 }
 
-void KestrelRoadScene::set_hooks(Hooks installed) { hooks() = std::move(installed); }
+void KestrelRoadScene::set_hooks(Hooks installed) { hooks.set(std::move(installed)); }
 KestrelRoadScene::Hooks KestrelRoadScene::installed_hooks() { return hooks(); }
 
 void SceneCommands::run_list(KestrelRoadScene& scene, const std::vector<std::shared_ptr<NamedProperties>>& list)

@@ -10,6 +10,7 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/popcap/PropertyWnd.h"
 #include "tovak/Exception.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/io/IStream.h"
@@ -27,17 +28,9 @@ namespace {
 
 const char* const default_dialog = "root/common/default_dialog";
 
-DialogManager::StatisticsSink& statistics_sink()
-{
-    static DialogManager::StatisticsSink sink;
-    return sink;
-}
+constinit tovak::HookSlot<DialogManager::StatisticsSink> statistics_sink;
 
-DialogManager::QuestionHook& question_hook()
-{
-    static DialogManager::QuestionHook hook;
-    return hook;
-}
+constinit tovak::HookSlot<DialogManager::QuestionHook> question_hook;
 
 bool ask(const std::string& title, const std::string& text)
 {
@@ -160,8 +153,14 @@ DialogManager::~DialogManager()
     control_.reset();
 }
 
-void DialogManager::set_statistics_sink(StatisticsSink sink) { statistics_sink() = std::move(sink); }
-void DialogManager::set_question_hook(QuestionHook hook) { question_hook() = std::move(hook); }
+DialogManager::StatisticsSink DialogManager::set_statistics_sink(StatisticsSink sink)
+{
+    return statistics_sink.set(std::move(sink));
+}
+DialogManager::QuestionHook DialogManager::set_question_hook(QuestionHook hook)
+{
+    return question_hook.set(std::move(hook));
+}
 
 void DialogManager::send(const std::string& dialog_id, const char* action) const
 {

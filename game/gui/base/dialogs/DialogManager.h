@@ -102,8 +102,8 @@ public:
     bool insert_page(const InsertDeletePageData& request);
     bool delete_page(const InsertDeletePageData& request);
 
-    static void set_statistics_sink(StatisticsSink sink);
-    static void set_question_hook(QuestionHook hook);
+    static StatisticsSink set_statistics_sink(StatisticsSink sink);
+    static QuestionHook set_question_hook(QuestionHook hook);
 
 private:
     void start_dialog(PushedDialog& request);

@@ -18,18 +18,15 @@ DialogPageAnimation3dSpot::DialogPageAnimation3dSpot(std::shared_ptr<DialogResou
                                                      bool design_mode)
     : resources_(std::move(resources)), design_mode_(design_mode)
 {
-    holder_ = std::make_unique<popcap::PropertySpotHolder>(&rect_, owner, path, false, math::Point2<int>(0, 0),
-                                                           math::Dimensions2<int>(0, 0), manager_id);
-    popcap::PropertySpotHolder& h = *holder_;
+    popcap::PropertySpotHolder& h = open_spot_holder(&rect_, owner, path, manager_id);
     auto bool_updater = [](std::function<void(bool)> f) {
         return std::make_shared<properties::PropertyValueUpdater<bool>>(std::move(f));
     };
     unload_on_die_ =
         h.bool_value("unload_resource_on_die", false, bool_updater([this](bool v) { unload_on_die_ = v; }));
-    die_on_page_ = unsigned(
-        h.int_value("die_on_page", 1, properties::make_int_updater([this](int v) { die_on_page_ = unsigned(v); })));
+    read_die_on_page(h);
     common_resource_ = h.bool_value("common_resource", false, bool_updater([this](bool v) { common_resource_ = v; }));
-    set_deep_level(h.int_value("deep_level", 0, properties::make_int_updater([this](int v) { set_deep_level(v); })));
+    read_deep_level(h);
     set_animation(h.value("animation", "", properties::make_property_value_updater([this](const std::string& name) {
                               set_animation(name);
                           })));
@@ -72,7 +69,7 @@ void DialogPageAnimation3dSpot::draw(Sexy::Graphics& g)
         if (design_mode_ && player_) {
             const popcap::a3d::Animation::Rect b = player_->animation()->bounds_at(0);
             const long w = std::lround(b.right - b.left), h = std::lround(b.bottom - b.top);
-            holder_->get_property("dimensions", "", {})->set_value(std::to_string(w) + "; " + std::to_string(h));
+            spot_holder().get_property("dimensions", "", {})->set_value(std::to_string(w) + "; " + std::to_string(h));
         }
     }
     if (!player_ || !(alpha() > 0))

@@ -1,7 +1,7 @@
 #pragma once
 // A 3-D animation on a dialog page, taken from the dialog's resources by name, played with its
 // origin at the spot's position and faded with the spot's alpha.
-#include "game/gui/base/dialogs/DialogPageSpot.h"
+#include "game/gui/base/dialogs/DialogPagePropertySpot.h"
 
 #include "tovak/popcap/gui/Spot.h"
 
@@ -20,7 +20,7 @@ namespace tovak::popcap_game::gui {
 
 class DialogResources;
 
-class DialogPageAnimation3dSpot : public DialogPageSpot {
+class DialogPageAnimation3dSpot : public DialogPagePropertySpot {
 public:
     DialogPageAnimation3dSpot(std::shared_ptr<DialogResources> resources, popcap::Control* owner,
                               const std::string& path, const std::string& manager_id, bool design_mode);
@@ -30,7 +30,6 @@ public:
     // Loads the animation first (even at alpha 0), then draws it while the alpha is above 0.
     void draw(Sexy::Graphics& g) override;
     void unload_resources() override;
-    unsigned die_on_page() const override { return die_on_page_; }
     // Where the animation draws a texel of a non-zero alpha.
     bool hit_test(const math::Point2<int>& p) override;
 
@@ -44,10 +43,8 @@ private:
     std::shared_ptr<DialogResources> resources_;
     bool design_mode_;
     popcap::BasicSpot rect_;
-    unsigned die_on_page_ = 1;
     bool common_resource_ = false;
     bool unload_on_die_ = false;
-    std::unique_ptr<popcap::PropertySpotHolder> holder_;
     std::string animation_name_;
     std::shared_ptr<popcap::a3d::AnimationRender> player_;
 };

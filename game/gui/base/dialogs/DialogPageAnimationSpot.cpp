@@ -19,15 +19,12 @@ DialogPageAnimationSpot::DialogPageAnimationSpot(std::shared_ptr<DialogResources
                                                  const std::string& path, const std::string& manager_id)
     : resources_(std::move(resources))
 {
-    holder_ = std::make_unique<popcap::PropertySpotHolder>(&rect_, owner, path, false, math::Point2<int>(0, 0),
-                                                           math::Dimensions2<int>(0, 0), manager_id);
-    popcap::PropertySpotHolder& h = *holder_;
-    die_on_page_ = unsigned(
-        h.int_value("die_on_page", 1, properties::make_int_updater([this](int v) { die_on_page_ = unsigned(v); })));
+    popcap::PropertySpotHolder& h = open_spot_holder(&rect_, owner, path, manager_id);
+    read_die_on_page(h);
     common_resource_ = h.bool_value(
         "common_resource", false,
         std::make_shared<properties::PropertyValueUpdater<bool>>([this](bool v) { common_resource_ = v; }));
-    set_deep_level(h.int_value("deep_level", 0, properties::make_int_updater([this](int v) { set_deep_level(v); })));
+    read_deep_level(h);
     set_image(h.value("image", "",
                       properties::make_property_value_updater([this](const std::string& name) { set_image(name); })));
     const math::Point2<int> at = h.position_value(
@@ -87,7 +84,8 @@ std::shared_ptr<popcap::AnimationSpot> DialogPageAnimationSpot::make_player()
     auto player = std::make_shared<popcap::AnimationSpot>();
     player->set_image(picture, cells);
     const math::Dimensions2<int> cell = player->frame_size();
-    holder_->get_property("dimensions", "", {})
+    spot_holder()
+        .get_property("dimensions", "", {})
         ->set_value(std::to_string(cell.width()) + "; " + std::to_string(cell.height()));
     player->set_loop(loop_);
     player->set_play_time(play_time_);

@@ -2,7 +2,7 @@
 // A flip-book animation on a dialog page: one picture cut into a grid of equal cells ("cols"
 // across, "rows" down), shown one after the other during "play_time", once or looping. The grid is
 // the spot's own, so spots cutting one picture differently each keep their cells.
-#include "game/gui/base/dialogs/DialogPageSpot.h"
+#include "game/gui/base/dialogs/DialogPagePropertySpot.h"
 
 #include "tovak/popcap/gui/Spot.h"
 
@@ -19,7 +19,7 @@ namespace tovak::popcap_game::gui {
 
 class DialogResources;
 
-class DialogPageAnimationSpot : public DialogPageSpot {
+class DialogPageAnimationSpot : public DialogPagePropertySpot {
 public:
     DialogPageAnimationSpot(std::shared_ptr<DialogResources> resources, popcap::Control* owner, const std::string& path,
                             const std::string& manager_id);
@@ -27,7 +27,6 @@ public:
 
     void update(float dt) override;
     void draw(Sexy::Graphics& g) override;
-    unsigned die_on_page() const override { return die_on_page_; }
     // On an opaque pixel of the picture's top-left cell area, whichever cell is shown.
     bool hit_test(const math::Point2<int>& p) override;
 
@@ -44,9 +43,7 @@ public:
 private:
     std::shared_ptr<DialogResources> resources_;
     popcap::BasicSpot rect_;
-    unsigned die_on_page_ = 1;
     bool common_resource_ = false;
-    std::unique_ptr<popcap::PropertySpotHolder> holder_;
     std::string image_name_;
     float play_time_ = 1.0f;
     bool loop_ = false;

@@ -12,6 +12,7 @@
 #include "properties/Properties.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Graphics.h"
 #include "sexy/WidgetManager.h"
 #include "tovak/popcap/gui/GuiHost.h"
@@ -28,9 +29,6 @@
 namespace tovak::popcap_game::gui {
 
 namespace {
-
-const char* const common_id = "common_property_manager_id";
-const char* const language_id = "lang_property_manager_id";
 
 std::string& style_path()
 {
@@ -62,9 +60,10 @@ DialogPageBaloonSpot::DialogPageBaloonSpot(std::shared_ptr<DialogResources> reso
     : resources_(std::move(resources)), owner_(owner), spot_(std::make_unique<Spot>(*this))
 {
     if (text_editing)
-        text_prop_ = std::make_unique<popcap::TextSpotProp>(
-            owner_, "for_remove/" + path + "/text_fake",
-            std::make_shared<DialogPageBaloonSpotFontLoader>(resources_, this), std::string(), manager_id, language_id);
+        text_prop_ =
+            std::make_unique<popcap::TextSpotProp>(owner_, "for_remove/" + path + "/text_fake",
+                                                   std::make_shared<DialogPageBaloonSpotFontLoader>(resources_, this),
+                                                   std::string(), manager_id, popcap::lang_property_manager_id);
     declare_properties(path, manager_id);
     constructed_ = true;
     if (text_prop_)
@@ -80,8 +79,8 @@ void DialogPageBaloonSpot::declare_properties(const std::string& path, const std
     // What the spot's own nodes lack comes from the balloon style, when one was declared.
     std::unique_ptr<popcap::PopCapPropertyHolder> style, style_language;
     if (!style_path().empty()) {
-        style = std::make_unique<popcap::PopCapPropertyHolder>(style_path(), common_id);
-        style_language = std::make_unique<popcap::PopCapPropertyHolder>(style_path(), language_id);
+        style = std::make_unique<popcap::PopCapPropertyHolder>(style_path(), popcap::common_property_manager_id);
+        style_language = std::make_unique<popcap::PopCapPropertyHolder>(style_path(), popcap::lang_property_manager_id);
     }
     auto text_of = [&](popcap::PopCapPropertyHolder* from, const char* key, const std::string& fallback) {
         return from && from->properties() && from->properties()->find_property(key) ? from->value(key, fallback)
@@ -97,17 +96,15 @@ void DialogPageBaloonSpot::declare_properties(const std::string& path, const std
                    : fallback;
     };
     const math::Point2<int> size = pair_of("dimensions", {0, 0});
-    holder_ = std::make_unique<popcap::PropertySpotHolder>(spot_.get(), owner_, path, false, math::Point2<int>(0, 0),
-                                                           math::Dimensions2<int>(size.x(), size.y()), manager_id);
-    language_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path, language_id);
-    popcap::PropertySpotHolder& h = *holder_;
+    popcap::PropertySpotHolder& h =
+        open_spot_holder(spot_.get(), owner_, path, manager_id, math::Dimensions2<int>(size.x(), size.y()));
+    language_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path, popcap::lang_property_manager_id);
     popcap::PopCapPropertyHolder& lang = *language_holder_;
 
-    die_on_page_ = unsigned(
-        h.int_value("die_on_page", 1, updater<int>([this](int v) { die_on_page_ = static_cast<unsigned>(v); })));
+    read_die_on_page(h);
     const bool common_default = text_of(style.get(), "common_resource", "true") == "true";
     h.bool_value("common_resource", common_default, updater<bool>([this](bool v) { common_resource_ = v; }));
-    h.int_value("deep_level", 0, updater<int>([this](int v) { set_deep_level(v); }));
+    read_deep_level(h);
     lang.value("font", text_of(style_language.get(), "font", ""),
                properties::make_property_value_updater([this](const std::string& name) {
                    font_ = resources_ && !name.empty() ? resources_->font(name, common_resource_) : nullptr;
@@ -220,8 +217,8 @@ std::shared_ptr<Sexy::Image> DialogPageBaloonSpot::render_balloon()
 {
     if (tooltip_base_.empty())
         return nullptr;
-    popcap::PopCapPropertyHolder style(tooltip_base_, common_id);
-    auto tooltip = std::make_shared<popcap::Tooltip>(tooltip_base_, common_id);
+    popcap::PopCapPropertyHolder style(tooltip_base_, popcap::common_property_manager_id);
+    auto tooltip = std::make_shared<popcap::Tooltip>(tooltip_base_, popcap::common_property_manager_id);
     if (Sexy::WidgetManager* widgets = popcap::GuiHost::get().widget_manager())
         widgets->AddWidget(tooltip->widget());
     const std::string frame = style.value("frame_image", "");
@@ -281,10 +278,10 @@ std::shared_ptr<Sexy::Font> DialogResourcesTextMarkupFontLoader::load(const std:
 void load_balloon_styles(const std::string& path)
 {
     style_path() = path;
-    popcap::PopCapPropertyHolder language(path, language_id);
+    popcap::PopCapPropertyHolder language(path, popcap::lang_property_manager_id);
     language.value("font", "");
     language.color_value("color", Sexy::Color(0, 0, 0));
-    popcap::PopCapPropertyHolder common(path, common_id);
+    popcap::PopCapPropertyHolder common(path, popcap::common_property_manager_id);
     common.bool_value("common_resource", true);
     common.dimensions_value("dimensions", {50, 50});
     common.value("tooltip_base", "");

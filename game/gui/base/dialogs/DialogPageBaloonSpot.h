@@ -4,7 +4,7 @@
 // comes from the spot's properties and, for what the spot does not set, from the balloon style
 // declared at start-up (load_balloon_styles). The question spot derives from it and adds its
 // answers in fill_content.
-#include "game/gui/base/dialogs/DialogPageSpot.h"
+#include "game/gui/base/dialogs/DialogPagePropertySpot.h"
 
 #include "sexy/Color.h"
 #include "tovak/Dimensions2.h"
@@ -33,7 +33,7 @@ namespace tovak::popcap_game::gui {
 
 class DialogResources;
 
-class DialogPageBaloonSpot : public DialogPageSpot {
+class DialogPageBaloonSpot : public DialogPagePropertySpot {
 public:
     using TextArguments = std::map<std::wstring, std::wstring>;
 
@@ -44,7 +44,6 @@ public:
     ~DialogPageBaloonSpot() override;
 
     void draw(Sexy::Graphics& g) override;
-    unsigned die_on_page() const override { return die_on_page_; }
     // On an opaque pixel of the balloon; never without a balloon image.
     bool hit_test(const math::Point2<int>& p) override;
     // Called with the text control before it becomes the balloon's content.
@@ -63,7 +62,7 @@ public:
     const math::Dimensions2<int>& balloon_size() const { return balloon_size_; }
     const math::Point2<int>& text_position() const { return text_position_; }
     const popcap::BasicSpot& spot() const; // the rectangle the balloon points at
-    popcap::PropertySpotHolder& holder() const { return *holder_; }
+    popcap::PropertySpotHolder& holder() const { return spot_holder(); }
     popcap::PopCapPropertyHolder& language_holder() const { return *language_holder_; }
     const std::shared_ptr<DialogResources>& resources() const { return resources_; }
     bool common_resource() const { return common_resource_; }
@@ -93,9 +92,7 @@ private:
     math::Dimensions2<int> balloon_size_{0, 0};
     math::Point2<int> text_position_{0, 0};
     std::string tooltip_base_;
-    unsigned die_on_page_ = 1;
     bool common_resource_ = true;
-    std::unique_ptr<popcap::PropertySpotHolder> holder_;
     std::unique_ptr<popcap::PopCapPropertyHolder> language_holder_;
     std::unique_ptr<popcap::TextSpotProp> text_prop_;
     std::shared_ptr<Sexy::Image> image_;

@@ -12,6 +12,7 @@
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SplitList.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
@@ -24,7 +25,6 @@ namespace tovak::popcap_game::gui {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
 const char* const template_path = "root/common/dialog/button";
 
 // The resources of one sub-spot: the dialog's, as common resources or the owner's. The three
@@ -80,11 +80,11 @@ DialogPageButtonSpot::DialogPageButtonSpot(std::shared_ptr<DialogResources> reso
       actions_holder_(std::make_unique<popcap::PopCapPropertyHolder>(path + "/actions", manager_id))
 {
     if (design_mode) {
-        popcap::PopCapPropertyHolder common(template_path, common_id);
+        popcap::PopCapPropertyHolder common(template_path, popcap::common_property_manager_id);
         common.value("sound", popcap::Skin::data_path("sounds/dialog_button_%state%"));
     }
     button_holder_ = std::make_shared<popcap::PropertyControlHolder>(button_.get(), path, manager_id);
-    if (button_holder_->properties() && manager_id == common_id)
+    if (button_holder_->properties() && manager_id == popcap::common_property_manager_id)
         button_holder_->properties()->add_base(template_path);
     button_->set_sound(button_holder_->value(
         "sound", "", properties::make_property_value_updater([this](const std::string& v) { button_->set_sound(v); })));
@@ -95,9 +95,8 @@ DialogPageButtonSpot::DialogPageButtonSpot(std::shared_ptr<DialogResources> reso
         owner_->add_child(button_.get());
 
     popcap::PopCapPropertyHolder& h = *button_holder_;
-    die_on_page_ = unsigned(
-        h.int_value("die_on_page", 1, properties::make_int_updater([this](int v) { die_on_page_ = unsigned(v); })));
-    set_deep_level(h.int_value("deep_level", 0, properties::make_int_updater([this](int v) { set_deep_level(v); })));
+    read_die_on_page(h);
+    read_deep_level(h);
     set_button_position(h.position_value(
         "position", math::Point2<int>(0, 0),
         properties::make_point_updater([this](const math::Point2<int>& p) { set_button_position(p); })));

@@ -3,7 +3,7 @@
 // placed as a child of the dialog control; a click runs the button's actions through the dialog's
 // dispatcher. A live control cannot be faded, so while the spot's alpha is below 1 the button is
 // taken off the control and the spot draws a captured picture of it instead.
-#include "game/gui/base/dialogs/DialogPageSpot.h"
+#include "game/gui/base/dialogs/DialogPagePropertySpot.h"
 #include "game/gui/base/dialogs/DialogSpotKinds.h"
 
 #include <memory>
@@ -24,7 +24,7 @@ namespace tovak::popcap_game::gui {
 class ButtonWithSpots;
 class DialogResources;
 
-class DialogPageButtonSpot : public DialogPageSpot {
+class DialogPageButtonSpot : public DialogPagePropertySpot {
 public:
     DialogPageButtonSpot(std::shared_ptr<DialogResources> resources, DialogSpotDispatcher* dispatcher,
                          DialogActionsReader actions_reader, popcap::Control* owner, const std::string& path,
@@ -35,7 +35,6 @@ public:
     void update(float dt) override;
     // The captured picture while the button is not live; the live button is drawn by the controls.
     void draw(Sexy::Graphics& g) override;
-    unsigned die_on_page() const override { return die_on_page_; }
     bool hit_test(const math::Point2<int>& p) override;
 
     void run_actions();
@@ -54,7 +53,6 @@ private:
     DialogActionsReader actions_reader_;
     popcap::Control* owner_;
     std::unique_ptr<ButtonWithSpots> button_;
-    unsigned die_on_page_ = 1;
     DialogActionList actions_;
     std::unique_ptr<popcap::PopCapPropertyHolder> actions_holder_;
     std::shared_ptr<popcap::PropertyControlHolder> button_holder_;

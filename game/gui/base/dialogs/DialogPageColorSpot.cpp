@@ -13,12 +13,9 @@ DialogPageColorSpot::DialogPageColorSpot(std::shared_ptr<DialogResources> resour
                                          const std::string& path, const std::string& manager_id)
     : resources_(std::move(resources))
 {
-    holder_ = std::make_unique<popcap::PropertySpotHolder>(&rect_, owner, path, false, math::Point2<int>(0, 0),
-                                                           math::Dimensions2<int>(0, 0), manager_id);
-    popcap::PropertySpotHolder& h = *holder_;
-    die_on_page_ = unsigned(
-        h.int_value("die_on_page", 1, properties::make_int_updater([this](int v) { die_on_page_ = unsigned(v); })));
-    set_deep_level(h.int_value("deep_level", 0, properties::make_int_updater([this](int v) { set_deep_level(v); })));
+    popcap::PropertySpotHolder& h = open_spot_holder(&rect_, owner, path, manager_id);
+    read_die_on_page(h);
+    read_deep_level(h);
     color_ = h.color_value("color", Sexy::Color(0, 0, 0, 150),
                            std::make_shared<properties::PropertyValueUpdater<const Sexy::Color&>>(
                                [this](const Sexy::Color& c) { color_ = c; }));

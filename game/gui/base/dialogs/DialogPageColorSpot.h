@@ -1,7 +1,7 @@
 #pragma once
 // A filled rectangle of one colour on a dialog page (by default translucent black, dimming what
 // lies behind the dialog); the page's fades scale the colour's alpha.
-#include "game/gui/base/dialogs/DialogPageSpot.h"
+#include "game/gui/base/dialogs/DialogPagePropertySpot.h"
 
 #include "sexy/Color.h"
 #include "tovak/popcap/gui/Spot.h"
@@ -18,14 +18,13 @@ namespace tovak::popcap_game::gui {
 
 class DialogResources;
 
-class DialogPageColorSpot : public DialogPageSpot {
+class DialogPageColorSpot : public DialogPagePropertySpot {
 public:
     DialogPageColorSpot(std::shared_ptr<DialogResources> resources, popcap::Control* owner, const std::string& path,
                         const std::string& manager_id);
     ~DialogPageColorSpot() override;
 
     void draw(Sexy::Graphics& g) override;
-    unsigned die_on_page() const override { return die_on_page_; }
     // Inside the rectangle, its right and bottom edges outside; the colour does not matter.
     bool hit_test(const math::Point2<int>& p) override;
 
@@ -36,8 +35,6 @@ private:
     std::shared_ptr<DialogResources> resources_;
     Sexy::Color color_{0, 0, 0, 150};
     popcap::BasicSpot rect_;
-    unsigned die_on_page_ = 1;
-    std::unique_ptr<popcap::PropertySpotHolder> holder_;
 };
 
 } // namespace tovak::popcap_game::gui

@@ -30,15 +30,12 @@ DialogPageImageSpot::DialogPageImageSpot(std::shared_ptr<DialogResources> resour
                                          const std::string& path, const std::string& manager_id, bool design_mode)
     : resources_(std::move(resources)), design_mode_(design_mode)
 {
-    holder_ = std::make_unique<popcap::PropertySpotHolder>(&rect_, owner, path, false, math::Point2<int>(0, 0),
-                                                           math::Dimensions2<int>(0, 0), manager_id);
-    popcap::PropertySpotHolder& h = *holder_;
+    popcap::PropertySpotHolder& h = open_spot_holder(&rect_, owner, path, manager_id);
     unload_on_die_ =
         h.bool_value("unload_resource_on_die", false, bool_updater([this](bool v) { unload_on_die_ = v; }));
-    die_on_page_ = unsigned(
-        h.int_value("die_on_page", 1, properties::make_int_updater([this](int v) { die_on_page_ = unsigned(v); })));
+    read_die_on_page(h);
     common_resource_ = h.bool_value("common_resource", false, bool_updater([this](bool v) { common_resource_ = v; }));
-    set_deep_level(h.int_value("deep_level", 0, properties::make_int_updater([this](int v) { set_deep_level(v); })));
+    read_deep_level(h);
     set_image(h.value("image", "",
                       properties::make_property_value_updater([this](const std::string& name) { set_image(name); })));
     const math::Point2<int> at = h.position_value(
@@ -50,13 +47,8 @@ DialogPageImageSpot::DialogPageImageSpot(std::shared_ptr<DialogResources> resour
     v_align_ = h.value("v_align", "top",
                        properties::make_property_value_updater([this](const std::string& v) { v_align_ = v; }));
     fit_in_rect_ = h.bool_value("fit_in_rect", false, bool_updater([this](bool v) { fit_in_rect_ = v; }));
-    if (properties::SelecterRegistry* registry = properties::selecter_registry()) {
-        const std::string node = h.path().str();
-        properties::register_value_selecter(*registry, node, "h_align",
-                                            properties::make_strings_selecter("left; center; right"));
-        properties::register_value_selecter(*registry, node, "v_align",
-                                            properties::make_strings_selecter("top; center; bottom"));
-    }
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        properties::register_alignment_selecters(*registry, h.path().str(), {"h_align"}, {"v_align"});
 }
 
 DialogPageImageSpot::~DialogPageImageSpot() = default;
@@ -86,7 +78,8 @@ std::shared_ptr<Sexy::Image> DialogPageImageSpot::load_image()
         });
     }
     if (design_mode_ && h_align_ == "left" && v_align_ == "top")
-        holder_->get_property("dimensions", "", {})
+        spot_holder()
+            .get_property("dimensions", "", {})
             ->set_value(std::to_string(picture->GetWidth()) + "; " + std::to_string(picture->GetHeight()));
     return picture;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A picture on a dialog page, taken from the dialog's resources by name, at the spot's position,
 // aligned inside the spot's rectangle or scaled to fit it, drawn with the page's fades.
-#include "game/gui/base/dialogs/DialogPageSpot.h"
+#include "game/gui/base/dialogs/DialogPagePropertySpot.h"
 
 #include "tovak/Dimensions2.h"
 #include "tovak/popcap/gui/Spot.h"
@@ -22,7 +22,7 @@ namespace tovak::popcap_game::gui {
 
 class DialogResources;
 
-class DialogPageImageSpot : public DialogPageSpot {
+class DialogPageImageSpot : public DialogPagePropertySpot {
 public:
     DialogPageImageSpot(std::shared_ptr<DialogResources> resources, popcap::Control* owner, const std::string& path,
                         const std::string& manager_id, bool design_mode);
@@ -31,7 +31,6 @@ public:
     void draw(Sexy::Graphics& g) override;
     // With "unload_resource_on_die", the picture's resource is unloaded; the cached picture stays.
     void unload_resources() override;
-    unsigned die_on_page() const override { return die_on_page_; }
     // On an opaque pixel of the picture where it is drawn.
     bool hit_test(const math::Point2<int>& p) override;
 
@@ -51,14 +50,12 @@ private:
     std::shared_ptr<DialogResources> resources_;
     bool design_mode_;
     popcap::BasicSpot rect_;
-    unsigned die_on_page_ = 1;
     bool common_resource_ = false;
     bool unload_on_die_ = false;
     std::string h_align_ = "left";
     std::string v_align_ = "top";
     bool fit_in_rect_ = false;
     math::Point2<int> last_draw_position_{0, 0};
-    std::unique_ptr<popcap::PropertySpotHolder> holder_;
     std::string image_name_;
     std::shared_ptr<Sexy::Image> image_;
 };

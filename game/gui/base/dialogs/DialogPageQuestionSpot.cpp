@@ -5,6 +5,7 @@
 #include "properties/Properties.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SoundPlayback.h"
 #include "resources/SplitList.h"
 #include "sexy/Font.h"
@@ -23,7 +24,6 @@ namespace tovak::popcap_game::gui {
 
 namespace {
 
-const char* const common_id = "common_property_manager_id";
 const char* const template_path = "root/common/dialog/button";
 const char* const state_names[] = {"normal", "active"};
 
@@ -45,11 +45,11 @@ DialogPageQuestionSpot::DialogPageQuestionSpot(std::shared_ptr<DialogResources> 
       sound_player_([](const std::string& file) { popcap::play_sound_file(file, false, false, 0); })
 {
     if (design_mode) {
-        popcap::PopCapPropertyHolder common(template_path, common_id);
+        popcap::PopCapPropertyHolder common(template_path, popcap::common_property_manager_id);
         common.value("sound", popcap::Skin::data_path("sounds/dialog_button_%state%"));
     }
     sound_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(path, manager_id);
-    if (sound_holder_->properties() && manager_id == common_id)
+    if (sound_holder_->properties() && manager_id == popcap::common_property_manager_id)
         sound_holder_->properties()->add_base(template_path);
     sound_template_ = sound_holder_->value(
         "sound", "", properties::make_property_value_updater([this](const std::string& v) { sound_template_ = v; }));

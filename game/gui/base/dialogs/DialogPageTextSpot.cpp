@@ -9,6 +9,7 @@
 #include "media/ImageDrawing.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Font.h"
 #include "sexy/Image.h"
 #include "sexy/SysFont.h"
@@ -23,8 +24,6 @@
 namespace tovak::popcap_game::gui {
 
 namespace {
-
-const char* const language_id = "lang_property_manager_id";
 
 // The pictures a markup text names, from the dialog's resources.
 class MarkupImages : public popcap::ImageLoader {
@@ -49,21 +48,18 @@ DialogPageTextSpot::DialogPageTextSpot(std::shared_ptr<DialogResources> resource
     : resources_(std::move(resources)), design_mode_(design_mode)
 {
     if (design_mode_) {
-        editable_text_ = std::make_unique<popcap::TextSpotProp>(owner, "for_remove/" + path + "/text_fake",
-                                                                std::string(), manager_id, language_id);
+        editable_text_ = std::make_unique<popcap::TextSpotProp>(
+            owner, "for_remove/" + path + "/text_fake", std::string(), manager_id, popcap::lang_property_manager_id);
         editable_text_->set_text_changed_callback([this] { invalidate(); });
     }
-    holder_ = std::make_unique<popcap::PropertySpotHolder>(&rect_, owner, path, false, math::Point2<int>(0, 0),
-                                                           math::Dimensions2<int>(0, 0), manager_id);
-    language_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path, language_id);
-    popcap::PropertySpotHolder& h = *holder_;
+    popcap::PropertySpotHolder& h = open_spot_holder(&rect_, owner, path, manager_id);
+    language_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path, popcap::lang_property_manager_id);
     popcap::PopCapPropertyHolder& lang = *language_holder_;
-    die_on_page_ = unsigned(
-        h.int_value("die_on_page", 1, properties::make_int_updater([this](int v) { die_on_page_ = unsigned(v); })));
+    read_die_on_page(h);
     common_resource_ = h.bool_value(
         "common_resource", true,
         std::make_shared<properties::PropertyValueUpdater<bool>>([this](bool v) { common_resource_ = v; }));
-    set_deep_level(h.int_value("deep_level", 0, properties::make_int_updater([this](int v) { set_deep_level(v); })));
+    read_deep_level(h);
     set_font(lang.value("font", "sys(Courier New, 12)",
                         properties::make_property_value_updater([this](const std::string& v) { set_font(v); })));
     set_color(lang.color_value("color", Sexy::Color(255, 255, 255, 255),

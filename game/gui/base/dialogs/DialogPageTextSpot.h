@@ -3,7 +3,7 @@
 // of the spot's rectangle and centred in it, drawn with the page's fades, optionally turned by an
 // angle. Placement and key come from the page's property manager; font, colour and line spacing
 // from the same path in the language manager.
-#include "game/gui/base/dialogs/DialogPageSpot.h"
+#include "game/gui/base/dialogs/DialogPagePropertySpot.h"
 
 #include "sexy/Color.h"
 #include "tovak/Dimensions2.h"
@@ -29,14 +29,13 @@ namespace tovak::popcap_game::gui {
 
 class DialogResources;
 
-class DialogPageTextSpot : public DialogPageSpot {
+class DialogPageTextSpot : public DialogPagePropertySpot {
 public:
     DialogPageTextSpot(std::shared_ptr<DialogResources> resources, popcap::Control* owner, const std::string& path,
                        const std::string& manager_id, bool design_mode);
     ~DialogPageTextSpot() override;
 
     void draw(Sexy::Graphics& g) override;
-    unsigned die_on_page() const override { return die_on_page_; }
     // On a pixel of the unturned text that is not fully transparent.
     bool hit_test(const math::Point2<int>& p) override;
 
@@ -66,9 +65,7 @@ private:
     int line_offset_ = 0;
     std::string text_key_;
     float angle_ = 0;
-    unsigned die_on_page_ = 1;
     bool common_resource_ = true;
-    std::unique_ptr<popcap::PropertySpotHolder> holder_;
     std::unique_ptr<popcap::PopCapPropertyHolder> language_holder_;
     std::shared_ptr<Sexy::Image> rendered_;
     std::shared_ptr<popcap::TextMarkup> markup_;

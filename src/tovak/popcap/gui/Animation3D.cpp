@@ -1,4 +1,5 @@
 #include "tovak/popcap/gui/Animation3D.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 #include "animation/render/AnimationRender.h"
 #include "properties/PropertyValueUpdater.h"
@@ -36,7 +37,7 @@ Animation3dButton::Animation3dButton() : player_(std::make_unique<a3d::Animation
 }
 
 Animation3dButton::Animation3dButton(Control* parent)
-    : BasicButton(parent, "", "lang_property_manager_id"), player_(std::make_unique<a3d::AnimationRender>())
+    : BasicButton(parent, "", lang_property_manager_id), player_(std::make_unique<a3d::AnimationRender>())
 {
     widget()->mWidgetFlagsMod.mRemoveFlags |= Sexy::WIDGETFLAGS_CLIP;
 }

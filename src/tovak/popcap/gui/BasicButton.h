@@ -2,6 +2,7 @@
 // The behaviour of every button: hovering and pressing from pointer events (mouse and touch),
 // what counts as a click, the state sounds, the hand cursor and the owner's callbacks. It draws
 // nothing; the drawing buttons derive from it and draw according to state().
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/popcap/gui/Control.h"
 
 #include <functional>
@@ -17,7 +18,7 @@ namespace tovak::popcap {
 class BasicButton : public Control {
 public:
     BasicButton();
-    BasicButton(Control* parent, const std::string& path, const std::string& manager_id = "lang_property_manager_id");
+    BasicButton(Control* parent, const std::string& path, const std::string& manager_id = lang_property_manager_id);
     ~BasicButton() override;
 
     bool hit_test(const math::Point2<int>& p) const override;

@@ -4,6 +4,7 @@
 // calls to the control's virtual operations; input events reach controls through wants_event and
 // process_event, offered by the screen system. A control does not own its children: destroying it
 // detaches them. Positions are relative to the parent; hit tests are in window coordinates.
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Widget.h"
 #include "tovak/Dimensions2.h"
 #include "tovak/Point2.h"
@@ -66,7 +67,7 @@ public:
     std::shared_ptr<a3d::AnimationRender> hit_animation;
     std::function<EventInterest(const events::Event&, Control&)> interest_hook;
     std::function<EventResult(const events::Event&, Control&)> process_hook;
-    std::string manager_id = "lang_property_manager_id";
+    std::string manager_id = lang_property_manager_id;
     std::unique_ptr<ControlPropertyHolder> property_holder;
     std::shared_ptr<ControlVisibilityChangeEffect> visibility_effect;
 };
@@ -74,8 +75,8 @@ public:
 class Control : public VitalityInformer {
 public:
     Control();
-    Control(const std::string& name, const std::string& manager_id = "lang_property_manager_id");
-    Control(Control* parent, const std::string& name, const std::string& manager_id = "lang_property_manager_id");
+    Control(const std::string& name, const std::string& manager_id = lang_property_manager_id);
+    Control(Control* parent, const std::string& name, const std::string& manager_id = lang_property_manager_id);
     ~Control() override;
 
     virtual bool hit_test(const math::Point2<int>& p) const;

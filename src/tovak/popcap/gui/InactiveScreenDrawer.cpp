@@ -1,4 +1,5 @@
 #include "tovak/popcap/gui/InactiveScreenDrawer.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 #include "media/ExtendedMemoryImage.h"
 #include "media/ImageDrawing.h"
@@ -13,7 +14,7 @@
 namespace tovak::popcap {
 
 InactiveScreenDrawer::InactiveScreenDrawer(BasicScreen* screen)
-    : Control(std::string(), "lang_property_manager_id"), screen_(screen)
+    : Control(std::string(), lang_property_manager_id), screen_(screen)
 {
     Control_Impl_* root = screen->control().widget();
     Sexy::WidgetManager* wm = root->mWidgetManager;

@@ -1,4 +1,5 @@
 #include "tovak/popcap/gui/LogoScreen.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/popcap/gui/GuiHost.h"
 
 #include "animation/render/AnimationRender.h"
@@ -166,7 +167,7 @@ void FlashLogoFaderObject::draw(Sexy::Graphics* g, float alpha)
 }
 
 CancelControl::CancelControl(Control* parent, std::function<void()> callback)
-    : Control(parent, "", "lang_property_manager_id"), callback_(std::move(callback))
+    : Control(parent, "", lang_property_manager_id), callback_(std::move(callback))
 {}
 
 EventInterest CancelControl::wants_event(const events::Event& e)

@@ -101,8 +101,7 @@ void MacOSLikePanel::Impl::register_settings()
     h->value("type_panel", "horiziontal_panel_type",
              make_property_value_updater([this](const std::string& t) { panel_type = parse_panel_type(t); }));
     if (properties::SelecterRegistry* registry = properties::selecter_registry())
-        properties::register_value_selecter(*registry, path, "content_aligment",
-                                            properties::make_strings_selecter("left; center; right"));
+        properties::register_alignment_selecters(*registry, path, {"content_aligment"});
     h->value("content_aligment", "center", make_property_value_updater([this](const std::string& t) {
                  content_alignment = parse_content_alignment(t);
              }));

@@ -1,4 +1,5 @@
 #include "tovak/popcap/gui/PushButtons.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 #include "resources/SysFontCache.h"
 #include "sexy/Graphics.h"
@@ -172,7 +173,7 @@ struct ImageCheckButton::Impl {
 };
 
 ImageCheckButton::ImageCheckButton(Control* parent, const std::string& path)
-    : BasicButton(parent, path, "lang_property_manager_id"), impl(std::make_unique<Impl>())
+    : BasicButton(parent, path, lang_property_manager_id), impl(std::make_unique<Impl>())
 {
     impl->owner = this;
     const SkinAccess& skin = SkinAccess::skin();

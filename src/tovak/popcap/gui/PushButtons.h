@@ -1,6 +1,7 @@
 #pragma once
 // Ready-made buttons over the basic button: an image per state drawn stretched to the button,
 // a plain grey bevelled button with a centred label, and a check box made of images.
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Color.h"
 #include "tovak/popcap/gui/BasicButton.h"
 
@@ -20,8 +21,7 @@ public:
 
     ImagePushButton();
     // The images are the skin's "/normal", "/active", "/selected" and "/disabled" under the path.
-    ImagePushButton(Control* parent, const std::string& path,
-                    const std::string& manager_id = "lang_property_manager_id");
+    ImagePushButton(Control* parent, const std::string& path, const std::string& manager_id = lang_property_manager_id);
     ~ImagePushButton() override;
 
     bool is_flagged() const override { return true; }

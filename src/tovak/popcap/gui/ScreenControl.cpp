@@ -1,4 +1,5 @@
 #include "tovak/popcap/gui/ScreenControl.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 #include "animation/render/AnimationRender.h"
 #include "media/ImageDrawing.h"
@@ -31,7 +32,7 @@ struct ScreenControl::Impl {
 };
 
 ScreenControl::ScreenControl(const std::string& skin_path, BasicScreen* screen)
-    : Control(skin_path, "lang_property_manager_id"), impl_(std::make_unique<Impl>())
+    : Control(skin_path, lang_property_manager_id), impl_(std::make_unique<Impl>())
 {
     impl_->skin_path = skin_path;
     impl_->screen = screen;

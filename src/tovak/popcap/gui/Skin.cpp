@@ -467,7 +467,7 @@ std::shared_ptr<Sexy::Font> Skin::font(const std::string& id) const
     return result;
 }
 
-const char* Skin::manager_id() const { return common_ ? "common_property_manager_id" : "lang_property_manager_id"; }
+const char* Skin::manager_id() const { return common_ ? common_property_manager_id : lang_property_manager_id; }
 
 bool Skin::tree_text(const std::string& path, const std::string& attribute, std::string& out) const
 {

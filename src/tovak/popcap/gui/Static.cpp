@@ -1,4 +1,5 @@
 #include "tovak/popcap/gui/Static.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/ColorConversion.h"
@@ -108,12 +109,12 @@ void StaticText::Impl::load(const std::string& path)
 
 StaticText::StaticText() : impl(std::make_unique<Impl>()) { impl->owner = this; }
 StaticText::StaticText(Control* parent)
-    : BasicStatic(parent, "", "lang_property_manager_id"), impl(std::make_unique<Impl>())
+    : BasicStatic(parent, "", lang_property_manager_id), impl(std::make_unique<Impl>())
 {
     impl->owner = this;
 }
 StaticText::StaticText(Control* parent, const std::string& path, std::shared_ptr<FontLoader> loader)
-    : BasicStatic(parent, path, "lang_property_manager_id"), impl(std::make_unique<Impl>())
+    : BasicStatic(parent, path, lang_property_manager_id), impl(std::make_unique<Impl>())
 {
     impl->owner = this;
     impl->font_loader = std::move(loader);
@@ -121,7 +122,7 @@ StaticText::StaticText(Control* parent, const std::string& path, std::shared_ptr
         impl->load(path);
 }
 StaticText::StaticText(const std::string& path)
-    : BasicStatic(path, "lang_property_manager_id"), impl(std::make_unique<Impl>())
+    : BasicStatic(path, lang_property_manager_id), impl(std::make_unique<Impl>())
 {
     impl->owner = this;
     if (!path.empty())
@@ -216,7 +217,7 @@ void StaticImage::Impl::load()
     spot.set_dimensions(owner->dimensions());
 }
 
-StaticImage::StaticImage() : BasicStatic("", "lang_property_manager_id"), impl(std::make_unique<Impl>())
+StaticImage::StaticImage() : BasicStatic("", lang_property_manager_id), impl(std::make_unique<Impl>())
 {
     impl->owner = this;
 }
@@ -228,7 +229,7 @@ StaticImage::StaticImage(const std::string& path, const std::string& manager_id)
     impl->load();
 }
 StaticImage::StaticImage(Control* parent)
-    : BasicStatic(parent, "", "lang_property_manager_id"), impl(std::make_unique<Impl>())
+    : BasicStatic(parent, "", lang_property_manager_id), impl(std::make_unique<Impl>())
 {
     impl->owner = this;
 }

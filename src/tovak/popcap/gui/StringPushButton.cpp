@@ -1,4 +1,5 @@
 #include "tovak/popcap/gui/StringPushButton.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 #include "media/ExtendedMemoryImage.h"
 #include "sexy/Font.h"
@@ -95,14 +96,14 @@ void StringPushButton::Impl::load_style(const std::string& path)
 }
 
 StringPushButton::StringPushButton(Control* parent)
-    : BasicButton(parent, "", "lang_property_manager_id"), impl(std::make_unique<Impl>())
+    : BasicButton(parent, "", lang_property_manager_id), impl(std::make_unique<Impl>())
 {
     impl->owner = this;
     use_manual_finger_cursor();
 }
 
 StringPushButton::StringPushButton(Control* parent, const std::string& path)
-    : BasicButton(parent, path, "lang_property_manager_id"), impl(std::make_unique<Impl>())
+    : BasicButton(parent, path, lang_property_manager_id), impl(std::make_unique<Impl>())
 {
     impl->owner = this;
     use_manual_finger_cursor();
@@ -111,7 +112,7 @@ StringPushButton::StringPushButton(Control* parent, const std::string& path)
 }
 
 StringPushButton::StringPushButton(Control* parent, const std::string& path, const std::string& style_path)
-    : BasicButton(parent, path, "lang_property_manager_id"), impl(std::make_unique<Impl>())
+    : BasicButton(parent, path, lang_property_manager_id), impl(std::make_unique<Impl>())
 {
     impl->owner = this;
     use_manual_finger_cursor();

@@ -1,4 +1,5 @@
 #include "tovak/popcap/gui/TextMarkup.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 #include "media/ImageDrawing.h"
 #include "properties/PropertyValueUpdater.h"
@@ -407,7 +408,7 @@ struct StaticTextMarkup::Impl {
     StaticTextMarkup* owner = nullptr;
     int rect_hor = 0;
     int rect_ver = 0;
-    std::string manager_id = "lang_property_manager_id";
+    std::string manager_id = lang_property_manager_id;
 
     void start(const std::string& path, std::shared_ptr<FontLoader> fonts, std::shared_ptr<ImageLoader> images,
                const std::string& id)

@@ -2,6 +2,7 @@
 // Rich text: a wide text with inline tags that change the colour ("#color=(AARRGGBB)") and the
 // font ("#font=(name)") of what follows and insert images ("#image=(name)"), laid out into lines
 // no wider than a maximum width and drawn at a position. Layout is kept until a setting changes.
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Color.h"
 #include "tovak/Dimensions2.h"
 #include "tovak/Point2.h"
@@ -77,9 +78,9 @@ class StaticTextMarkup : public BasicStatic {
 public:
     StaticTextMarkup();
     StaticTextMarkup(Control* parent, const std::string& path, std::shared_ptr<FontLoader> fonts,
-                     std::shared_ptr<ImageLoader> images, const std::string& manager_id = "lang_property_manager_id");
+                     std::shared_ptr<ImageLoader> images, const std::string& manager_id = lang_property_manager_id);
     StaticTextMarkup(const std::string& path, std::shared_ptr<FontLoader> fonts, std::shared_ptr<ImageLoader> images,
-                     const std::string& manager_id = "lang_property_manager_id");
+                     const std::string& manager_id = lang_property_manager_id);
     ~StaticTextMarkup() override;
 
     bool is_flagged() const override { return true; }

@@ -1,4 +1,5 @@
 #include "tovak/popcap/gui/TextRenderControl.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 #include "animation/StoredCount.h"
 #include "animation/render/AnimationRender.h"
@@ -321,7 +322,7 @@ TextRenderControl::TextRenderControl(std::shared_ptr<FontLoader> fonts, std::sha
 TextRenderControl::TextRenderControl(Control* parent, std::shared_ptr<FontLoader> fonts,
                                      const std::string& animation_path, AnimationLoader* animations,
                                      std::shared_ptr<ImageLoader> images)
-    : Control(parent, "", "lang_property_manager_id"), impl(std::make_unique<Impl>(this))
+    : Control(parent, "", lang_property_manager_id), impl(std::make_unique<Impl>(this))
 {
     impl->font_loader = std::move(fonts);
     impl->image_loader = std::move(images);

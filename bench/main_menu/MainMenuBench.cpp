@@ -165,14 +165,16 @@ struct Bench {
     }
     kr::Ferrowick3GameSession& session() { return static_cast<kr::Ferrowick3GameSession&>(*system->game_session()); }
 
-    // The top screen's controls drawn into the cleared screen and presented.
+    // The top screen's controls drawn into the cleared screen and presented. The screen is
+    // cleared as the program starts each frame: ClearRect, the device's clear of the back buffer
+    // (not a rectangle through the rasterizer).
     void draw(popcap::Control& root)
     {
         Sexy::D3dScreenImage* image = renderer->screen_image();
         Sexy::Graphics3D g(image);
         image->begin_draw(&g);
-        g.SetColor(Sexy::Color(0, 0, 0));
-        g.FillRect(0, 0, W, H);
+        g.SetColor(Sexy::Color::Black);
+        g.ClearRect(0, 0, W, H);
         root.draw_to(g, 0, 0);
         image->end_draw();
         renderer->present();

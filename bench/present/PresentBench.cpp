@@ -1,8 +1,9 @@
 // The present of the play screen: its 1280x768 pixels stretched linearly onto a 1800x1080 back
-// buffer by the kernel table's stretch_linear, as StretchRect does it, beside a memcpy of the
-// presented frame (1800x1080x4 bytes) and the least pass over those pixels (each source row read
-// once, each destination row written once). Before timing, the chosen kernels' stretch is checked
-// against the plain loops byte for byte. Run with --benchmark_enable_random_interleaving=true and
+// buffer as StretchRect does it (the present's own kernel beside the AVX2 kernels), beside the
+// kernel table's stretch_linear, a memcpy of the presented frame (1800x1080x4 bytes) and the least
+// pass over those pixels (each source row read once, each destination row written once). Before
+// timing, the present and the chosen kernels' stretch are checked against the plain loops byte for
+// byte. Run with --benchmark_enable_random_interleaving=true and
 // repetitions so that they alternate on a loaded machine.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "BenchRandom.h"
+#include "d3d9/Present_local.h"
 #include "d3d9/RasterKernels.h"
 
 namespace {
@@ -34,6 +36,7 @@ struct Frame {
     {
         k.stretch_linear(out.data(), dw, dw, dh, src.data(), w, w, h, 0xFF000000u, du, dv, scratch.data());
     }
+    void present() { d3d9::detail::present_linear(out.data(), dw, dw, dh, src.data(), w, w, h, 0xFF000000u, du, dv); }
 };
 
 Frame& frame()
@@ -47,12 +50,32 @@ Frame& frame()
             std::fprintf(stderr, "the %s stretch differs from the plain one\n", d3d9::detail::raster_kernels().name);
             std::abort();
         }
+        a.present();
+        if (a.out != plain) {
+            std::fprintf(stderr, "the present differs from the plain stretch\n");
+            std::abort();
+        }
         return a;
     }();
     return f;
 }
 
+// The present as StretchRect makes it (the present's kernel beside the AVX2 kernels).
 void BM_Present(benchmark::State& state)
+{
+    Frame& f = frame();
+    for (auto _ : state) {
+        f.present();
+        benchmark::DoNotOptimize(f.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(d3d9::detail::raster_kernels().name);
+    state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
+}
+BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
+
+// The kernel table's stretch_linear, as the present was made before.
+void BM_TableStretch(benchmark::State& state)
 {
     Frame& f = frame();
     const RasterKernels& k = d3d9::detail::raster_kernels();
@@ -64,7 +87,7 @@ void BM_Present(benchmark::State& state)
     state.SetLabel(k.name);
     state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
 }
-BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableStretch)->Unit(benchmark::kMicrosecond);
 
 void BM_CopyFrame(benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 #include "d3d9/DefaultStates.h"
 #include "d3d9/Device_local.h"
 #include "d3d9/Formats_local.h"
+#include "d3d9/Present_local.h"
 #include "pixels/PixelKernels.h"
 
 namespace d3d9::detail {
@@ -464,7 +465,10 @@ HRESULT Device_Impl_::StretchRect(IDirect3DSurface9* source, const RECT* source_
         uint32_t pal[256];
         uint64_t key = 0;
         palette_argb(pal, key);
-        stretch(s->view(pal, key), sr, d->target(), dr, filter == D3DTEXF_LINEAR);
+        const TexLevelView view = s->view(pal, key);
+        const TargetView target = d->target();
+        if (filter != D3DTEXF_LINEAR || !stretch_linear_direct(view, sr, target, dr))
+            stretch(view, sr, target, dr, filter == D3DTEXF_LINEAR);
     }
     d->touch();
     return D3D_OK;

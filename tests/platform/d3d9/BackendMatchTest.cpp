@@ -7,6 +7,7 @@
 #include <string>
 
 #include "D3d9TestUtil.h"
+#include "d3d9/Present_local.h"
 #include "d3d9/RasterKernels.h"
 #include "d3d9/Raster_local.h"
 
@@ -333,6 +334,38 @@ TEST(BackendMatchTest, PlaneValuesRoundHalfUpOnEveryBackend)
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(out[i], 0) << k->name << " at " << i;
     }
+}
+
+// The present's own AVX2 kernel against the plain stretch: the screen onto the windows the game
+// opens, minified, of few texels, with odd widths (a partial last block) and rows of a wider pitch
+// whose pixels past the stretch stay as they were.
+TEST(BackendMatchTest, PresentKernelWritesThePlainStretchBytes)
+{
+    if (!d3d9::detail::avx2_raster_kernels())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    Rng rng(43);
+    const struct {
+        int32_t w, h, dw, dh;
+    } sizes[] = {{1280, 768, 1800, 1080}, {1280, 768, 1920, 1080}, {1280, 768, 1366, 768}, {1280, 768, 640, 400},
+                 {1280, 768, 1281, 769},  {8, 5, 100, 7},          {9, 3, 17, 4},           {40, 24, 61, 37},
+                 {128, 77, 50, 30},       {1000, 10, 300, 3},      {300, 8, 1000, 19},      {64, 48, 1, 1}};
+    for (const auto& z : sizes) {
+        const int32_t pitch = z.w + 3, out_pitch = z.dw + 5;
+        const Px src = pixels(rng, pitch * z.h);
+        const int32_t du = int32_t((int64_t(z.w) << 16) / z.dw), dv = int32_t((int64_t(z.h) << 16) / z.dh);
+        for (uint32_t m : {0u, 0xFF000000u}) {
+            Px plain(size_t(out_pitch) * size_t(z.dh), 0x5A5A5A5Au), ours = plain;
+            std::vector<uint32_t> scratch(size_t(d3d9::detail::stretch_scratch(z.dw)));
+            d3d9::detail::plain_raster_kernels().stretch_linear(plain.data(), out_pitch, z.dw, z.dh, src.data(), pitch,
+                                                               z.w, z.h, m, du, dv, scratch.data());
+            ASSERT_TRUE(d3d9::detail::present_linear_avx2(ours.data(), out_pitch, z.dw, z.dh, src.data(), pitch, z.w,
+                                                          z.h, m, du, dv));
+            EXPECT_EQ(plain, ours) << z.w << "x" << z.h << " to " << z.dw << "x" << z.dh << " mask " << m;
+        }
+    }
+    // Fewer than eight texels a row: left to the table.
+    Px out(64, 0);
+    EXPECT_FALSE(d3d9::detail::present_linear_avx2(out.data(), 8, 8, 8, out.data(), 7, 7, 2, 0, 57344, 16384));
 }
 
 // ---- Whole draws through the device ------------------------------------------------------------

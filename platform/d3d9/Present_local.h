@@ -1,0 +1,29 @@
+#pragma once
+// Private to platform/d3d9/: the linear stretch of a whole picture onto a 32-bit target, the
+// present of the play screen onto the back buffer. The same bytes as the kernel table's
+// stretch_linear (see RasterKernels.h), its rows mixed into 16-bit channels so that the lerp of
+// two mixed rows needs no unpacking.
+#include <cstdint>
+
+#include "d3d9/d3d9types.h"
+#include "d3d9/Raster_local.h"
+
+namespace d3d9::detail {
+
+// stretch_linear of the chosen kernels: through the present's AVX2 kernel when the AVX2 kernels
+// are chosen and it takes the stretch, else through the table.
+void present_linear(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src, int32_t pitch,
+                    int32_t w, int32_t h, uint32_t or_mask, int32_t du, int32_t dv);
+
+// The AVX2 kernel: false (and nothing written) without AVX2 or for a source narrower than eight
+// texels.
+bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src, int32_t pitch,
+                         int32_t w, int32_t h, uint32_t or_mask, int32_t du, int32_t dv);
+
+// The linear StretchRect of src_rect onto dst_rect of a 32-bit ARGB target through the AVX2
+// kernel, with stretch's coordinates, when the AVX2 kernels are chosen; false (nothing written)
+// where it leaves the stretch to stretch: other kernels, other target formats, sources narrower
+// than eight or 16384 texels or more on a side.
+bool stretch_linear_direct(const TexLevelView& src, const RECT& src_rect, const TargetView& dst, const RECT& dst_rect);
+
+} // namespace d3d9::detail

@@ -174,8 +174,7 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
         const uint32_t fy = uint32_t(t >> 8) & 255;
         const Words* a = mixed(y0, -1);
         uint32_t* row = out + size_t(y) * size_t(out_pitch);
-        lerp_row(row, y + 1 < dh ? row + out_pitch : nullptr, a, fy == 0 || y1 == y0 ? nullptr : mixed(y1, y0), fy,
-                 dw);
+        lerp_row(row, y + 1 < dh ? row + out_pitch : nullptr, a, fy == 0 || y1 == y0 ? nullptr : mixed(y1, y0), fy, dw);
     }
     return true;
 }

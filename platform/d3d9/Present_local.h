@@ -5,8 +5,8 @@
 // two mixed rows needs no unpacking.
 #include <cstdint>
 
-#include "d3d9/d3d9types.h"
 #include "d3d9/Raster_local.h"
+#include "d3d9/d3d9types.h"
 
 namespace d3d9::detail {
 

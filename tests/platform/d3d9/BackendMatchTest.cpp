@@ -347,8 +347,8 @@ TEST(BackendMatchTest, PresentKernelWritesThePlainStretchBytes)
     const struct {
         int32_t w, h, dw, dh;
     } sizes[] = {{1280, 768, 1800, 1080}, {1280, 768, 1920, 1080}, {1280, 768, 1366, 768}, {1280, 768, 640, 400},
-                 {1280, 768, 1281, 769},  {8, 5, 100, 7},          {9, 3, 17, 4},           {40, 24, 61, 37},
-                 {128, 77, 50, 30},       {1000, 10, 300, 3},      {300, 8, 1000, 19},      {64, 48, 1, 1}};
+                 {1280, 768, 1281, 769},  {8, 5, 100, 7},          {9, 3, 17, 4},          {40, 24, 61, 37},
+                 {128, 77, 50, 30},       {1000, 10, 300, 3},      {300, 8, 1000, 19},     {64, 48, 1, 1}};
     for (const auto& z : sizes) {
         const int32_t pitch = z.w + 3, out_pitch = z.dw + 5;
         const Px src = pixels(rng, pitch * z.h);
@@ -357,7 +357,7 @@ TEST(BackendMatchTest, PresentKernelWritesThePlainStretchBytes)
             Px plain(size_t(out_pitch) * size_t(z.dh), 0x5A5A5A5Au), ours = plain;
             std::vector<uint32_t> scratch(size_t(d3d9::detail::stretch_scratch(z.dw)));
             d3d9::detail::plain_raster_kernels().stretch_linear(plain.data(), out_pitch, z.dw, z.dh, src.data(), pitch,
-                                                               z.w, z.h, m, du, dv, scratch.data());
+                                                                z.w, z.h, m, du, dv, scratch.data());
             ASSERT_TRUE(d3d9::detail::present_linear_avx2(ours.data(), out_pitch, z.dw, z.dh, src.data(), pitch, z.w,
                                                           z.h, m, du, dv));
             EXPECT_EQ(plain, ours) << z.w << "x" << z.h << " to " << z.dw << "x" << z.dh << " mask " << m;

@@ -19,9 +19,9 @@
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/util/Lookups.h"
+#include "game/gui/base/ButtonWithSpots.h"
 #include "game/logic/Actions.h"
 #include "game/logic/StartupHooks.h"
-#include "game/gui/base/ButtonWithSpots.h"
 #include "game/play/inventory/A3DInventoryHolder.h"
 #include "game/play/inventory/Ferrowick3InventoryControl.h"
 #include "game/play/inventory/InventoryGameObject.h"
@@ -315,7 +315,9 @@ TEST_F(TitleSavedGames, AGameSavedWithTheStrongboxsLockOpenContinuesWithItsSocke
     };
     ASSERT_NO_FATAL_FAILURE(close_the_drawer());
     ASSERT_TRUE(click_on("strongbox"));
-    auto lock = [&] { return std::dynamic_pointer_cast<kr::InventoryItemLockMiniGameSceneObject>(scene()->mini_game()); };
+    auto lock = [&] {
+        return std::dynamic_pointer_cast<kr::InventoryItemLockMiniGameSceneObject>(scene()->mini_game());
+    };
     ASSERT_TRUE(lock()) << "the box shows its lock";
     for (int i = 0; i < 60 && (!lock()->ready() || lock()->has_control_renderable()); ++i)
         play(1);

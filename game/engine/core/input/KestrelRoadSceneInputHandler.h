@@ -6,8 +6,8 @@
 // holds (the version 1, then the saved lock count). What the pointer carries (an inventory item or a
 // scene object) is its hand's, which it owns; the operations on the carried item and object below
 // are the hand's.
-#include "game/engine/core/input/SceneHand.h"
 #include "game/engine/base/inventory/BaseInventoryGameObject.h"
+#include "game/engine/core/input/SceneHand.h"
 #include "game/logic/BaseInputHandler.h"
 
 #include <cstdint>

@@ -195,7 +195,7 @@ TEST(DemoInventory, TheSelectedItemsNameLabelFadesInOverItsSlot)
     ASSERT_EQ(p.inventory->show_controller().lock()->state(), InventoryShowController::opened);
     p.handler->take_item_from_inventory(key, true, false);
     ASSERT_TRUE(p.handler->selected_item());
-    Sexy::MemoryImage canvas(1024, 768);
+    Sexy::MemoryImage canvas(1280, 768);
     Sexy::Graphics g(&canvas);
     row.draw(g);
     const auto label = row.name_label();
@@ -224,7 +224,7 @@ TEST(DemoInventory, TheSelectedItemsNameLabelFadesInOverItsSlot)
 // half way to its cell.
 TEST(DemoInventory, TheOpenDrawerIsDrawnWithItsTitleItemsPageButtonsAndTheKeyWhirlingIn)
 {
-    testsupport::RenderedCanvas canvas(1024, 768); // outlives the pictures drawn through it
+    testsupport::RenderedCanvas canvas(1280, 768); // outlives the pictures drawn through it
     DemoWorld world("en");
     DemoInventory p(world);
     for (const char* name : {"key", "medal", "oil_can"}) {

@@ -129,8 +129,9 @@ TEST_F(TitleTouch, APinchADragTheHintsTheAtticsCloseUpAndAZoomOut)
     EXPECT_FLOAT_EQ(view.zoom(), 1.5f);
 
     // Dragged up and to the left as far as the zoomed hall goes (its lower right), then 80 pixels
-    // back: the chest before the fireplace and the stairs up to the exit.
-    drag(900, 600, 600, 400, 100, 100);
+    // back: the chest before the fireplace and the stairs up to the exit. The drag starts on the
+    // floor above the open drawer, which takes the touches over it.
+    drag(800, 480, 500, 300, 100, 50);
     EXPECT_FLOAT_EQ(view.view().offset_x, -640.0f);
     EXPECT_FLOAT_EQ(view.view().offset_y, -384.0f);
     drag(500, 300, 540, 300, 580, 300);

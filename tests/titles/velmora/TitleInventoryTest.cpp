@@ -305,7 +305,7 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
         EXPECT_TRUE(carried->picture() || carried->animation()) << name << "'s picture in hand";
     };
     ASSERT_NO_FATAL_FAILURE(take_in_hand("gear"));
-    click({587, 420});
+    click({715, 420});
     frames(2);
     EXPECT_TRUE(lock->saveable_data()->placed.count("gear"));
     EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
@@ -318,7 +318,7 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
     drawn_frame();
     std::vector<uint32_t> shown = picture();
     testsupport::expect_matches_reference(shown, width, height, "cellar_strongbox_lock");
-    click({437, 420});
+    click({565, 420});
     EXPECT_EQ(held(), std::vector<std::string>{"coin"});
     EXPECT_TRUE(lock->completed());
     for (int i = 0; i < 120 && scene()->mini_game(); ++i)

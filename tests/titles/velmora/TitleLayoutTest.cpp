@@ -3,7 +3,8 @@
 // cellar every button of the interface and every decoration of the screen lies whole on the screen
 // and none covers a word of the list of names to find or the task scroll
 // (tests/data/golden/layout_cellar_wide.png and layout_cellar_4x3.png: the cellar with its list); the
-// housekeeper's dialog dims every scene object under it.
+// housekeeper's dialog dims every scene object under it; the cellar strongbox's lock lies in the
+// layout's middle and its exit strip on the screen.
 #include "titles/velmora/DemoGameStart.h"
 #include "titles/velmora/TitleInGameFixture.h"
 #include "titles/velmora/VLGame.h"
@@ -18,6 +19,8 @@
 #include "game/engine/dialogs/KRDialogManager.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/MiniGameControls.h"
+#include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameControl.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/scripting/LuaGameScriptWrapper.h"
@@ -38,6 +41,8 @@
 #include "game/play/journal/GlobalMapGameObject.h"
 #include "game/play/journal/GuideGameObject.h"
 #include "game/scripting/ScriptHost.h"
+
+#include "animation/render/AnimationRender.h"
 #include "sexy/WidgetManager.h"
 
 #include "support/GoldenPicture.h"
@@ -45,6 +50,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -349,6 +355,36 @@ TEST_P(TitleLayout, TheChestsCloseUpLiesAboveTheInventoryDrawer)
     }
     testsupport::expect_matches_reference(shown, width, height,
                                           std::string("layout_chest_close_up_") + (GetParam() ? "wide" : "4x3"));
+}
+
+// The cellar strongbox's lock lies in the middle of the layout, which both shapes show in theirs,
+// and its exit strip along the bottom spans the 4:3 screen's part of it, within either screen.
+TEST_P(TitleLayout, TheStrongboxsLockLiesInTheMiddleAndItsExitStripOnTheScreen)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(change_scene_to(*game, "cellar"));
+    auto* cellar = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(cellar);
+    cellar->start_mini_game("inventory_item_lock", "strongbox");
+    frames(20);
+    auto lock = std::dynamic_pointer_cast<kr::InventoryItemLockMiniGameSceneObject>(cellar->mini_game());
+    ASSERT_TRUE(lock && lock->owned_control() && lock->owned_control()->player()) << "the lock's animation";
+    const auto bounds = lock->owned_control()->player()->bounds();
+    const Box front{"lock", int(std::lround(bounds.left)), int(std::lround(std::min(bounds.top, bounds.bottom))),
+                    int(std::lround(bounds.right)), int(std::lround(std::max(bounds.top, bounds.bottom)))};
+    EXPECT_EQ(front.left + front.right, 1280) << front << ": in the layout's middle";
+    EXPECT_GE(front.left, layout_x()) << front;
+    EXPECT_LE(front.right, layout_x() + width) << front;
+    auto* callback = dynamic_cast<kr::MiniGameCallback*>(lock->owned_control()->callback().get());
+    ASSERT_TRUE(callback);
+    const Box strip{"exit strip", callback->exit_position().x(), callback->exit_position().y(),
+                    callback->exit_position().x() + callback->exit_size().width(),
+                    callback->exit_position().y() + callback->exit_size().height()};
+    EXPECT_GE(strip.left, layout_x()) << strip;
+    EXPECT_LE(strip.right, layout_x() + width) << strip;
+    EXPECT_LE(strip.left, 128) << strip << ": from the 4:3 screen's left edge";
+    EXPECT_GE(strip.right, 1152) << strip << ": to the 4:3 screen's right edge";
+    EXPECT_EQ(strip.bottom, height) << strip;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),

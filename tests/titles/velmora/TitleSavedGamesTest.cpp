@@ -366,8 +366,8 @@ TEST_F(TitleSavedGames, AGameSavedWithTheStrongboxsLockOpenContinuesWithItsSocke
         for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::closed; ++i)
             play(1);
     };
-    ASSERT_NO_FATAL_FAILURE(put("gear", {587, 420}));
-    ASSERT_NO_FATAL_FAILURE(put("medal", {437, 420}));
+    ASSERT_NO_FATAL_FAILURE(put("gear", {715, 420}));
+    ASSERT_NO_FATAL_FAILURE(put("medal", {565, 420}));
     EXPECT_TRUE(lock()->completed());
     for (int i = 0; i < 120 && scene()->mini_game(); ++i)
         play(1);

@@ -252,7 +252,7 @@ struct CellarLock : rendertest::RendererTest {};
 // socket (and a saved game keeps it), the gear opens the box and the diary gets its record.
 TEST_F(CellarLock, TheStrongboxTakesTheMedalAndTheGearAndOpens)
 {
-    open(1024, 768);
+    open(1280, 768); // the layout, the lock in its middle
     CellarPlay c;
     ASSERT_TRUE(c.demo.mounted());
     c.manager.register_loader(tovak::popcap::animation_type_name(),
@@ -284,24 +284,24 @@ TEST_F(CellarLock, TheStrongboxTakesTheMedalAndTheGearAndOpens)
         EXPECT_TRUE(control.player()->object_position(name, 0, x, y)) << name;
         return tovak::math::Point2<int>(int(std::lround(x)), int(std::lround(y)));
     };
-    EXPECT_EQ(socket("medal"), tovak::math::Point2<int>(437, 420));
-    EXPECT_TRUE(lock->use_item("medal", {437, 420}));
+    EXPECT_EQ(socket("medal"), tovak::math::Point2<int>(565, 420));
+    EXPECT_TRUE(lock->use_item("medal", {565, 420}));
     EXPECT_EQ(lock->saveable_data()->placed, (std::set<std::string>{"medal"}));
     EXPECT_FALSE(lock->completed());
 
     std::shared_ptr<Sexy::Image> picture =
-        tovak::popcap_game::gui::render_spot_picture(1024, 768, [&](Sexy::Graphics& g) {
+        tovak::popcap_game::gui::render_spot_picture(1280, 768, [&](Sexy::Graphics& g) {
             g.SetColor(Sexy::Color(40, 36, 32));
-            g.FillRect(0, 0, 1024, 768);
+            g.FillRect(0, 0, 1280, 768);
             g.SetColor(Sexy::Color(255, 255, 255));
             control.draw(g);
         });
     auto* target = dynamic_cast<Sexy::RTImage*>(picture.get());
     ASSERT_TRUE(target);
-    std::vector<uint32_t> frame(target->get_bits(), target->get_bits() + 1024 * 768);
+    std::vector<uint32_t> frame(target->get_bits(), target->get_bits() + 1280 * 768);
     for (uint32_t& p : frame)
         p |= 0xFF000000u;
-    testsupport::expect_matches_reference(frame, 1024, 768, "minigame_strongbox_one_placed");
+    testsupport::expect_matches_reference(frame, 1280, 768, "minigame_strongbox_one_placed");
 
     // The lock's stored form keeps the medal placed.
     std::stringbuf bytes;
@@ -343,7 +343,7 @@ TEST_F(CellarLock, AGameSavedWithTheMedalPlacedLoadsWithItInItsSocket)
         c.step(0.1f);
     auto lock = std::dynamic_pointer_cast<InventoryItemLockMiniGameSceneObject>(c.scene()->mini_game());
     ASSERT_TRUE(lock);
-    ASSERT_TRUE(lock->use_item("medal", {437, 420}));
+    ASSERT_TRUE(lock->use_item("medal", {565, 420}));
 
     ASSERT_TRUE(c.session.save_game(c.game, c.user, false));
     c.session.detach_game();
@@ -408,8 +408,8 @@ TEST_F(CellarLock, TheOpenedBoxsRecordOpensInTheDiaryWithItsPlayer)
         c.step(0.1f);
     auto lock = std::dynamic_pointer_cast<InventoryItemLockMiniGameSceneObject>(c.scene()->mini_game());
     ASSERT_TRUE(lock && lock->owned_control());
-    EXPECT_TRUE(lock->use_item("medal", {437, 420}));
-    EXPECT_TRUE(lock->use_item("gear", {587, 420}));
+    EXPECT_TRUE(lock->use_item("medal", {565, 420}));
+    EXPECT_TRUE(lock->use_item("gear", {715, 420}));
     for (int i = 0; i < 40 && diary->records().size() < 2; ++i) {
         c.step(0.1f);
         if (lock->has_control_renderable())

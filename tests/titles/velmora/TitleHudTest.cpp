@@ -246,9 +246,10 @@ TEST_F(TitleHud, TheVasesNoteTellsTheCodeThePadTakesAndTheTrapdoorOpens)
     ASSERT_TRUE(holder);
     EXPECT_EQ(holder->password(), "2718");
     EXPECT_FALSE(scene()->exit_rects().is_exit_enabled("to_cellar")) << "the trapdoor waits for the computer";
-    // The vase stands beyond this 4:3 window's right edge: its close-up opened as its click opens it.
+    // The vase stands beyond this 4:3 window's right edge: its note's close-up opened as its click
+    // opens it.
     tovak::popcap_game::NamedProperties zoom{tovak::BasicStrDup("zoom_object")};
-    zoom.set_text(tovak::BasicStrDup("object"), "vase");
+    zoom.set_text(tovak::BasicStrDup("object"), "vase_note");
     system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(zoom));
     frames(4);
     auto* note = find_control<kr::ImageWithTextControl>();

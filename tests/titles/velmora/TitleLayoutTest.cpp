@@ -3,8 +3,8 @@
 // cellar every button of the interface and every decoration of the screen lies whole on the screen
 // and none covers a word of the list of names to find or the task scroll
 // (tests/data/golden/layout_cellar_wide.png and layout_cellar_4x3.png: the cellar with its list); the
-// housekeeper's dialog dims every scene object under it; the cellar strongbox's lock lies in the
-// layout's middle and its exit strip on the screen.
+// housekeeper's dialog dims every scene object under it; the attic vase's note lies on the screen,
+// the cellar strongbox's lock in the layout's middle and its exit strip on the screen.
 #include "titles/velmora/DemoGameStart.h"
 #include "titles/velmora/TitleInGameFixture.h"
 #include "titles/velmora/VLGame.h"
@@ -27,6 +27,7 @@
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/scripting/LuaScriptWrapperBase.h"
+#include "game/engine/support/ZoomObjectsManager.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/dialogs/DialogControl.h"
@@ -44,6 +45,8 @@
 
 #include "animation/render/AnimationRender.h"
 #include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/PushButtons.h"
+#include "tovak/popcap/gui/Tooltip.h"
 
 #include "support/GoldenPicture.h"
 
@@ -355,6 +358,38 @@ TEST_P(TitleLayout, TheChestsCloseUpLiesAboveTheInventoryDrawer)
     }
     testsupport::expect_matches_reference(shown, width, height,
                                           std::string("layout_chest_close_up_") + (GetParam() ? "wide" : "4x3"));
+}
+
+// The attic vase's note, opened by a click on the vase, lies whole on the screen under no button.
+TEST_P(TitleLayout, TheVasesNoteLiesOnTheScreenUnderNoButton)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(change_scene_to(*game, "attic"));
+    until_the_scroll_is_open();
+    auto* attic = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(attic);
+    // The vase (1115, 300; 70 by 120), clicked on the window.
+    const int x = 1150 - layout_x(), y = 360;
+    app->mWidgetManager->MouseMove(x, y);
+    frame();
+    app->mWidgetManager->MouseDown(x, y, 1);
+    app->mWidgetManager->MouseUp(x, y, 1);
+    frames(2);
+    ASSERT_EQ(attic->zoom_objects().zoomed().size(), 1u) << "the note's close-up";
+    const auto& view = *attic->zoom_objects().zoomed().begin()->second;
+    ASSERT_TRUE(view.tooltip);
+    std::vector<Box> shown{box_of("note", *view.tooltip, layout_x())};
+    if (view.close_button && view.close_button->dimensions().width() > 0)
+        shown.push_back(box_of("note's close button", *view.close_button, layout_x()));
+    const std::vector<Box> interface = buttons();
+    for (const Box& b : shown) {
+        EXPECT_GE(b.left, layout_x()) << b;
+        EXPECT_LE(b.right, layout_x() + width) << b;
+        EXPECT_GE(b.top, 0) << b;
+        EXPECT_LE(b.bottom, height) << b;
+        for (const Box& button : interface)
+            EXPECT_FALSE(button.overlaps(b)) << button << " covers " << b;
+    }
 }
 
 // The cellar strongbox's lock lies in the middle of the layout, which both shapes show in theirs,

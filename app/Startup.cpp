@@ -24,6 +24,7 @@
 #include "properties/popcap/PropertyWndInfoHolder.h"
 #include "tovak/CrashDump.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/Timer.h"
@@ -91,11 +92,7 @@ public:
     bool should_quit() override { return !screen_system(); }
 };
 
-ApplicationFactory& application_factory()
-{
-    static ApplicationFactory factory;
-    return factory;
-}
+constinit tovak::HookSlot<ApplicationFactory> application_factory;
 
 // What the crash reporter reads of the running application.
 class ShellCrashApplication : public CrashApplication {
@@ -146,11 +143,7 @@ GameLayer*& game_layer_slot()
     return layer;
 }
 
-LevelScanHooks& level_scan()
-{
-    static LevelScanHooks hooks;
-    return hooks;
-}
+constinit tovak::HookSlot<LevelScanHooks> level_scan;
 
 // Joins the level scan at the end of its scope, which closes before the application (and with it
 // the property managers the scan fills) is destroyed.
@@ -162,17 +155,9 @@ struct LevelScanJoin {
     }
 };
 
-std::function<std::vector<std::string>()>& title_script_callbacks()
-{
-    static std::function<std::vector<std::string>()> registration;
-    return registration;
-}
+constinit tovak::HookSlot<std::function<std::vector<std::string>()>> title_script_callbacks;
 
-std::function<void()>& first_screen()
-{
-    static std::function<void()> show;
-    return show;
-}
+constinit tovak::HookSlot<std::function<void()>> first_screen;
 
 ScriptLayer*& script_layer()
 {
@@ -183,17 +168,21 @@ ScriptLayer*& script_layer()
 } // namespace
 
 void set_game_layer(GameLayer* layer) { game_layer_slot() = layer; }
-void set_application_factory(ApplicationFactory factory) { application_factory() = std::move(factory); }
+ApplicationFactory set_application_factory(ApplicationFactory factory)
+{
+    return application_factory.set(std::move(factory));
+}
 const ApplicationFactory& registered_application_factory() { return application_factory(); }
-void set_level_scan(LevelScanHooks hooks) { level_scan() = std::move(hooks); }
+LevelScanHooks set_level_scan(LevelScanHooks hooks) { return level_scan.set(std::move(hooks)); }
 GameLayer* game_layer() { return game_layer_slot(); }
 
 void set_script_layer(ScriptLayer* layer) { script_layer() = layer; }
-void set_first_screen(std::function<void()> show) { first_screen() = std::move(show); }
+std::function<void()> set_first_screen(std::function<void()> show) { return first_screen.set(std::move(show)); }
 const std::function<void()>& registered_first_screen() { return first_screen(); }
-void set_title_script_callbacks(std::function<std::vector<std::string>()> register_them)
+std::function<std::vector<std::string>()>
+set_title_script_callbacks(std::function<std::vector<std::string>()> register_them)
 {
-    title_script_callbacks() = std::move(register_them);
+    return title_script_callbacks.set(std::move(register_them));
 }
 
 void create_skins(ResourceManager& resources, const std::string& language, int width, int height)

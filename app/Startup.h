@@ -25,17 +25,18 @@ void set_game_layer(GameLayer* layer); // not owned; null removes it
 // Makes the program's application object; a layer above sets it while the program starts. Without
 // one (or when it makes none) the shell's own application runs.
 using ApplicationFactory = std::function<std::unique_ptr<App>()>;
-void set_application_factory(ApplicationFactory factory);
+ApplicationFactory set_application_factory(ApplicationFactory factory);
 const ApplicationFactory& registered_application_factory(); // empty when none is set
 GameLayer* game_layer();                                    // null when none is set
 // Shows the program's first screen once the game resources are there (the title's main menu);
 // without one none is shown.
-void set_first_screen(std::function<void()> show);
+std::function<void()> set_first_screen(std::function<void()> show);
 const std::function<void()>& registered_first_screen(); // empty when none is set
 // Registers the title's script callbacks (the action types it adds to the action reader and to the
 // property editor's list) and answers their names; start-up runs it right before the first screen,
 // so before any level is read, and logs the names.
-void set_title_script_callbacks(std::function<std::vector<std::string>()> register_them);
+std::function<std::vector<std::string>()>
+set_title_script_callbacks(std::function<std::vector<std::string>()> register_them);
 
 // The engine's scan of the level list: started at start-up once the window has its title, and
 // joined before the property managers go (on every way out of the run).
@@ -43,7 +44,7 @@ struct LevelScanHooks {
     std::function<void()> start;
     std::function<void()> join;
 };
-void set_level_scan(LevelScanHooks hooks);
+LevelScanHooks set_level_scan(LevelScanHooks hooks);
 
 // The scripts above the shell: the script state with its script classes and functions is made in
 // start-up step 1, before the application object exists; the first script runs after the

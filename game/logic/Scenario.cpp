@@ -23,7 +23,6 @@ std::mutex& hooks_mutex()
     static std::mutex m;
     return m;
 }
-constinit tovak::HookSlot<std::function<void(const std::string&)>> level_loader;
 constinit tovak::HookSlot<std::function<std::shared_ptr<logic::BaseScene>(const std::string&)>> scene_maker;
 constinit tovak::HookSlot<KestrelRoadGameScenario::BuildersRegistrar> builders_registrar;
 constinit tovak::HookSlot<std::function<void(const logic::BaseScene&)>> resource_requester;
@@ -47,12 +46,6 @@ bool level_exists(const std::string& scene)
 }
 
 } // namespace
-
-void KestrelRoadGameScenario::set_level_loader(std::function<void(const std::string&)> loader)
-{
-    std::lock_guard<std::mutex> lock(hooks_mutex());
-    level_loader.set(std::move(loader));
-}
 
 void KestrelRoadGameScenario::set_scene_maker(
     std::function<std::shared_ptr<logic::BaseScene>(const std::string&)> maker)
@@ -229,13 +222,6 @@ std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::build_scene(const std
         description.add_attribute("type", L"hidden_objects", 0);
     }
     const std::string type = narrow_attribute(description, "type");
-    std::function<void(const std::string&)> loader;
-    {
-        std::lock_guard<std::mutex> lock(hooks_mutex());
-        loader = level_loader();
-    }
-    if (loader)
-        loader(name);
     // The folder of the scene's object pictures, in the packages or, for what they lack, on disk.
     const std::string folder = narrow_attribute(description, "objects_folder");
     if (!paklib::pak_folder_exists("DATA\\OBJECTS\\" + folder + "\\"))

@@ -65,8 +65,6 @@ public:
     // Fills a scenario's builders (the engine registers its scene builders, by the scenario's class).
     using BuildersRegistrar = std::function<void(const KestrelRoadGameScenario& scenario, SceneBuilders& builders)>;
     static void set_builders_registrar(BuildersRegistrar registrar);
-    // Loads the level of a scene when no property manager holds it yet (the engine's level files).
-    static void set_level_loader(std::function<void(const std::string& scene)> loader);
 
     // The links between scenes that a game records as play goes on.
     static void add_scene_link(SceneLinks& links, const std::string& from, const std::string& to);

@@ -17,6 +17,7 @@
 #include "resources/SplitList.h"
 #include "sexy/Rand.h"
 #include "tovak/ExceptionText.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
 
@@ -52,11 +53,7 @@ ScriptFacts& script_facts()
     return facts;
 }
 
-ConditionRandom& condition_random()
-{
-    static ConditionRandom random;
-    return random;
-}
+constinit tovak::HookSlot<ConditionRandom> condition_random;
 
 int draw_random()
 {
@@ -777,11 +774,6 @@ bool ConditionsPropertyValueSelecter::build(std::vector<std::string>& names) con
     return true;
 }
 
-ConditionRandom set_condition_random(ConditionRandom random)
-{
-    ConditionRandom previous = std::move(condition_random());
-    condition_random() = std::move(random);
-    return previous;
-}
+ConditionRandom set_condition_random(ConditionRandom random) { return condition_random.set(std::move(random)); }
 
 } // namespace tovak::popcap_game::kr_engine

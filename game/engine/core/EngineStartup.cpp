@@ -279,7 +279,7 @@ void install_action_runtime_hooks()
                                                     return test_active_conditions(record,
                                                                                   dynamic_cast<ActionScene*>(&scene));
                                                 }});
-    EngineRuntimeHooks& hooks = engine_runtime_hooks();
+    EngineRuntimeHooks hooks;
     hooks.run_main_thread_tasks = [] { run_main_thread_tasks(); };
     hooks.start_action_runtime = [](bool design_mode, std::shared_ptr<BaseActionsLog> log) {
         start_action_runtime(design_mode, std::move(log));
@@ -293,6 +293,7 @@ void install_action_runtime_hooks()
     hooks.run_actions = [](const EngineRuntimeHooks::Actions& actions, logic::BaseScene& scene) {
         run_action_list(actions, dynamic_cast<ActionScene*>(&scene));
     };
+    set_engine_runtime_hooks(std::move(hooks));
     popcap::set_property_file_loaded_hook([](const std::string& id) {
         // In design mode the engine hears the edits of every tree it loads.
         if (popcap::config::design_mode.value())

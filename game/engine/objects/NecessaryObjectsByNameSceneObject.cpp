@@ -46,11 +46,6 @@ constinit tovak::HookSlot<std::function<int()>> random_source;
 
 int draw() { return random_source() ? random_source()() : Sexy::Rand(); }
 
-constinit tovak::HookSlot<std::function<int()>> shuffle_source;
-
-// 0..32767 from the runtime's shared sequence.
-int shuffle_draw() { return shuffle_source() ? shuffle_source()() : runtime_rand(); }
-
 template <class Ptr>
 Ptr object_at(const logic::BaseScene& scene, size_t i)
 {
@@ -183,7 +178,7 @@ void resolve_unique_place_tags(logic::BaseScene& scene)
     auto items = collect_items_by_name(scene);
     // A uniform shuffle over the runtime's 0..32767 generator.
     for (size_t i = items.size(); i > 1; --i) {
-        const size_t j = static_cast<size_t>(shuffle_draw()) % i;
+        const size_t j = static_cast<size_t>(runtime_rand()) % i;
         std::swap(items[i - 1], items[j]);
     }
     std::set<std::string> taken;
@@ -210,11 +205,6 @@ NecessaryObjectsByNameSceneObject::~NecessaryObjectsByNameSceneObject() { *alive
 std::function<int()> NecessaryObjectsByNameSceneObject::set_random_source(std::function<int()> source)
 {
     return random_source.set(std::move(source));
-}
-
-std::function<int()> NecessaryObjectsByNameSceneObject::set_shuffle_source(std::function<int()> source)
-{
-    return shuffle_source.set(std::move(source));
 }
 
 namespace {

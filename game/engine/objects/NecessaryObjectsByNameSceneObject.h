@@ -103,8 +103,6 @@ public:
 
     // Where the random numbers come from (the framework's generator unless set; tests seed it).
     static std::function<int()> set_random_source(std::function<int()> source);
-    // The 0..32767 source of the unique-place shuffle.
-    static std::function<int()> set_shuffle_source(std::function<int()> source);
     // Where the usage-statistics events go (the statistics client unless set; tests record them).
     static std::function<void(const std::string&)> set_statistics_sink(std::function<void(const std::string&)> sink);
 

@@ -16,6 +16,7 @@
 #include "properties/popcap/PropertyWnd.h"
 #include "resources/SoundPlayback.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "tovak/MemoryUsageScope.h"
 #include "tovak/popcap/gui/Skin.h"
@@ -41,23 +42,11 @@ std::string start_level() { return config::start_level.value(); }
 
 namespace {
 
-EngineScreenSystemMakers& screen_system_makers()
-{
-    static EngineScreenSystemMakers makers;
-    return makers;
-}
+constinit tovak::HookSlot<EngineScreenSystemMakers> screen_system_makers;
 
-TrophyRoomScreenMaker& trophy_room_maker()
-{
-    static TrophyRoomScreenMaker maker;
-    return maker;
-}
+constinit tovak::HookSlot<TrophyRoomScreenMaker> trophy_room_maker;
 
-LevelMaintenance& maintenance()
-{
-    static LevelMaintenance passes;
-    return passes;
-}
+constinit tovak::HookSlot<LevelMaintenance> maintenance;
 
 void note(const std::string& text)
 {
@@ -77,11 +66,17 @@ bool data_exists(const std::string& name)
 
 } // namespace
 
-void set_level_maintenance(LevelMaintenance passes) { maintenance() = std::move(passes); }
+LevelMaintenance set_level_maintenance(LevelMaintenance passes) { return maintenance.set(std::move(passes)); }
 
-void set_engine_screen_system_makers(EngineScreenSystemMakers makers) { screen_system_makers() = std::move(makers); }
+EngineScreenSystemMakers set_engine_screen_system_makers(EngineScreenSystemMakers makers)
+{
+    return screen_system_makers.set(std::move(makers));
+}
 
-void set_trophy_room_screen_maker(TrophyRoomScreenMaker maker) { trophy_room_maker() = std::move(maker); }
+TrophyRoomScreenMaker set_trophy_room_screen_maker(TrophyRoomScreenMaker maker)
+{
+    return trophy_room_maker.set(std::move(maker));
+}
 
 void run_clean_up_passes()
 {

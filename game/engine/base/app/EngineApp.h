@@ -35,7 +35,7 @@ struct LevelMaintenance {
     std::vector<std::function<void()>> clean_up;
     std::function<void()> trim_wide_data;
 };
-void set_level_maintenance(LevelMaintenance maintenance);
+LevelMaintenance set_level_maintenance(LevelMaintenance maintenance);
 // The clean-up passes in order ("-cleanup" answered Yes), then the wide-screen trim.
 void run_clean_up_passes();
 void run_trim_wide_data();
@@ -84,13 +84,13 @@ struct EngineScreenSystemMakers {
     Maker kestrel_road;
     Maker ferrowick3;
 };
-void set_engine_screen_system_makers(EngineScreenSystemMakers makers);
+EngineScreenSystemMakers set_engine_screen_system_makers(EngineScreenSystemMakers makers);
 
 // The trophy room lives with the menu screens above this library, which installs its maker while
 // the program starts. Without a maker the application opens no room.
 using TrophyRoomScreenMaker =
     std::function<std::shared_ptr<screens::Screen>(gui::GameScreenSystem& system, const std::set<std::string>& reveal)>;
-void set_trophy_room_screen_maker(TrophyRoomScreenMaker maker);
+TrophyRoomScreenMaker set_trophy_room_screen_maker(TrophyRoomScreenMaker maker);
 
 // The data folders for a platform name and a language: "data_<name>_<language>", then
 // "data_<name>", each only when it exists (in the packages or on disk).

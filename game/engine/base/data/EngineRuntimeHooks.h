@@ -32,6 +32,7 @@ struct EngineRuntimeHooks {
     std::function<void(const Actions& actions, logic::BaseScene& scene)> run_actions;
 };
 
-EngineRuntimeHooks& engine_runtime_hooks();
+const EngineRuntimeHooks& engine_runtime_hooks();
+EngineRuntimeHooks set_engine_runtime_hooks(EngineRuntimeHooks hooks); // returns the previous ones
 
 } // namespace tovak::popcap_game::kr_engine

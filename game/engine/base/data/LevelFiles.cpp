@@ -8,6 +8,7 @@
 #include "app/ConfigValue.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/popcap/PropertyWndInfoHolder.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "win32/MessageBox.h"
 
@@ -37,18 +38,14 @@ std::mutex& hook_lock()
     return lock;
 }
 
-PropertyFileLoadedHook& loaded_hook()
-{
-    static PropertyFileLoadedHook hook;
-    return hook;
-}
+constinit tovak::HookSlot<PropertyFileLoadedHook> loaded_hook;
 
 } // namespace
 
-void set_property_file_loaded_hook(PropertyFileLoadedHook hook)
+PropertyFileLoadedHook set_property_file_loaded_hook(PropertyFileLoadedHook hook)
 {
     std::lock_guard<std::mutex> lock(hook_lock());
-    loaded_hook() = std::move(hook);
+    return loaded_hook.set(std::move(hook));
 }
 
 void register_property_manager_file(const std::string& id, const std::string& path)

@@ -18,7 +18,7 @@ void register_property_manager_file(const std::string& id, const std::string& pa
 // Heard after every property file that register_property_manager_file has looked at, with the id
 // (on the loading thread). The engine's start-up sets it; empty by default.
 using PropertyFileLoadedHook = std::function<void(const std::string& id)>;
-void set_property_file_loaded_hook(PropertyFileLoadedHook hook);
+PropertyFileLoadedHook set_property_file_loaded_hook(PropertyFileLoadedHook hook);
 
 } // namespace tovak::popcap
 

@@ -32,6 +32,7 @@
 #include "game/logic/GameSession.h"
 #include "game/render/Animation3DRenderable.h"
 #include "resources/GameResources.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -65,17 +66,9 @@ constexpr float hold_seconds = 0.5f;
 constexpr int tap_hold_offset = 30;
 constexpr int exit_hint_radius = 50; // a touch this near an exit's hint goes through the exit
 
-std::function<bool()>& scene_view_visible()
-{
-    static std::function<bool()> query;
-    return query;
-}
+constinit tovak::HookSlot<std::function<bool()>> scene_view_visible;
 
-KestrelRoadSceneInputHandler::Hooks& hooks()
-{
-    static KestrelRoadSceneInputHandler::Hooks installed;
-    return installed;
-}
+constinit tovak::HookSlot<KestrelRoadSceneInputHandler::Hooks> hooks;
 
 bool scene_view_shown()
 {
@@ -88,12 +81,15 @@ bool scene_view_shown()
 KestrelRoadSceneInputHandler::KestrelRoadSceneInputHandler() = default;
 KestrelRoadSceneInputHandler::~KestrelRoadSceneInputHandler() = default;
 
-void KestrelRoadSceneInputHandler::set_scene_view_visible_query(std::function<bool()> query)
+std::function<bool()> KestrelRoadSceneInputHandler::set_scene_view_visible_query(std::function<bool()> query)
 {
-    scene_view_visible() = std::move(query);
+    return scene_view_visible.set(std::move(query));
 }
 
-void KestrelRoadSceneInputHandler::set_hooks(Hooks installed) { hooks() = std::move(installed); }
+KestrelRoadSceneInputHandler::Hooks KestrelRoadSceneInputHandler::set_hooks(Hooks installed)
+{
+    return hooks.set(std::move(installed));
+}
 
 KestrelRoadScene* KestrelRoadSceneInputHandler::scene() const { return dynamic_cast<KestrelRoadScene*>(owner()); }
 

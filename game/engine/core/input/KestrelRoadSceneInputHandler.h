@@ -125,7 +125,7 @@ public:
 
     // Whether the in-game screen's control is shown with all its parents (true until the game
     // screen installs its own question).
-    static void set_scene_view_visible_query(std::function<bool()> query);
+    static std::function<bool()> set_scene_view_visible_query(std::function<bool()> query);
 
     // What the handler asks of the action runtime above the engine core: playing a common sound by
     // name and running an action list on behalf of a scene. Unset hooks do nothing.
@@ -141,7 +141,7 @@ public:
         // A common sound by name, or one of its numbered variants at random when it has them.
         std::function<void(const std::string&)> play_sound_variant;
     };
-    static void set_hooks(Hooks hooks);
+    static Hooks set_hooks(Hooks hooks);
 
     std::weak_ptr<NecessaryObjectsByNameSceneObject> wanted_by_name() const { return wanted_by_name_; }
     std::weak_ptr<NecessaryObjectsByTypeSceneObject> wanted_by_type() const { return wanted_by_type_; }
@@ -202,7 +202,10 @@ public:
     // The hand renderable of an item (the drawing layer installs its own; this form's otherwise):
     // (item, contour setting, contour setting in touch input).
     using HandMaker = SceneHand::HandMaker;
-    static void set_hand_renderable_maker(HandMaker maker) { SceneHand::set_hand_renderable_maker(std::move(maker)); }
+    static HandMaker set_hand_renderable_maker(HandMaker maker)
+    {
+        return SceneHand::set_hand_renderable_maker(std::move(maker));
+    }
     static const HandMaker& hand_renderable_maker() { return SceneHand::hand_renderable_maker(); }
     virtual std::shared_ptr<ItemInHandRenderable> make_hand_renderable(const ItemPtr& item)
     {

@@ -25,6 +25,7 @@
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/GameResources.h"
 #include "sexy/Image.h"
+#include "tovak/HookSlot.h"
 
 #include <climits>
 #include <cmath>
@@ -43,11 +44,7 @@ const BasicStrDup key_scene_name(std::string("scene_name"));
 const std::string default_entry = "default";
 const std::string any_click_entry = "any_click";
 
-SceneHand::HandMaker& hand_maker()
-{
-    static SceneHand::HandMaker maker;
-    return maker;
-}
+constinit tovak::HookSlot<SceneHand::HandMaker> hand_maker;
 
 int& screen_top()
 {
@@ -150,7 +147,7 @@ void SceneHand::take_item_from_inventory(const ItemPtr& item, bool just_select, 
     }
 }
 
-void SceneHand::set_hand_renderable_maker(HandMaker maker) { hand_maker() = std::move(maker); }
+SceneHand::HandMaker SceneHand::set_hand_renderable_maker(HandMaker maker) { return hand_maker.set(std::move(maker)); }
 
 const SceneHand::HandMaker& SceneHand::hand_renderable_maker() { return hand_maker(); }
 

@@ -151,7 +151,7 @@ public:
     const std::shared_ptr<BaseRenderable>& target_hint_renderable() const { return target_hint_renderable_; }
     const std::shared_ptr<BaseRenderable>& object_fly_back_renderable() const { return object_fly_back_renderable_; }
     const std::shared_ptr<ImageRenderable>& object_contour_renderable() const { return object_contour_renderable_; }
-    static void set_hand_renderable_maker(HandMaker maker);
+    static HandMaker set_hand_renderable_maker(HandMaker maker);
     static const HandMaker& hand_renderable_maker();
     // The installed maker's renderable, else this form's (the default of the handler's make_hand_renderable).
     std::shared_ptr<ItemInHandRenderable> make_default_hand_renderable(const ItemPtr& item) const;

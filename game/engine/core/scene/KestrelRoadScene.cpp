@@ -42,6 +42,7 @@
 #include "resources/Group.h"
 #include "resources/ResourcesLoader.h"
 #include "resources/SoundPlayback.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -311,35 +312,21 @@ void KestrelRoadScene::read_body(io::IStream& in, int32_t v)
 
 namespace {
 
-KestrelRoadScene::SoundPlayer& sound_player_override()
-{
-    static KestrelRoadScene::SoundPlayer player;
-    return player;
-}
-
-KestrelRoadScene::SoundPlaying& sound_playing_override()
-{
-    static KestrelRoadScene::SoundPlaying playing;
-    return playing;
-}
+constinit tovak::HookSlot<KestrelRoadScene::SoundHooks> sound_hooks;
 
 bool scene_sound_playing(uint32_t handle)
 {
-    const KestrelRoadScene::SoundPlaying& playing = sound_playing_override();
+    const KestrelRoadScene::SoundPlaying& playing = sound_hooks().playing;
     return playing ? playing(handle) : popcap::is_sound_playing(handle);
 }
 
 uint32_t play_scene_sound(const std::string& name, const ActionScene& scene)
 {
-    const KestrelRoadScene::SoundPlayer& player = sound_player_override();
+    const KestrelRoadScene::SoundPlayer& player = sound_hooks().player;
     return player ? player(name, scene, false) : play_named_sound(name, scene, false);
 }
 
-MiniGameMaker& mini_game_maker()
-{
-    static MiniGameMaker maker;
-    return maker;
-}
+constinit tovak::HookSlot<MiniGameMaker> mini_game_maker;
 
 bool is_voice(const std::string& name) { return name.rfind("voice_", 0) == 0; }
 
@@ -382,7 +369,7 @@ logic::SceneObjectPtr create_mini_game(const std::string& type, const std::strin
     return std::make_shared<PlainMiniGame>(name);
 }
 
-void set_mini_game_maker(MiniGameMaker maker) { mini_game_maker() = std::move(maker); }
+MiniGameMaker set_mini_game_maker(MiniGameMaker maker) { return mini_game_maker.set(std::move(maker)); }
 
 bool parse_pair(const std::string& text, int32_t& first, int32_t& second)
 {
@@ -400,10 +387,9 @@ math::Box2<float> box_union(const math::Box2<float>& a, const math::Box2<float>&
                                            std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom()));
 }
 
-void KestrelRoadScene::set_sound_player(SoundPlayer player, SoundPlaying playing)
+KestrelRoadScene::SoundHooks KestrelRoadScene::set_sound_hooks(SoundHooks hooks)
 {
-    sound_player_override() = std::move(player);
-    sound_playing_override() = std::move(playing);
+    return sound_hooks.set(std::move(hooks));
 }
 
 void KestrelRoadScene::update(float elapsed)

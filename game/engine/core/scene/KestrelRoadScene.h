@@ -66,7 +66,7 @@ std::string mini_game_block_name(const std::string& name);
 // installed maker, else a plain mini-game object; nothing for an empty name.
 using MiniGameMaker = std::function<logic::SceneObjectPtr(const std::string& type, const std::string& name)>;
 logic::SceneObjectPtr create_mini_game(const std::string& type, const std::string& name);
-void set_mini_game_maker(MiniGameMaker maker);
+MiniGameMaker set_mini_game_maker(MiniGameMaker maker);
 // The two integers of a text "12; 34" (the property system's pair form); false with fewer.
 bool parse_pair(const std::string& text, int32_t& first, int32_t& second);
 // The smallest box holding both.
@@ -235,7 +235,11 @@ public:
     // and tells whether a play handle still plays (the sound layer unless a test set another).
     using SoundPlayer = std::function<uint32_t(const std::string& name, const ActionScene& scene, bool looped)>;
     using SoundPlaying = std::function<bool(uint32_t handle)>;
-    static void set_sound_player(SoundPlayer player, SoundPlaying playing); // empty: the engine's again
+    struct SoundHooks {
+        SoundPlayer player;
+        SoundPlaying playing;
+    };
+    static SoundHooks set_sound_hooks(SoundHooks hooks); // empty: the engine's again
 
     // Takes the scene's static zoom block down ("remove_zoom_block" "static_zoom_" + name).
     void remove_static_zoom();

@@ -4,6 +4,7 @@
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/util/Lookups.h"
 
+#include "support/GlobalGuard.h"
 #include "support/engine/actions/LeastEngine.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +38,17 @@ const char* const common = R"(<root><scenes><common_scene><objects>
 struct Queries : ::testing::Test {
     actiontest::ActionWorld world;
     int draws = 0;
+    testsupport::Replaced<ConditionRandom> random{set_condition_random, [this] {
+                                                      ++draws;
+                                                      return 0;
+                                                  }};
     void SetUp() override
     {
         world.load("hall", hall);
         world.load("common_scene", common);
-        set_condition_random([this] {
-            ++draws;
-            return 0;
-        });
     }
     void TearDown() override
     {
-        set_condition_random(nullptr);
         set_hint_search_mode(0);
         set_hint_search_names(nullptr);
         ObjectsStaticData::set_scene_builder({});

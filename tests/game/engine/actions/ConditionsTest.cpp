@@ -1,6 +1,7 @@
 #include "game/engine/actions/Conditions.h"
 #include "game/engine/actions/ActionScripts.h"
 
+#include "support/GlobalGuard.h"
 #include "support/engine/actions/FakeScripts.h"
 #include "support/engine/actions/LeastEngine.h"
 
@@ -32,21 +33,20 @@ struct Conditions : ::testing::Test {
     actiontest::ActionWorld world;
     std::shared_ptr<actiontest::FakeScripts> scripts = std::make_shared<actiontest::FakeScripts>();
     std::vector<int> draws;
+    testsupport::Replaced<ConditionRandom> random{set_condition_random, [this] {
+                                                      const int d = draws.empty() ? 0 : draws.front();
+                                                      if (!draws.empty())
+                                                          draws.erase(draws.begin());
+                                                      return d;
+                                                  }};
     void SetUp() override
     {
         world.load("hall", level);
         set_action_scripts(scripts);
-        set_condition_random([this] {
-            const int d = draws.empty() ? 0 : draws.front();
-            if (!draws.empty())
-                draws.erase(draws.begin());
-            return d;
-        });
     }
     void TearDown() override
     {
         set_action_scripts(nullptr);
-        set_condition_random(nullptr);
         set_item_in_hand_override("");
         set_touch_mode(false);
     }

@@ -65,9 +65,9 @@ std::string log_of(kr::LuaScriptWrapperBase& script)
 struct RunRecorder {
     RunRecorder()
     {
-        previous = kr::engine_runtime_hooks().run_actions;
-        kr::engine_runtime_hooks().run_actions = [this](const kr::EngineRuntimeHooks::Actions& actions,
-                                                        tovak::popcap_game::logic::BaseScene&) {
+        kr::EngineRuntimeHooks hooks = kr::engine_runtime_hooks();
+        hooks.run_actions = [this](const kr::EngineRuntimeHooks::Actions& actions,
+                                   tovak::popcap_game::logic::BaseScene&) {
             for (const auto& action : actions) {
                 std::string text = action->name.str();
                 for (const char* key : {"name", "time", "forced", "action_delay", "text_key"}) {
@@ -78,9 +78,10 @@ struct RunRecorder {
                 runs.push_back(text);
             }
         };
+        previous = kr::set_engine_runtime_hooks(std::move(hooks));
     }
-    ~RunRecorder() { kr::engine_runtime_hooks().run_actions = previous; }
-    std::function<void(const kr::EngineRuntimeHooks::Actions&, tovak::popcap_game::logic::BaseScene&)> previous;
+    ~RunRecorder() { kr::set_engine_runtime_hooks(std::move(previous)); }
+    kr::EngineRuntimeHooks previous;
     std::vector<std::string> runs;
 };
 
@@ -513,12 +514,12 @@ TEST(LuaSceneMiniGameWrapper, TheClosingEffectHoldsTheInputLockUntilItEnds)
                         "actions=\"set_flag\"/></mg></skipable_blocks></stored_actions></hall></scenes></root>");
     RunRecorder runs;
     std::vector<std::string> stored;
-    auto& read_and_run = kr::engine_runtime_hooks().read_and_run_actions;
-    const auto previous = read_and_run;
-    read_and_run = [&](const std::string& entries, const std::string& path, const std::string& manager,
-                       tovak::popcap_game::logic::BaseScene&) {
+    kr::EngineRuntimeHooks hooks = kr::engine_runtime_hooks();
+    hooks.read_and_run_actions = [&](const std::string& entries, const std::string& path, const std::string& manager,
+                                     tovak::popcap_game::logic::BaseScene&) {
         stored.push_back(entries + " " + path + " " + manager);
     };
+    testsupport::Replaced<kr::EngineRuntimeHooks> installed(kr::set_engine_runtime_hooks, hooks);
     auto* mg = mini_game(s.start("mg", "Closing"));
     ASSERT_TRUE(mg);
     s.w.hall->update(0.1f);
@@ -536,7 +537,6 @@ TEST(LuaSceneMiniGameWrapper, TheClosingEffectHoldsTheInputLockUntilItEnds)
     EXPECT_TRUE(mg->removal_requested());
     EXPECT_EQ(stored, (std::vector<std::string>{
                           "set_flag root/scenes/hall/stored_actions/skipable_blocks/mg/on_effect_complete hall"}));
-    read_and_run = previous;
 }
 
 TEST(LuaSceneMiniGameWrapper, AnInactiveOneEntersWhenActivated)

@@ -7,6 +7,7 @@
 
 #include "properties/popcap/PropertyManagerSelecter.h"
 
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "support/engine/actions/LeastEngine.h"
 
@@ -105,7 +106,6 @@ struct PropertyFiles : ::testing::Test {
     }
     void TearDown() override
     {
-        tovak::popcap::set_property_file_loaded_hook({});
         PropertyManagerSelecter::set_instance(nullptr);
         std::filesystem::current_path(previous);
     }
@@ -116,10 +116,11 @@ struct PropertyFiles : ::testing::Test {
 TEST_F(PropertyFiles, EightThreadsLoadOneIdOnce)
 {
     std::atomic<int> heard{0};
-    tovak::popcap::set_property_file_loaded_hook([&](const std::string& id) {
-        if (id == "s1")
-            ++heard;
-    });
+    testsupport::Replaced<tovak::popcap::PropertyFileLoadedHook> hook(tovak::popcap::set_property_file_loaded_hook,
+                                                                      [&](const std::string& id) {
+                                                                          if (id == "s1")
+                                                                              ++heard;
+                                                                      });
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i)
         threads.emplace_back([&] { tovak::popcap::register_property_manager_file("s1", "s1.xml"); });

@@ -4,6 +4,7 @@
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "media/ExtendedMemoryImage.h"
 
+#include "support/GlobalGuard.h"
 #include "support/engine/actions/LeastEngine.h"
 #include "support/engine/input/InputTestObjects.h"
 
@@ -378,8 +379,7 @@ TEST(Lookups, ActivatingANamedMiniGameMakesItActiveAndEntersItsBlockOnceItCanCom
     tovak::popcap_game::register_script_base_classes(tovak::popcap_game::lua_state());
     const auto wrapper = mini_game_script(bench, "Puzzle");
     std::vector<std::string> ran, entered;
-    EngineRuntimeHooks& hooks = engine_runtime_hooks();
-    const auto saved = hooks.run_actions;
+    EngineRuntimeHooks hooks = engine_runtime_hooks();
     hooks.run_actions = [&](const EngineRuntimeHooks::Actions& list, logic::BaseScene& scene) {
         EXPECT_EQ(&scene, bench.scene.get());
         for (const auto& a : list) {
@@ -392,6 +392,7 @@ TEST(Lookups, ActivatingANamedMiniGameMakesItActiveAndEntersItsBlockOnceItCanCom
             ran.push_back(text);
         }
     };
+    testsupport::Replaced<EngineRuntimeHooks> installed(set_engine_runtime_hooks, hooks);
     bench.connections.add(tovak::popcap_game::ids::minigame_enter, [&](const logic::BaseAction& a) {
         entered.push_back(static_cast<const logic::TextEvent&>(a).text);
     });
@@ -409,7 +410,6 @@ TEST(Lookups, ActivatingANamedMiniGameMakesItActiveAndEntersItsBlockOnceItCanCom
     bench.custom("activate_minigame", {{"name", "Puzzle"}});
     EXPECT_EQ(ran.size(), 3u);
     EXPECT_EQ(entered.size(), 1u);
-    hooks.run_actions = saved;
 }
 
 TEST(Lookups, TheCurrentPlayersDifficultyRulesAndGameStat)

@@ -64,8 +64,7 @@ TEST(EngineApp, MaintenanceParameters)
     for (const char* name : {"a", "b", "c", "d", "e"})
         maintenance.clean_up.push_back([&passes, name] { passes.push_back(name); });
     maintenance.trim_wide_data = [&passes] { passes.push_back("trim"); };
-    set_level_maintenance(maintenance);
-    testsupport::OnScopeExit forget([] { set_level_maintenance({}); });
+    testsupport::Replaced<LevelMaintenance> installed(set_level_maintenance, maintenance);
 
     {
         Boxes boxes; // answered No: nothing runs, the program goes on

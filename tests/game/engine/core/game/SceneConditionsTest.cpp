@@ -85,8 +85,7 @@ struct Conditions {
     win32::MessageBoxHook previous_hook;
     std::shared_ptr<PropertyManagerSelecter> selecter = std::make_shared<PropertyManagerSelecter>();
     EngineRuntimeHooks::Actions no_actions;
-    std::function<void(const EngineRuntimeHooks::Actions&, logic::BaseScene&)> saved_run =
-        engine_runtime_hooks().run_actions;
+    EngineRuntimeHooks saved_hooks = engine_runtime_hooks();
     std::vector<std::string> ran;
     std::shared_ptr<TestDialog> dialog = std::make_shared<TestDialog>();
     KestrelRoadGameSession session{dir.file("profiles")};
@@ -108,8 +107,8 @@ struct Conditions {
         previous_hook = win32::set_message_box_hook([](const win32::MessageBoxRequest&) { return win32::IDOK; });
         PropertyManagerSelecter::set_instance(selecter);
         set_design_mode(true);
-        engine_runtime_hooks().run_actions = [this](const EngineRuntimeHooks::Actions& actions,
-                                                    logic::BaseScene& scene) {
+        EngineRuntimeHooks hooks = saved_hooks;
+        hooks.run_actions = [this](const EngineRuntimeHooks::Actions& actions, logic::BaseScene& scene) {
             for (const auto& action : actions) {
                 std::string entry = scene.name() + " " + action->name.c_str();
                 for (const char* value : {"name", "show_time", "hide_time", "scene_name", "action_delay"}) {
@@ -120,6 +119,7 @@ struct Conditions {
                 ran.push_back(entry);
             }
         };
+        set_engine_runtime_hooks(std::move(hooks));
         set_game_conditions_dialog(dialog);
         game->set_autosave_on_scene_change(false);
         session.attach_game(game, false);
@@ -134,7 +134,7 @@ struct Conditions {
     {
         session.detach_game();
         set_game_conditions_dialog(nullptr);
-        engine_runtime_hooks().run_actions = saved_run;
+        set_engine_runtime_hooks(saved_hooks);
         set_design_mode(false);
         PropertyManagerSelecter::set_instance(nullptr);
         win32::set_message_box_hook(previous_hook);

@@ -377,9 +377,7 @@ TEST(GameActions, ZoomScenesAreShownAndHiddenByTheUpdate)
 TEST(GameActions, DeferredActionsReachTheSceneEnteredWithAnImmediateDelay)
 {
     std::vector<std::string> delays;
-    EngineRuntimeHooks& hooks = engine_runtime_hooks();
-    const auto saved = hooks.run_actions;
-    testsupport::OnScopeExit restore([&] { hooks.run_actions = saved; });
+    EngineRuntimeHooks hooks = engine_runtime_hooks();
     hooks.run_actions = [&](const EngineRuntimeHooks::Actions& actions, logic::BaseScene& scene) {
         for (const auto& action : actions) {
             std::string delay;
@@ -387,6 +385,7 @@ TEST(GameActions, DeferredActionsReachTheSceneEnteredWithAnImmediateDelay)
             delays.push_back(scene.name() + " " + action->name.c_str() + " " + delay);
         }
     };
+    testsupport::Replaced<EngineRuntimeHooks> installed(set_engine_runtime_hooks, hooks);
     Fixture f;
     for (const char* delay : {"", "0", "2.50"}) {
         auto action = std::make_shared<NamedProperties>(key("show_object"));

@@ -38,8 +38,7 @@ struct OwnHandRenderable : ::testing::EmptyTestEventListener {
     {
         if (std::string(test.test_suite_name()) != "ItemInHand")
             return;
-        saved = kr::KestrelRoadSceneInputHandler::hand_renderable_maker();
-        kr::KestrelRoadSceneInputHandler::set_hand_renderable_maker(nullptr);
+        saved = kr::KestrelRoadSceneInputHandler::set_hand_renderable_maker(nullptr);
     }
     void OnTestEnd(const ::testing::TestInfo& test) override
     {

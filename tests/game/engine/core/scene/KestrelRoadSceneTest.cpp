@@ -8,6 +8,7 @@
 #include "game/logic/GameSession.h"
 #include "game/logic/Scenario.h"
 #include "game/logic/User.h"
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
 #include "tovak/Exception.h"
@@ -607,9 +608,9 @@ TEST(KestrelRoadScene, ItsObjectsReachItsPartsThroughTheirSceneFace)
     EXPECT_EQ(scene.pending_removals().front(), material);
 
     auto record = std::make_shared<NamedProperties>(key("show_object"));
-    auto& hooks = kr::engine_runtime_hooks();
-    const auto previous = hooks.run_actions;
+    kr::EngineRuntimeHooks hooks = kr::engine_runtime_hooks();
     hooks.run_actions = nullptr;
+    testsupport::Replaced<kr::EngineRuntimeHooks> installed(kr::set_engine_runtime_hooks, hooks);
     EXPECT_FALSE(face->execute_action_options({record}, material.get())); // no runner
     std::vector<std::string> ran;
     hooks.run_actions = [&](const kr::EngineRuntimeHooks::Actions& actions, tovak::popcap_game::logic::BaseScene& s) {
@@ -617,9 +618,9 @@ TEST(KestrelRoadScene, ItsObjectsReachItsPartsThroughTheirSceneFace)
         for (const auto& a : actions)
             ran.push_back(a->name.str());
     };
+    kr::set_engine_runtime_hooks(hooks);
     EXPECT_TRUE(face->execute_action_options({record, nullptr}, material.get()));
     EXPECT_FALSE(face->execute_action_options({nullptr}, material.get()));
-    hooks.run_actions = previous;
     EXPECT_EQ(ran, std::vector<std::string>{"show_object"});
     scene.removed();
 }

@@ -1,5 +1,6 @@
 // The engine scene's update: delayed actions in delay order, postponed actions while it zooms out
 // in touch mode, pending removals, and the attached mini-game left, completed and chained.
+#include "support/GlobalGuard.h"
 #include "support/engine/life/LifeWorld.h"
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
@@ -21,15 +22,14 @@ kr::ActionPtr shared_record(const char* name) { return std::make_shared<NamedPro
 
 // The scene's bookkeeping of mini-games runs on plain mini-game objects without a control.
 struct Updating : LifeWorld {
+    testsupport::Replaced<kr::MiniGameMaker> plain_mini_games{kr::set_mini_game_maker, nullptr};
     Updating()
     {
-        kr::set_mini_game_maker(nullptr);
         load("hall", "<root><scenes><hall/></scenes></root>");
         enter();
         hall->update(0); // the first update starts the objects
         fired.clear();
     }
-    ~Updating() { kr::install_mini_game_maker(); }
 };
 
 TEST(SceneUpdate, DelayedActionsFireInDelayOrderEqualDelaysInTheOrderAdded)

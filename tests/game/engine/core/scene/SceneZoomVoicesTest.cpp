@@ -1,5 +1,6 @@
 // The engine scene's zoom blocks (the static zoom box, the lowest zoom level, the blocks raised on
 // update and by the touch view), its voices and sounds, and the small helpers of its data.
+#include "support/GlobalGuard.h"
 #include "support/engine/life/LifeWorld.h"
 
 #include "game/engine/base/data/Screen.h"
@@ -213,13 +214,13 @@ TEST(SceneVoices, PlaySoundKeepsSingleInstancesAndMakesVoicesTheGamesCurrentVoic
     uint32_t next = 10;
     std::vector<std::string> played;
     std::set<uint32_t> playing;
-    kr::KestrelRoadScene::set_sound_player(
-        [&](const std::string& name, const kr::ActionScene&, bool) {
-            played.push_back(name);
-            playing.insert(++next);
-            return next;
-        },
-        [&](uint32_t h) { return playing.count(h) != 0; });
+    testsupport::Replaced<kr::KestrelRoadScene::SoundHooks> sounds(
+        kr::KestrelRoadScene::set_sound_hooks, {[&](const std::string& name, const kr::ActionScene&, bool) {
+                                                    played.push_back(name);
+                                                    playing.insert(++next);
+                                                    return next;
+                                                },
+                                                [&](uint32_t h) { return playing.count(h) != 0; }});
     auto game = std::make_shared<kr::KestrelRoadGame>();
     auto scene = std::make_shared<kr::KestrelRoadScene>("hall");
     game->add_game_object(scene);
@@ -236,19 +237,18 @@ TEST(SceneVoices, PlaySoundKeepsSingleInstancesAndMakesVoicesTheGamesCurrentVoic
     EXPECT_EQ(game->voices().current(), next);
     scene->play_sound_command("", false, false);
     EXPECT_EQ(played.size(), 3u) << "no name, nothing played";
-    kr::KestrelRoadScene::set_sound_player(nullptr, nullptr);
 }
 
 // A mini-game's sound goes through its scene's own sounds, once, never looped.
 TEST(SceneVoices, AMiniGamesSoundIsItsScenesSoundPlayedOnce)
 {
     std::vector<std::pair<std::string, bool>> played;
-    kr::KestrelRoadScene::set_sound_player(
-        [&](const std::string& name, const kr::ActionScene&, bool looped) {
-            played.emplace_back(name, looped);
-            return uint32_t(played.size());
-        },
-        [](uint32_t) { return false; });
+    testsupport::Replaced<kr::KestrelRoadScene::SoundHooks> sounds(
+        kr::KestrelRoadScene::set_sound_hooks, {[&](const std::string& name, const kr::ActionScene&, bool looped) {
+                                                    played.emplace_back(name, looped);
+                                                    return uint32_t(played.size());
+                                                },
+                                                [](uint32_t) { return false; }});
     auto game = std::make_shared<kr::KestrelRoadGame>();
     auto scene = std::make_shared<kr::KestrelRoadScene>("hall");
     game->add_game_object(scene);
@@ -258,7 +258,6 @@ TEST(SceneVoices, AMiniGamesSoundIsItsScenesSoundPlayedOnce)
     const auto callback = kr::make_mini_game_callback(*mini, alive);
     callback->play_sound("valve");
     EXPECT_EQ(played, (std::vector<std::pair<std::string, bool>>{{"valve", false}}));
-    kr::KestrelRoadScene::set_sound_player(nullptr, nullptr);
 }
 
 TEST(SceneHelpers, PairsAndBoxUnions)

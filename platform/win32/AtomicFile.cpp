@@ -238,6 +238,12 @@ bool finish_background_writes()
     return !w || w->finish();
 }
 
+void finish_background_writes_of(const std::string& path)
+{
+    if (BackgroundWriter* w = writer.load())
+        w->wait_for(native_path(path));
+}
+
 uint64_t failed_background_writes() { return background_failures.load(); }
 
 WriteFailureReporter set_write_failure_reporter(WriteFailureReporter reporter)

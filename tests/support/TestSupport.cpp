@@ -53,8 +53,10 @@ std::string read_file(const std::string& path)
     return s.str();
 }
 
+// Written after what the background writer still has to put in place at the path.
 void write_file(const std::string& path, const std::string& content)
 {
+    win32::finish_background_writes_of(path);
     fs::path p(path);
     if (p.has_parent_path())
         fs::create_directories(p.parent_path());

@@ -166,7 +166,7 @@ public:
 private:
     bool has(const std::string& target) const
     {
-        if (busy_ == target)
+        if (!busy_.empty() && busy_ == target) // empty: nothing is being placed
             return true;
         for (const Job& job : jobs_)
             if (job.target == target)

@@ -9,6 +9,7 @@
 #include "tovak/StringHelpers.h"
 #include "tovak/popcap/xml/DamagedFile.h"
 #include "tovak/popcap/xml/Escaping.h"
+#include "win32/AtomicFile.h"
 
 #include <pugixml.hpp>
 
@@ -307,6 +308,7 @@ bool Configuration::load_values()
 bool Configuration::load(const std::string& file_name)
 {
     attributes_.clear();
+    win32::finish_background_writes_of(file_name); // a save asked before is in place
     File f;
     if (!f.open(file_name, file_read | file_binary))
         return false;
@@ -367,15 +369,22 @@ bool Configuration::save(const std::string& file_name) const
     text += "</root>\n";
     text = recode(text, code_page_utf8, code_page_1251);
 
-    // Written beside the file and renamed over it, so a failed write leaves the old file.
-    const bool saved = tovak::write_file_atomically(file_name, [&](const std::string& temp) {
-        File f;
-        if (!f.open(temp, file_write | file_create | file_binary))
-            return false;
-        bool ok = f.write(text.data(), static_cast<uint32_t>(text.size())) == text.size();
-        ok = f.flush() && ok;
-        return f.close() && ok;
-    });
+    // Written beside the file and renamed over it, so a failed write leaves the old file. Its sync
+    // and rename go to the background writer: options change while a scene plays, and the main
+    // thread never waits for the disk (a failure there is logged, and the previous file stays).
+    AtomicWriteOptions options;
+    options.in_background = true;
+    const bool saved = tovak::write_file_atomically(
+        file_name,
+        [&](const std::string& temp) {
+            File f;
+            if (!f.open(temp, file_write | file_create | file_binary))
+                return false;
+            // Written straight through (no buffer to flush); the atomic writer syncs the file.
+            const bool ok = f.write(text.data(), static_cast<uint32_t>(text.size())) == text.size();
+            return f.close() && ok;
+        },
+        options);
     // The settings of this run are lost with it: the log says so, whoever saved.
     if (!saved)
         if (auto s = logs::error().stream())

@@ -13,6 +13,7 @@
 #include "tovak/io/OFStream.h"
 #include "tovak/popcap/xml/Document.h"
 
+#include "win32/AtomicFile.h"
 #include "win32/Registry.h"
 
 #include <charconv>
@@ -81,6 +82,7 @@ bool read_publisher_settings(ConfigurationState& state)
 std::string read_last_player(const ConfigurationState& state)
 {
     const std::string file = product_file_path(last_player_file);
+    win32::finish_background_writes_of(file); // the name saved last is in place
     if (!file_exists(file))
         return {};
     try {
@@ -108,17 +110,23 @@ void load_player_configuration(ConfigurationState& state, const std::string& pat
     try {
         const std::string last = product_file_path(last_player_file);
         create_parent_folders(last);
-        // Written beside the file and renamed over it, so a failed write keeps the last one.
-        tovak::write_file_atomically(last, [&](const std::string& temp) {
-            io::OFStream out(temp, file_write | file_create, 13);
-            if (!out.is_open())
-                return false;
-            out.write_string(state.player_file.data(), static_cast<uint32_t>(state.player_file.size()));
-            // The flush at close is the last write that can fail.
-            const bool ok = out.clean() && out.buffer()->pubsync() == 0 && out.file_buffer().close() != nullptr;
-            out.close();
-            return ok;
-        });
+        // Written beside the file and renamed over it, so a failed write keeps the last one; the
+        // background writer syncs and renames it, as it does the player's file.
+        AtomicWriteOptions options;
+        options.in_background = true;
+        tovak::write_file_atomically(
+            last,
+            [&](const std::string& temp) {
+                io::OFStream out(temp, file_write | file_create, 13);
+                if (!out.is_open())
+                    return false;
+                out.write_string(state.player_file.data(), static_cast<uint32_t>(state.player_file.size()));
+                // The flush at close is the last write that can fail.
+                const bool ok = out.clean() && out.buffer()->pubsync() == 0 && out.file_buffer().close() != nullptr;
+                out.close();
+                return ok;
+            },
+            options);
     } catch (...) {
         if (auto s = logs::error().stream())
             s << "the last player's file name was not saved: " << current_exception_text() << std::endl;

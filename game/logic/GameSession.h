@@ -104,9 +104,9 @@ public:
                                                bool quick);
     bool saved_game_exists(const std::string& slot, const std::shared_ptr<logic::User>& user) const;
     void delete_saved_game(const std::string& slot, const std::shared_ptr<logic::User>& user);
-    // In the background: the profile's sync and rename are left to the background writer (the
-    // save at a scene change, while the game goes on).
-    void save_user(bool in_background = false);
+    // In the background (the default): the profile's sync and rename are left to the background
+    // writer, so a profile saved while a scene plays never waits for the disk.
+    void save_user(bool in_background = true);
     void report_survey_complete(); // the usage-statistics event "survey_complete"
 
     // The game's music sets, advanced by every update; none until start-up gives the manager over

@@ -154,10 +154,11 @@ void log_write_failure(const std::string& what, const std::string& path, const c
 }
 
 // Writes an object-stream file through a temporary file beside it; false when any step fails. In
-// the background, the file is filled at once and its sync and rename are left to the background
-// writer (a failure there keeps the previous file).
+// the background (the usual way: profiles change while a scene plays), the file is filled at once
+// and its sync and rename are left to the background writer, in the order asked (a failure there is
+// logged and keeps the previous file).
 bool write_object_file(const std::string& path, const char* what, const std::function<void(io::OStream&)>& fill,
-                       bool in_background = false)
+                       bool in_background = true)
 {
     try {
         create_parent_folders(path);
@@ -329,6 +330,7 @@ public:
     std::u16string read_folder_name(const std::string& folder) const
     {
         const std::string path = name_path(folder);
+        win32::finish_background_writes_of(path);
         if (!popcap::demo_file_store() && !file_exists(path))
             return {};
         try {
@@ -431,7 +433,7 @@ Users::Users(std::string profiles_folder) : impl_(std::make_unique<Users_Impl_>(
         write_user_names();
 }
 
-Users::~Users() = default;
+Users::~Users() { win32::finish_background_writes(); } // the players' files are in place
 
 std::shared_ptr<User> Users::make_user(const std::u16string& name, const std::string& folder)
 {
@@ -542,6 +544,7 @@ bool Users::read_user(User& user) const
 std::u16string Users::last_user()
 {
     impl_->last_user.clear();
+    win32::finish_background_writes_of(impl_->last_user_path);
     if (!popcap::demo_file_store() && !file_exists(impl_->last_user_path))
         return {};
     try {

@@ -133,10 +133,10 @@ public:
 
     std::string user_file(const User& user) const;
     // Writes "user.dat"; false (logged, the previous file kept) when that fails or the folder is
-    // not a safe name. True without writing during demo playback. In the background, the file is
-    // filled at once and synced and renamed by the background writer (win32 AtomicFile); the
-    // readers here wait for it.
-    bool save_user(const User& user, bool in_background = false) const;
+    // not a safe name. True without writing during demo playback. In the background (the
+    // default), the file is filled at once and synced and renamed by the background writer (win32
+    // AtomicFile); the readers here wait for it. The player list and the name files go the same way.
+    bool save_user(const User& user, bool in_background = true) const;
     // Reads "user.dat" into the user; false (logged, the user unchanged) when the file is missing
     // or does not read in full.
     bool read_user(User& user) const;

@@ -166,7 +166,7 @@ public:
 private:
     bool has(const std::string& target) const
     {
-        if (busy_ == target)
+        if (!busy_.empty() && busy_ == target) // empty: nothing is being placed
             return true;
         for (const Job& job : jobs_)
             if (job.target == target)
@@ -236,6 +236,12 @@ bool finish_background_writes()
 {
     BackgroundWriter* w = writer.load();
     return !w || w->finish();
+}
+
+void finish_background_writes_of(const std::string& path)
+{
+    if (BackgroundWriter* w = writer.load())
+        w->wait_for(native_path(path));
 }
 
 uint64_t failed_background_writes() { return background_failures.load(); }

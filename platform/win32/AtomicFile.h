@@ -39,6 +39,10 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, cons
 // counted as it happens).
 bool finish_background_writes();
 
+// Waits until the background writes of this one file asked so far are in place or have failed, so
+// that a reader of the file finds the newest; other files' writes go on meanwhile.
+void finish_background_writes_of(const std::string& path);
+
 // Background writes that failed so far: their temporary file could not be synced or renamed.
 uint64_t failed_background_writes();
 

@@ -14,6 +14,8 @@
 #include "win32/Folders.h"
 #include "win32/Registry.h"
 
+#include "win32/AtomicFile.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -134,6 +136,7 @@ TEST(ConfigurationSources, DamagedLastPlayerFileIsNamedInTheLog)
             // The shared player file takes its place, and the record is written anew.
             if (state.player_file != product + "config/config_user.cfg.xml")
                 throw std::runtime_error("another player file");
+            win32::finish_background_writes(); // the child's files are in place before it ends
         });
         EXPECT_NE(log.find("Cannot read " + product + "last_user_confg.dat"), std::string::npos) << log;
         EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;

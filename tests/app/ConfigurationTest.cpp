@@ -2,6 +2,7 @@
 
 #include "app/ConfigValue.h"
 #include "app/Configuration.h"
+#include "win32/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,11 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <csignal>
+
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tovak::popcap;
 using testsupport::read_file;
@@ -154,6 +159,52 @@ TEST(Configuration, FailedSaveIsReportedAndReadOnlyWritesNothing)
     ASSERT_EQ(mkdir(dir.file("keep.xml.tmp").c_str(), 0755), 0); // the temporary cannot be written
     EXPECT_FALSE(c.save(dir.file("keep.xml")));
     EXPECT_EQ(read_file(dir.file("keep.xml")), "old");
+}
+
+// Options change while a scene plays: each save is filled at once and synced and renamed by the
+// background writer, the main thread never syncs, and a load finds the newest save.
+TEST(Configuration, SavesWhileASceneGoesOnSyncOffTheMainThread)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("config/config_user.cfg.xml");
+    Configuration c;
+    win32::finish_background_writes(); // what earlier tests left failed or not
+    const uint64_t before = win32::synced_writes_on_main_thread();
+    for (int i = 0; i < 12; ++i) {
+        c.set_int("sound/@volume", i);
+        ASSERT_TRUE(c.save(path));
+    }
+    EXPECT_EQ(win32::synced_writes_on_main_thread(), before);
+    Configuration back;
+    ASSERT_TRUE(back.load(path)); // waits for the file's background writes
+    EXPECT_EQ(back.get_int("sound/@volume", -1), 11);
+    EXPECT_TRUE(win32::finish_background_writes());
+    EXPECT_EQ(testsupport::list_folder(dir.file("config")), std::vector<std::string>{"config_user.cfg.xml"});
+}
+
+// The program killed after a save's new file is written and before it is renamed into place: the
+// previous configuration stays whole and loads.
+TEST(Configuration, AKillDuringASaveLeavesThePreviousFileWhole)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("config.xml");
+    Configuration c;
+    c.set_string("app/@name", "before");
+    ASSERT_TRUE(c.save(path));
+    ASSERT_TRUE(win32::finish_background_writes());
+    const std::string old = read_file(path);
+    const int status = testsupport::run_in_child([&] {
+        win32::set_atomic_write_hook([](const std::string&) { ::kill(::getpid(), SIGKILL); });
+        c.set_string("app/@name", std::string(50000, 'n'));
+        c.save(path);
+        win32::finish_background_writes();
+        return 0;
+    });
+    EXPECT_EQ(status, 128 + SIGKILL);
+    EXPECT_EQ(read_file(path), old);
+    Configuration back;
+    ASSERT_TRUE(back.load(path));
+    EXPECT_EQ(back.get_string("app/@name", ""), "before");
 }
 
 TEST(Configuration, AwkwardValuesReadBackAsWritten)

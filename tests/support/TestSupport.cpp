@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "tovak/LogChannel.h"
+#include "win32/AtomicFile.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -30,6 +31,9 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
+    // Files of the test still on the background writer go in before their folder goes, so that
+    // none of them fails in a later test.
+    win32::finish_background_writes();
     std::error_code ec;
     // Make read-only entries removable first.
     for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
@@ -38,16 +42,21 @@ TempDir::~TempDir()
     fs::remove_all(path_, ec);
 }
 
+// The readers below find what a background write of the file has put in place, as the program's
+// readers of such files do.
 std::string read_file(const std::string& path)
 {
+    win32::finish_background_writes_of(path);
     std::ifstream f(path, std::ios::binary);
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
 }
 
+// Written after what the background writer still has to put in place at the path.
 void write_file(const std::string& path, const std::string& content)
 {
+    win32::finish_background_writes_of(path);
     fs::path p(path);
     if (p.has_parent_path())
         fs::create_directories(p.parent_path());
@@ -68,12 +77,14 @@ bool eventually(const std::function<bool()>& condition)
 
 bool exists(const std::string& path)
 {
+    win32::finish_background_writes_of(path);
     std::error_code ec;
     return fs::exists(path, ec);
 }
 
 std::vector<std::string> list_folder(const std::string& path)
 {
+    win32::finish_background_writes();
     std::vector<std::string> names;
     std::error_code ec;
     for (auto& e : fs::directory_iterator(path, ec))

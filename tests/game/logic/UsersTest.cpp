@@ -224,6 +224,33 @@ TEST(Users, AProfileSavedInTheBackgroundIsWhatIsReadBack)
     EXPECT_FALSE(std::filesystem::exists(dir.file("0")));
 }
 
+// What a play-through writes of the players while scenes play (a new player, its flags, the last
+// player, a player deleted) is synced off the main thread; a new list reads all of it back.
+TEST(Users, ThePlayersWritesWhileScenesPlaySyncOffTheMainThread)
+{
+    testsupport::TempDir dir;
+    const uint64_t before = win32::synced_writes_on_main_thread();
+    {
+        Users users(dir.path());
+        auto a = users.create_user(u"A");
+        for (int i = 0; i < 4; ++i) {
+            a->set_flag("flag" + std::to_string(i));
+            ASSERT_TRUE(users.save_user(*a));
+        }
+        ASSERT_TRUE(users.set_last_user(u"A"));
+        users.save_user(*users.create_user(u"B"));
+        users.delete_user(u"B");
+        EXPECT_EQ(win32::synced_writes_on_main_thread(), before);
+    }
+    Users again(dir.path());
+    EXPECT_EQ(again.entries().size(), 1u);
+    EXPECT_EQ(again.last_user(), u"A");
+    auto a = again.load_user(u"A");
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->has_flag("flag3"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("1")));
+}
+
 TEST(Users, DemoPlaybackChangesTheListInMemoryOnly)
 {
     testsupport::TempDir dir;
@@ -367,7 +394,7 @@ TEST(Users, AMissingListIsRebuiltFromThePlayerFoldersBeforeAnyIsRemoved)
     EXPECT_FALSE(std::filesystem::exists(dir.file("4")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("07/keep.txt")));
     // Loading the player of the folder without a name gave the folder its name.
-    EXPECT_TRUE(std::filesystem::exists(dir.file("2/user_name.dat")));
+    EXPECT_TRUE(testsupport::exists(dir.file("2/user_name.dat")));
 
     // A list that cannot be opened is no list either; a name kept in a folder that another entry
     // has already is not taken twice.

@@ -137,6 +137,9 @@ TEST(AtomicFile, ABackgroundWriteSyncsOffTheCallersThread)
     // A folder that does not exist fails when the file is filled, before anything is handed on.
     EXPECT_FALSE(win32::write_file_atomically(dir.file("missing/x.dat"), "x", background));
     win32::finish_background_writes();
+    // Waiting for the writes of one file returns at once when none is pending, an empty name too.
+    win32::finish_background_writes_of(path);
+    win32::finish_background_writes_of("");
 }
 
 // A background write whose sync or rename fails is reported with the file and the reason and

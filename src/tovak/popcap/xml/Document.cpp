@@ -434,8 +434,8 @@ bool Document::save(const std::string& path) const
         File f;
         if (!f.open(temp, file_write | file_create | file_binary))
             return false;
-        bool ok = f.write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
-        ok = f.flush() && ok;
+        // Written straight through (no buffer to flush); the atomic writer syncs the file.
+        const bool ok = f.write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
         return f.close() && ok;
     });
 }

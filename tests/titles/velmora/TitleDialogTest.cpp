@@ -48,12 +48,7 @@ class TitleDialog : public TitleInGame {
 protected:
     TitleDialog() : TitleInGame(1024, 768, true) {} // the render layers advance as they are drawn
     // The 4:3 screen as the program shows it: the middle of the 1280 pixel wide layout, x 128 to 1152.
-    void shape(TitleApp& shaped) override
-    {
-        shaped.mWideWidth = shaped.mWindowWidth = 1280;
-        shaped.mWideHeight = shaped.mWindowHeight = 768;
-        shaped.mLetterboxX = 128;
-    }
+    void shape(TitleApp& shaped) override { letterbox_four_by_three(shaped); }
 
     void SetUp() override
     {

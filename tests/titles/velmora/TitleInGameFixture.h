@@ -136,6 +136,13 @@ protected:
 
     // The window's shape, before the screen system is made.
     virtual void shape(TitleApp&) {}
+    // The 4:3 screen as the program shows it: the middle of the 1280 pixel wide layout, x 128 to 1152.
+    static void letterbox_four_by_three(TitleApp& shaped)
+    {
+        shaped.mWideWidth = shaped.mWindowWidth = 1280;
+        shaped.mWideHeight = shaped.mWindowHeight = 768;
+        shaped.mLetterboxX = 128;
+    }
     // Starts the demo game at the hall as the main menu does and lets it load; the in-game screen.
     // The level set is the tests' own unless another is given ("main" is the one the menu's start plays).
     tovak::popcap_game::velmora::VLGameScreen*

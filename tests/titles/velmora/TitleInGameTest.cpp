@@ -181,12 +181,7 @@ TEST_F(TitleInGameWide, TheWholeHallFillsTheWindowWithTheWidePanelAlongItsBottom
 class TitleInGameFourByThree : public TitleInGame {
 protected:
     TitleInGameFourByThree() : TitleInGame(1024, 768) {}
-    void shape(TitleApp& app) override
-    {
-        app.mWideWidth = app.mWindowWidth = 1280;
-        app.mWideHeight = app.mWindowHeight = 768;
-        app.mLetterboxX = 128;
-    }
+    void shape(TitleApp& app) override { letterbox_four_by_three(app); }
 };
 
 TEST_F(TitleInGameFourByThree, TheScreenShowsTheMiddleOfTheHallAsItIsWithThePanelsCornersAtItsEdges)

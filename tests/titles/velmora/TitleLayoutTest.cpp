@@ -105,9 +105,7 @@ protected:
     {
         if (GetParam())
             return;
-        shaped.mWideWidth = shaped.mWindowWidth = 1280;
-        shaped.mWideHeight = shaped.mWindowHeight = 768;
-        shaped.mLetterboxX = 128;
+        letterbox_four_by_three(shaped);
     }
     int layout_x() const { return GetParam() ? 0 : 128; } // where the screen's left edge lies on the layout
 
@@ -445,9 +443,7 @@ protected:
     {
         if (GetParam())
             return;
-        shaped.mWideWidth = shaped.mWindowWidth = 1280;
-        shaped.mWideHeight = shaped.mWindowHeight = 768;
-        shaped.mLetterboxX = 128;
+        letterbox_four_by_three(shaped);
     }
 };
 

@@ -81,6 +81,19 @@ protected:
             tovak::popcap::snapshot_screen();
         }
     }
+    // The game sent to the cellar as a "change_scene" action sends it; frames until it is there and
+    // 16 more.
+    void go_to_cellar()
+    {
+        tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
+        change.set_text(tovak::BasicStrDup("name"), "cellar");
+        change.set_text(tovak::BasicStrDup("start_new"), "false");
+        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+        for (int i = 0; i < 80 && scene()->name() != "cellar"; ++i)
+            play(1);
+        play(16);
+        ASSERT_EQ(scene()->name(), "cellar");
+    }
     // A new game from the main menu's start, in the hall.
     void new_game()
     {
@@ -226,14 +239,7 @@ TEST_F(TitleSavedGames, TheInventoryKeepsOneOpenAcrossThreeContinues)
 TEST_F(TitleSavedGames, ATakeUnderWayAtTheSaveLeavesTheCellarsSearchOpenWhileTheRopeIsListed)
 {
     ASSERT_NO_FATAL_FAILURE(new_game());
-    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
-    change.set_text(tovak::BasicStrDup("name"), "cellar");
-    change.set_text(tovak::BasicStrDup("start_new"), "false");
-    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
-    for (int i = 0; i < 80 && scene()->name() != "cellar"; ++i)
-        play(1);
-    play(16);
-    ASSERT_EQ(scene()->name(), "cellar");
+    ASSERT_NO_FATAL_FAILURE(go_to_cellar());
     auto list = [&] {
         std::shared_ptr<kr::NecessaryObjectsByNameSceneObject> found;
         const logic::BaseScene& cellar = *scene();
@@ -289,14 +295,7 @@ TEST_F(TitleSavedGames, AGameSavedWithTheStrongboxsLockOpenContinuesWithItsSocke
     play(8);
     ASSERT_TRUE(click_on("medal"));
     wait_landed();
-    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
-    change.set_text(tovak::BasicStrDup("name"), "cellar");
-    change.set_text(tovak::BasicStrDup("start_new"), "false");
-    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
-    for (int i = 0; i < 80 && scene()->name() != "cellar"; ++i)
-        play(1);
-    play(16);
-    ASSERT_EQ(scene()->name(), "cellar");
+    ASSERT_NO_FATAL_FAILURE(go_to_cellar());
     ASSERT_TRUE(click_on("gear"));
     wait_landed();
 

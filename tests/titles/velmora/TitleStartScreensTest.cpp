@@ -1,5 +1,6 @@
-// The screens of the program's start in both screen shapes: the publisher's logo, the intro behind
-// the main menu and the loading effect of a new game lie in the middle of the screen, the wide one
+// The screens of the program's start in both screen shapes: the publisher's logo (over the whole
+// screen), the intro behind the main menu and the loading effect of a new game lie in the middle of
+// the screen, the wide one
 // (1280 by 768) as the 4:3 one (1024 by 768, showing the middle of the wide layout)
 // (tests/data/golden/start_logo_wide.png, start_logo_4x3.png, start_intro_wide.png,
 // start_intro_4x3.png: the logo at rest, the intro's panels at their places), and so do the credits
@@ -99,7 +100,8 @@ TEST_P(TitleStartScreens, TheLogoAndTheIntroLieInTheMiddleOfTheScreen)
     menu->set_intro("data/animations/intro/intro.a3d");
     system->push(menu);
 
-    // The logo, 256 by 128, faded in over its first second: its middle at the screen's.
+    // The logo, over the whole layout, faded in over its first second: its picture covers the
+    // screen and its emblem and name (the gilt, the brightest pixels) lie in its middle.
     ASSERT_TRUE(drawn_frames_until([&] { return dynamic_cast<tovak::popcap::LogoFaderScreen*>(system->top().get()); }));
     auto* logo = dynamic_cast<tovak::popcap::LogoFaderScreen*>(system->top().get());
     ASSERT_TRUE(drawn_frames_until([&] { return logo->logo_count() > 0; }));
@@ -118,10 +120,13 @@ TEST_P(TitleStartScreens, TheLogoAndTheIntroLieInTheMiddleOfTheScreen)
         frame();
     }
     ASSERT_FALSE(shown.empty()) << "the logo showed";
-    const Lit at = lit_box(shown, width, height, 60);
-    EXPECT_NEAR(at.right - at.left, 256, 4);
-    EXPECT_NEAR(at.middle_x(), width / 2, 2) << at.left << " to " << at.right;
-    EXPECT_NEAR(at.middle_y(), height / 2, 2) << at.top << " to " << at.bottom;
+    for (int y : {2, 384, 765})
+        for (int x : {2, width / 2, width - 3})
+            EXPECT_NE(shown[size_t(y) * width + x] & 0xFFFFFF, 0u) << "the logo's ground at " << x << ", " << y;
+    const Lit at = lit_box(shown, width, height, 3 * 170);
+    EXPECT_GT(at.right - at.left, 600) << "the publisher's name";
+    EXPECT_NEAR(at.middle_x(), width / 2, 4) << at.left << " to " << at.right;
+    EXPECT_NEAR(at.middle_y(), height / 2 - 16, 12) << at.top << " to " << at.bottom;
     if (const char* update = std::getenv("VELMORA_UPDATE_GOLDEN"); update && *update == '1')
         EXPECT_TRUE(testsupport::write_argb_png(
             std::string(VELMORA_TEST_DATA) + "/golden/" + name("start_logo") + ".png", shown, width, height));

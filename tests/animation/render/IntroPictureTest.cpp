@@ -85,8 +85,9 @@ TEST_F(IntroPicture, DemoIntroMatchesTheReferencePictures)
     }
 }
 
-// The panels fade in over two seconds: a pixel of a panel is the backdrop there blended with the
-// panel's texel by the fade, not the texel itself.
+// The left panel fades in from 0.6 to 1.8 seconds while it slides in from 700 pixels to the left:
+// a pixel of it is the backdrop there blended with the panel's texel by the fade, not the texel
+// itself.
 TEST_F(IntroPicture, PanelsAreHalfFadedOverTheBackdrop)
 {
     Sexy::D3DInterface& r = open(320, 192);
@@ -100,8 +101,8 @@ TEST_F(IntroPicture, PanelsAreHalfFadedOverTheBackdrop)
         int tx, ty;  // the panel's texel drawn there
         float alpha; // the panel's fade at t
     } cases[] = {
-        {0.25f, 1, 96, panel->mWidth - 1, panel->mHeight / 2, 0.125f},
-        {1.0f, 10, 96, panel->mWidth / 2, panel->mHeight / 2, 0.5f},
+        {0.9f, 1, 150, panel->mWidth * 381 / 440, panel->mHeight * 72 / 180, 0.25f},
+        {1.2f, 4, 150, panel->mWidth * 218 / 440, panel->mHeight * 72 / 180, 0.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);

@@ -118,15 +118,15 @@ private:
 
 // The demo's set-up as the program makes it: its property files, reads from the mounted packages,
 // the actions' hooks and templates, the manager's loaders (loading with the threads given) and the
-// English skin. The selecter is the one installed.
+// skin of the language (its package must be mounted). The selecter is the one installed.
 inline std::shared_ptr<tovak::popcap::PropertyManagerSelecter>
-set_up_demo(tovak::resources::GroupResourceManager& manager, int loading_threads)
+set_up_demo(tovak::resources::GroupResourceManager& manager, int loading_threads, const std::string& language = "en")
 {
     namespace popcap = tovak::popcap;
     auto selecter = std::make_shared<popcap::PropertyManagerSelecter>();
     popcap::PropertyManagerSelecter::set_instance(selecter);
     selecter->add(popcap::common_property_manager_id, "xml/properties.xml");
-    selecter->add(popcap::lang_property_manager_id, "xml_en/properties_en.xml");
+    selecter->add(popcap::lang_property_manager_id, "xml_" + language + "/properties_" + language + ".xml");
     Sexy::SetFileReader(popcap::read_package_file);
     tovak::popcap_game::kr_engine::install_action_runtime_hooks();
     tovak::popcap_game::kr_engine::register_templates_property_manager();
@@ -137,7 +137,7 @@ set_up_demo(tovak::resources::GroupResourceManager& manager, int loading_threads
     manager.set_thread_count(loading_threads);
     manager.start("", "", 2);
     popcap::set_group_resource_manager(&manager);
-    popcap::Skin::set_lang_text_file("xml_en/en.xml");
+    popcap::Skin::set_lang_text_file("xml_" + language + "/" + language + ".xml");
     popcap::Skin::create(nullptr);
     return selecter;
 }

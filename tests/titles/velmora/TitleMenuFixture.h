@@ -45,6 +45,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace titletest {
@@ -53,15 +54,16 @@ class TitleMenuFixture : public rendertest::RendererTest {
 protected:
     using PropertyManagerSelecter = tovak::popcap::PropertyManagerSelecter;
 
-    explicit TitleMenuFixture(int window_width = 1024, int window_height = 768)
-        : width(window_width), height(window_height)
+    // The menus in the language given (its package mounted, its texts and language properties read).
+    explicit TitleMenuFixture(int window_width = 1024, int window_height = 768, std::string language = "en")
+        : width(window_width), height(window_height), language(std::move(language))
     {}
     void SetUp() override
     {
         RendererTest::SetUp();
         open(width, height);
         ASSERT_TRUE(demo.mounted());
-        selecter = set_up_demo(manager, 0);
+        selecter = set_up_demo(manager, 0, language);
         Sexy::DSoundManager::Options options;
         options.backend = "null";
         options.update_thread = false;
@@ -261,7 +263,8 @@ protected:
     }
 
     const int width, height;
-    logictest::DemoPackages demo{"en"};
+    const std::string language;
+    logictest::DemoPackages demo{language};
     testsupport::TempDir profiles;
     testsupport::TempDir publisher;
     bool publisher_set = false;

@@ -1,10 +1,10 @@
-// The screens of the program's start in both screen shapes: the publisher's logo (over the whole
-// screen), the intro behind the main menu and the loading effect of a new game lie in the middle of
-// the screen, the wide one
-// (1280 by 768) as the 4:3 one (1024 by 768, showing the middle of the wide layout)
-// (tests/data/golden/start_logo_wide.png, start_logo_4x3.png, start_intro_wide.png,
-// start_intro_4x3.png: the logo at rest, the intro's panels at their places), and so do the credits
-// the main menu opens (credits_wide.png, credits_4x3.png).
+// The screens of the program's start in both screen shapes: the publisher's logo and the intro
+// behind the main menu cover the screen with their pictures' middles in its middle, and the loading
+// effect of a new game lies there too, the wide screen (1280 by 768) as the 4:3 one (1024 by 768,
+// showing the middle of the wide layout) (tests/data/golden/start_logo_wide.png, start_logo_4x3.png,
+// start_intro_wide.png, start_intro_4x3.png: the logo at rest, the intro's panels at their places
+// with their texts written), and so do the credits the main menu opens (credits_wide.png,
+// credits_4x3.png). The intro's panels show the texts of the language files, English and German.
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLMainMenu.h"
 
@@ -12,6 +12,7 @@
 #include "game/gui/base/MenuIntroBackgoundControl.h"
 #include "game/gui/engine/MainMenuScreen.h"
 #include "game/gui/menus/CreditsScreen.h"
+#include "game/gui/menus/Ferrowick3IntroLoader.h"
 #include "game/logic/GameSession.h"
 #include "resources/GameResources.h"
 
@@ -21,10 +22,15 @@
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/LogoScreen.h"
 #include "tovak/popcap/gui/NoProgressEffects.h"
+#include "tovak/popcap/gui/Spot.h"
+#include "tovak/popcap/gui/TextRenderControl.h"
+#include "tovak/popcap/gui/TextSpotProp.h"
 
 #include "support/GoldenPicture.h"
 
 #include <gtest/gtest.h>
+
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -60,6 +66,28 @@ Lit lit_box(const std::vector<uint32_t>& pixels, int width, int height, int thre
         }
     return box;
 }
+
+// The pixels inside the box darker than the threshold (the sum of the three channels).
+int dark_pixels(const std::vector<uint32_t>& pixels, int width, int left, int top, int right, int bottom, int threshold)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint32_t p = pixels[size_t(y) * width + x];
+            count += int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF) < threshold;
+        }
+    return count;
+}
+
+// The intro's panels on the wide layout, where they rest (the 4:3 screen shows them 128 pixels
+// further left), and the parchment inside their frames that their texts are written on.
+struct Panel {
+    int left, right;
+};
+constexpr Panel intro_panels[] = {{148, 588}, {692, 1132}};
+constexpr int intro_panel_top = 528, intro_panel_bottom = 708, intro_panel_frame = 20;
+// The intro's time at which both texts are written and the panels rest.
+constexpr float intro_texts_written = 8.0f;
 
 // True: the wide shape; false: the 4:3 one, laid out on the wide size 128 pixels in.
 class TitleStartScreens : public TitleMenuFixture, public ::testing::WithParamInterface<bool> {
@@ -134,24 +162,28 @@ TEST_P(TitleStartScreens, TheLogoAndTheIntroLieInTheMiddleOfTheScreen)
         testsupport::expect_matches_reference(shown, width, height, name("start_logo"));
 
     // The intro behind the menu once the logo is gone: its backdrop over the whole screen and its
-    // two panels, slid in from the sides, at their places either side of the middle.
+    // two panels, slid in from the sides, at their places either side of the middle, whole on the
+    // screen, their texts written on them.
     ASSERT_TRUE(drawn_frames_until([&] { return system->top() == menu && menu->background_control().intro(); }));
-    // Its last frame: the panels at their places.
-    for (int i = 0; i < 400; ++i) {
-        const std::shared_ptr<tovak::popcap_game::gui::BaseIntro> intro = menu->background_control().intro();
-        float overrun = 0;
-        bool skipped = false;
-        if (!intro || intro->is_finished(&overrun, &skipped))
-            break;
-        shown = picture();
-        frame();
-    }
+    auto* intro = dynamic_cast<tovak::popcap_game::kr_engine::FW3Intro*>(menu->background_control().intro().get());
+    ASSERT_TRUE(intro);
+    ASSERT_TRUE(drawn_frames_until([&] { return intro->intro_control().time() >= intro_texts_written; }, 600));
+    shown = picture();
     for (int y : {10, 384, 700}) {
         EXPECT_NE(shown[size_t(y) * width] & 0xFFFFFF, 0u) << "the backdrop at the left edge, y " << y;
         EXPECT_NE(shown[size_t(y) * width + width - 1] & 0xFFFFFF, 0u) << "the backdrop at the right edge, y " << y;
     }
-    const Lit panels = lit_box(shown, width, height, 3 * 200, 234, 534);
+    const int offset = GetParam() ? 0 : 128;
+    const Lit panels = lit_box(shown, width, height, 3 * 200, intro_panel_top, intro_panel_bottom);
     EXPECT_NEAR(panels.middle_x(), width / 2, 4) << panels.left << " to " << panels.right;
+    EXPECT_NEAR(panels.left, intro_panels[0].left - offset, 12) << "less the frame's darker edge";
+    EXPECT_NEAR(panels.right, intro_panels[1].right - offset, 12);
+    for (const Panel& panel : intro_panels)
+        EXPECT_GT(dark_pixels(shown, width, panel.left - offset + intro_panel_frame,
+                              intro_panel_top + intro_panel_frame, panel.right - offset - intro_panel_frame,
+                              intro_panel_bottom - intro_panel_frame, 3 * 110),
+                  1500)
+            << "the text on the panel at " << panel.left;
     expect_picture(name("start_intro"));
 }
 
@@ -211,6 +243,70 @@ TEST_P(TitleStartScreens, TheCreditsCoverTheScreenWithTheirPictureInItsMiddle)
     expect_picture(name("credits"));
     credits()->on_escape_key();
 }
+
+// The intro's texts in the language of the packages: each of its two panels asks for its text by
+// its key, gets the language file's text and, once typed out, draws it whole in the demo's font.
+class TitleIntroTexts : public TitleMenuFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    TitleIntroTexts() : TitleMenuFixture(1280, 768, GetParam()) {}
+};
+
+TEST_P(TitleIntroTexts, ThePanelsShowTheTextsOfTheLanguageFile)
+{
+    // The language file's texts, read as a player's package holds them.
+    std::vector<uint8_t> bytes;
+    const std::string file = language + "/" + language + ".xml";
+    ASSERT_TRUE(logictest::read_packaged_file("xml_" + file, bytes));
+    pugi::xml_document texts;
+    ASSERT_TRUE(texts.load_buffer(bytes.data(), bytes.size()));
+
+    menu = std::make_shared<vl::VLMainMenu>(*system);
+    menu->set_intro("data/animations/intro/intro.a3d");
+    menu->set_show_logo(false); // the logo has its own test
+    system->push(menu);
+    tovak::popcap_game::kr_engine::FW3Intro* intro = nullptr;
+    ASSERT_TRUE(frames_until([&] {
+        intro = dynamic_cast<tovak::popcap_game::kr_engine::FW3Intro*>(menu->background_control().intro().get());
+        return intro != nullptr;
+    }));
+    tovak::popcap::TextRenderControl& control = intro->intro_control();
+    ASSERT_EQ(control.phrases().size(), 2u) << "the phrases beside the intro's animation";
+    ASSERT_EQ(control.spots().size(), 2u);
+    ASSERT_TRUE(frames_until([&] { return control.time() >= intro_texts_written; }, 600));
+    std::vector<std::wstring> shown;
+    for (size_t i = 0; i < control.spots().size(); ++i) {
+        const std::string& key = control.phrases()[i]->text_key; // root/intro/@name
+        SCOPED_TRACE(key);
+        const size_t at = key.find("/@");
+        ASSERT_EQ(key.rfind("root/", 0), 0u);
+        ASSERT_NE(at, std::string::npos);
+        const pugi::xml_attribute attribute =
+            texts.first_element_by_path(key.substr(0, at).c_str()).attribute(key.substr(at + 2).c_str());
+        ASSERT_TRUE(attribute) << "in " << file;
+        const std::wstring want = pugi::as_wide(attribute.value());
+        EXPECT_GT(want.size(), 40u) << "a line or two of story";
+        tovak::popcap::TextSpot& spot = *control.spots()[i]->spot();
+        EXPECT_EQ(spot.text(), want);
+        EXPECT_TRUE(spot.is_visible());
+        EXPECT_TRUE(spot.font()) << "the font the phrase names";
+        EXPECT_GE(spot.visible_chars(), int(want.size())) << "typed out";
+        EXPECT_GE(spot.line_count(), 2);
+        EXPECT_LE(spot.block_size().height(), 128) << "inside the panel";
+        shown.push_back(spot.text());
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    const std::vector<uint32_t> drawn = picture();
+    for (const Panel& panel : intro_panels)
+        EXPECT_GT(dark_pixels(drawn, width, panel.left + intro_panel_frame, intro_panel_top + intro_panel_frame,
+                              panel.right - intro_panel_frame, intro_panel_bottom - intro_panel_frame, 3 * 110),
+                  1500)
+            << "the text on the panel at " << panel.left;
+    // The English picture is start_intro_wide.png; the German one shows its umlauts.
+    if (language != "en")
+        expect_picture("start_intro_" + language);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TitleIntroTexts, ::testing::Values("en", "de"));
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleStartScreens, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {

@@ -1102,6 +1102,9 @@ void lerp_blend_tinted_rows(uint32_t* target, const uint32_t* a, const uint32_t*
     const TintedBlend blend(c, m);
     const __m256i f7 = _mm256_set1_epi16(int16_t(f << 7)), zero = _mm256_setzero_si256();
     auto block = [&](__m256i x, __m256i y, __m256i d) {
+        // Both rows transparent: so is every lerp of them, which leaves the target as it is.
+        if (_mm256_testz_si256(_mm256_or_si256(x, y), blend.alpha))
+            return _mm256_or_si256(d, blend.mask);
         const __m256i lo = lerp_16_shifted(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), f7);
         const __m256i hi = lerp_16_shifted(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), f7);
         // Both rows opaque: so is every lerp of them.

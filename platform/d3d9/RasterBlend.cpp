@@ -117,6 +117,10 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
          (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu)) &&
         point_direct(p, x, y, n))
         return;
+    if (shortcuts_ && target_direct_ && !alpha_test_ && cur_blend_ == BlendKind::SrcAlpha &&
+        (combine_ == Combine::Texture || (combine_ == Combine::TextureModDiffuse && !p.gouraud)) &&
+        bilinear_direct(p, x, y, n, combine_ == Combine::Texture ? 0xFFFFFFFFu : p.flat_diffuse))
+        return;
     const uint32_t* src;
     switch (combine_) {
     case Combine::PassDiffuse:

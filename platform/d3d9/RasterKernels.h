@@ -183,6 +183,11 @@ struct RasterKernels {
     // bilinear with clamped coordinates u0 + i du, v0 + i dv, all of them in range and w, h < 16384.
     void (*bilinear_step)(uint32_t* out, const uint32_t* texels, int32_t pitch, int32_t w, int32_t h, uint32_t or_mask,
                           int32_t u0, int32_t du, int32_t v0, int32_t dv, int32_t n);
+    // bilinear_step's samples blended onto the target in place as blend_src_alpha_tinted blends
+    // texels: target[i] = blend_src_alpha(target[i], modulate(sample i, colour)) | store_or.
+    void (*bilinear_step_blend)(uint32_t* target, const uint32_t* texels, int32_t pitch, int32_t w, int32_t h,
+                                uint32_t or_mask, int32_t u0, int32_t du, int32_t v0, int32_t dv, int32_t n,
+                                uint32_t store_or, uint32_t colour);
     // The row mix of bilinear on one texture row, clamped: lerp(row[x0], row[x1], fx) at
     // u = u0 + i du, every u in [-1 << 16, (w + 1) << 16] and w < 16384.
     void (*bilinear_row_mix)(uint32_t* out, const uint32_t* row, int32_t w, uint32_t or_mask, int32_t u0, int32_t du,

@@ -265,6 +265,31 @@ void Raster::point_direct_piece(const Planes& p, const PointPiece& piece, int32_
                             store_or_);
 }
 
+// A turned span that sample_general samples through bilinear_step (linear and clamped, affine, v
+// changing along the row, every coordinate in range), tinted by colour and blended (SrcAlpha)
+// straight onto the target: what sample and the blend (or the tinted blend) do, without the span
+// buffer. False, drawing nothing, for other spans.
+bool Raster::bilinear_direct(const Planes& p, int32_t x, int32_t y, int32_t n, uint32_t colour)
+{
+    const StageCfg& c = stage_[0];
+    const StagePlanes& sp = p.st[0];
+    if (!sp.level || p.persp || !sp.linear || sp.dv == 0 || whole_texels(sp, n) || c.addr_u != D3DTADDRESS_CLAMP ||
+        c.addr_v != D3DTADDRESS_CLAMP)
+        return false;
+    const TexLevelView& l = *sp.level;
+    if (l.width >= 16384 || l.height >= 16384)
+        return false;
+    const int64_t u0 = sp.u_at(x, y), du = sp.du, v0 = sp.v_at(x, y), dv = sp.dv;
+    const int64_t wu = (int64_t(l.width) + 1) << 16, wv = (int64_t(l.height) + 1) << 16;
+    auto in = [](int64_t a, int64_t hi) { return a >= -65536 && a <= hi; };
+    if (!in(u0, wu) || !in(u0 + du * (n - 1), wu) || !in(v0, wv) || !in(v0 + dv * (n - 1), wv))
+        return false;
+    uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+    k_.bilinear_step_blend(d, l.texels, l.pitch, l.width, l.height, l.or_mask, int32_t(u0), int32_t(du), int32_t(v0),
+                           int32_t(dv), n, store_or_, colour);
+    return true;
+}
+
 // Point samples of wrapped affine coordinates u0 + i du, v0 + i dv (sizes below 32768). Each is
 // kept in [0, size << 16) as it steps: floor(u / 65536) mod w is floor((u mod (w << 16)) / 65536),
 // the wrapped texel, without a division per pixel. A span that wraps nowhere is stepped in place.

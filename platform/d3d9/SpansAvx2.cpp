@@ -690,27 +690,32 @@ inline __m128i load_pairs(const uint32_t* tx, int32_t i, int32_t j)
     return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(load_pair(tx, i)), reinterpret_cast<const double*>(tx + j)));
 }
 
-// Eight clamped samples from texel pairs read with plain loads (width 2 or more): a pair starts at
-// clamp(x0, 0, w - 2); at the edges its weight 0 or 256 picks the clamped texel exactly.
-inline __m256i bilinear8_pairs(const uint32_t* tx, __m256i u, __m256i v, __m256i vw, __m256i vh, __m256i vp,
-                               __m256i mask)
+// The four texels of eight clamped samples, read as texel pairs with plain loads (width 2 or more),
+// and their weights: a pair starts at clamp(x0, 0, w - 2); at the edges its weight 0 or 256 picks
+// the clamped texel exactly.
+struct Corners {
+    __m256i c00, c10, c01, c11, fx, fy;
+};
+
+inline Corners pair_corners(const uint32_t* tx, __m256i u, __m256i v, __m256i vw, __m256i vh, __m256i vp, __m256i mask)
 {
-    __m256i x0, x1, fx, y0, y1, fy;
-    axis8(v, vh, false, y0, y1, fy);
+    Corners c;
+    __m256i y0, y1;
+    axis8(v, vh, false, y0, y1, c.fy);
     const __m256i t = _mm256_sub_epi32(u, _mm256_set1_epi32(32768));
-    x0 = _mm256_srai_epi32(t, 16);
-    fx = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255));
+    const __m256i x0 = _mm256_srai_epi32(t, 16);
+    __m256i fx = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255));
     const __m256i last = _mm256_sub_epi32(vw, _mm256_set1_epi32(2));
     const __m256i below = _mm256_cmpgt_epi32(_mm256_setzero_si256(), x0);
     const __m256i above = _mm256_cmpgt_epi32(x0, last);
     fx = _mm256_andnot_si256(below, fx);
-    fx = _mm256_blendv_epi8(fx, _mm256_set1_epi32(256), above);
-    x1 = _mm256_min_epi32(_mm256_max_epi32(x0, _mm256_setzero_si256()), last);
+    c.fx = _mm256_blendv_epi8(fx, _mm256_set1_epi32(256), above);
+    const __m256i x1 = _mm256_min_epi32(_mm256_max_epi32(x0, _mm256_setzero_si256()), last);
     const Lanes i0(_mm256_add_epi32(_mm256_mullo_epi32(y0, vp), x1));
     const Lanes i1(_mm256_add_epi32(_mm256_mullo_epi32(y1, vp), x1));
     // Pairs of pixels {0, 1, 4, 5} and {2, 3, 6, 7}, so that the even and odd halves come out in order.
-    auto gather = [tx](const Lanes& i, int a, int b, int c, int d) {
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(tx, i[a], i[b])), load_pairs(tx, i[c], i[d]),
+    auto gather = [tx](const Lanes& i, int a, int b, int e, int d) {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(tx, i[a], i[b])), load_pairs(tx, i[e], i[d]),
                                        1);
     };
     const __m256i p0a = gather(i0, 0, 1, 4, 5), p0b = gather(i0, 2, 3, 6, 7);
@@ -721,9 +726,19 @@ inline __m256i bilinear8_pairs(const uint32_t* tx, __m256i u, __m256i v, __m256i
     auto odds = [](__m256i a, __m256i b) {
         return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
     };
-    const __m256i c00 = _mm256_or_si256(evens(p0a, p0b), mask), c10 = _mm256_or_si256(odds(p0a, p0b), mask);
-    const __m256i c01 = _mm256_or_si256(evens(p1a, p1b), mask), c11 = _mm256_or_si256(odds(p1a, p1b), mask);
-    return bilerp8(c00, c10, c01, c11, fx, fy);
+    c.c00 = _mm256_or_si256(evens(p0a, p0b), mask);
+    c.c10 = _mm256_or_si256(odds(p0a, p0b), mask);
+    c.c01 = _mm256_or_si256(evens(p1a, p1b), mask);
+    c.c11 = _mm256_or_si256(odds(p1a, p1b), mask);
+    return c;
+}
+
+// Eight clamped samples from texel pairs (pair_corners).
+inline __m256i bilinear8_pairs(const uint32_t* tx, __m256i u, __m256i v, __m256i vw, __m256i vh, __m256i vp,
+                               __m256i mask)
+{
+    const Corners c = pair_corners(tx, u, v, vw, vh, vp, mask);
+    return bilerp8(c.c00, c.c10, c.c01, c.c11, c.fx, c.fy);
 }
 
 // Eight samples on one row pair whose texels lie within a window of nine: two loads and
@@ -792,6 +807,55 @@ void bilinear_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_
             store8(out + i, r);
         else
             store_n(out + i, tail_mask(n - i), r);
+    }
+}
+
+// bilinear_step_rows' samples blended onto the target block by block as
+// blend_src_alpha_tinted_rows blends texels, without a span buffer. A block whose every texel has
+// alpha 0 gives samples of alpha 0, which leave the target as it is: it is not mixed at all.
+// Spans along one texture row and pictures one texel wide are sampled into a buffer first.
+void bilinear_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m,
+                              int32_t u0, int32_t du, int32_t v0, int32_t dv, int32_t n, uint32_t store_or, uint32_t c)
+{
+    const TintedBlend blend(c, store_or);
+    if (dv == 0 || w < 2) {
+        alignas(32) uint32_t buf[256];
+        for (int32_t i = 0; i < n; i += 256) {
+            const int32_t k = std::min<int32_t>(256, n - i);
+            bilinear_step_rows(buf, tx, pitch, w, h, m, u0 + i * du, du, v0 + i * dv, dv, k);
+            rows_of_blocks(target + i, target + i, buf, k, blend);
+        }
+        return;
+    }
+    const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), vp = _mm256_set1_epi32(pitch);
+    const __m256i mask = _mm256_set1_epi32(int32_t(m)), kept = _mm256_set1_epi32(int32_t(store_or));
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i vdu = _mm256_set1_epi32(du), vdv = _mm256_set1_epi32(dv);
+    const __m256i su = _mm256_mullo_epi32(lanes, vdu), sv = _mm256_mullo_epi32(lanes, vdv);
+    for (int32_t i = 0; i < n; i += 8) {
+        const int32_t uf = u0 + i * du, vf = v0 + i * dv;
+        const bool whole = i + 8 <= n;
+        __m256i uu, vv, t = _mm256_set1_epi32(-1);
+        if (whole) {
+            uu = _mm256_add_epi32(_mm256_set1_epi32(uf), su);
+            vv = _mm256_add_epi32(_mm256_set1_epi32(vf), sv);
+        } else {
+            const __m256i k = _mm256_min_epi32(lanes, _mm256_set1_epi32(n - 1 - i));
+            uu = _mm256_add_epi32(_mm256_set1_epi32(uf), _mm256_mullo_epi32(k, vdu));
+            vv = _mm256_add_epi32(_mm256_set1_epi32(vf), _mm256_mullo_epi32(k, vdv));
+            t = tail_mask(n - i);
+        }
+        const Corners k = pair_corners(tx, uu, vv, vw, vh, vp, mask);
+        uint32_t* o = target + i;
+        const __m256i d = whole ? load8(o) : load_n(o, t);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(k.c00, k.c10), _mm256_or_si256(k.c01, k.c11));
+        const __m256i r = _mm256_testz_si256(any, alpha) ? _mm256_or_si256(d, kept)
+                                                         : blend(bilerp8(k.c00, k.c10, k.c01, k.c11, k.fx, k.fy), d);
+        if (whole)
+            store8(o, r);
+        else
+            store_n(o, t, r);
     }
 }
 
@@ -1038,6 +1102,9 @@ void lerp_blend_tinted_rows(uint32_t* target, const uint32_t* a, const uint32_t*
     const TintedBlend blend(c, m);
     const __m256i f7 = _mm256_set1_epi16(int16_t(f << 7)), zero = _mm256_setzero_si256();
     auto block = [&](__m256i x, __m256i y, __m256i d) {
+        // Both rows transparent: so is every lerp of them, which leaves the target as it is.
+        if (_mm256_testz_si256(_mm256_or_si256(x, y), blend.alpha))
+            return _mm256_or_si256(d, blend.mask);
         const __m256i lo = lerp_16_shifted(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), f7);
         const __m256i hi = lerp_16_shifted(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), f7);
         // Both rows opaque: so is every lerp of them.
@@ -1105,6 +1172,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::copy_or_row,
     &avx2::bilinear_rows,
     &avx2::bilinear_step_rows,
+    &avx2::bilinear_step_blend_rows,
     &avx2::bilinear_row_mix_rows,
     &avx2::lerp_spans_rows,
     &avx2::lerp_blend_tinted_rows,
@@ -1141,6 +1209,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::copy_or_row,
     &avx2::bilinear_row,
     &avx2::bilinear_step_row,
+    &avx2::bilinear_step_blend_row,
     &avx2::bilinear_row_mix_row,
     &avx2::lerp_spans_row,
     &avx2::lerp_blend_tinted_row,

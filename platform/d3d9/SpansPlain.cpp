@@ -27,6 +27,7 @@ const RasterKernels plain_table{
     &plain::copy_or_row,
     &plain::bilinear_row,
     &plain::bilinear_step_row,
+    &plain::bilinear_step_blend_row,
     &plain::bilinear_row_mix_row,
     &plain::lerp_spans_row,
     &plain::lerp_blend_tinted_row,

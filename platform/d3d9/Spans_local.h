@@ -292,6 +292,19 @@ inline void bilinear_step_row(uint32_t* out, const uint32_t* tx, int32_t pitch, 
     }
 }
 
+// bilinear_step's samples blended onto the target as blend_src_alpha_tinted blends texels.
+inline void bilinear_step_blend_row(uint32_t* target, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h,
+                                    uint32_t m, int32_t u0, int32_t du, int32_t v0, int32_t dv, int32_t n,
+                                    uint32_t store_or, uint32_t c)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t s;
+        bilinear_step_row(&s, tx, pitch, w, h, m, int32_t(int64_t(u0) + int64_t(i) * du), 0,
+                          int32_t(int64_t(v0) + int64_t(i) * dv), 0, 1);
+        target[i] = blend_src_alpha_px(target[i], modulate_px(s, c)) | store_or;
+    }
+}
+
 inline void bilinear_row_mix_row(uint32_t* out, const uint32_t* row, int32_t w, uint32_t m, int32_t u0, int32_t du,
                                  int32_t n)
 {

@@ -3,6 +3,7 @@
 // coordinates, and magnified and minified quads drawn with shared row mixes against the same quads
 // sampled pixel by pixel, byte for byte.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 
@@ -90,6 +91,62 @@ TEST(SteppedBilinearTest, MatchesTheBilinearKernelOnEveryBackend)
                     ASSERT_EQ(got, flat) << where << " planned";
                 }
             }
+        }
+    }
+}
+
+// The stepped samples blended straight onto the target are the tinted blend of the samples, on a
+// round picture (transparent corners, an opaque middle, a soft edge between) turned as a sprite is,
+// and on noise; spans along one row and a picture one texel wide take the buffered way.
+TEST(SteppedBilinearTest, BlendedOntoTheTargetIsTheTintedBlendOfTheSamples)
+{
+    const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
+    Rng rng(71);
+    struct Texture {
+        int32_t w, h, pitch;
+        bool round;
+    };
+    const Texture textures[] = {{64, 64, 64, true}, {33, 20, 36, true}, {50, 40, 50, false}, {1, 9, 1, false}};
+    // Turned by about 17, 45 and 70 degrees and scaled a little; along one row; standing still.
+    const int32_t steps[][2] = {{62000, -19000}, {46341, 46341}, {-22000, 61600}, {70000, 0}, {0, 0}};
+    for (const Texture& t : textures) {
+        std::vector<uint32_t> tex(size_t(t.pitch) * t.h);
+        for (int32_t y = 0; y < t.h; ++y)
+            for (int32_t x = 0; x < t.pitch; ++x) {
+                const float d = std::hypot(x + 0.5f - t.w / 2.0f, y + 0.5f - t.h / 2.0f) / (t.w / 2.0f);
+                const uint32_t a = !t.round ? rng.next() >> 24 : d >= 1 ? 0 : d > 0.7f ? uint32_t((1 - d) * 850) : 255;
+                tex[size_t(y) * t.pitch + x] = a << 24 | (rng.next() & 0xFFFFFFu);
+            }
+        const int32_t hi_u = (t.w + 1) << 16, hi_v = (t.h + 1) << 16;
+        for (int i = 0; i < 60; ++i) {
+            const int32_t du = steps[i % 5][0], dv = steps[i % 5][1];
+            const int32_t u0 = int32_t(rng.below(uint32_t(hi_u + 65537))) - 65536;
+            const int32_t v0 = int32_t(rng.below(uint32_t(hi_v + 65537))) - 65536;
+            auto room = [](int32_t c, int32_t d, int32_t hi) {
+                if (d == 0)
+                    return 300;
+                const int64_t left = d > 0 ? int64_t(hi) - c : int64_t(c) + 65536;
+                return int32_t(std::min<int64_t>(300, left / (d > 0 ? d : -d) + 1));
+            };
+            const int32_t n_max = std::min(room(u0, du, hi_u), room(v0, dv, hi_v));
+            const int32_t n = i % 4 == 0 ? n_max : 1 + int32_t(rng.below(uint32_t(n_max)));
+            std::vector<uint32_t> target(static_cast<size_t>(n));
+            for (uint32_t& p : target)
+                p = rng.next();
+            for (uint32_t colour : {0xFFFFFFFFu, 0xC0FFFFFFu, 0xA0FF8040u})
+                for (uint32_t m : {0u, 0xFF000000u})
+                    for (uint32_t store_or : {0u, 0xFF000000u}) {
+                        std::vector<uint32_t> samples(static_cast<size_t>(n)), want = target;
+                        plain.bilinear_step(samples.data(), tex.data(), t.pitch, t.w, t.h, m, u0, du, v0, dv, n);
+                        plain.blend_src_alpha_tinted(want.data(), want.data(), samples.data(), n, store_or, colour);
+                        for (const RasterKernels* k : backends()) {
+                            std::vector<uint32_t> got = target;
+                            k->bilinear_step_blend(got.data(), tex.data(), t.pitch, t.w, t.h, m, u0, du, v0, dv, n,
+                                                   store_or, colour);
+                            ASSERT_EQ(got, want) << k->name << " w " << t.w << " case " << i << " n " << n << " colour "
+                                                 << std::hex << colour << " or " << m << " store " << store_or;
+                        }
+                    }
         }
     }
 }

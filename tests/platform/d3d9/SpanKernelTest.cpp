@@ -90,9 +90,14 @@ TEST(LerpTintedBlendKernel, IsTheTintedBlendOfTheLerpOfTwoRows)
         for (int32_t n : {1, 7, 8, 9, 13, 64, 255}) {
             std::vector<uint32_t> a(static_cast<size_t>(n)), b(static_cast<size_t>(n)), dst(static_cast<size_t>(n));
             for (int32_t i = 0; i < n; ++i) {
-                const uint32_t run = uint32_t(i / 8) % 4;
-                a[size_t(i)] = run == 2 ? rng.next() & 0xFFFFFFu : run == 3 ? rng.next() : rng.next() | 0xFF000000u;
-                b[size_t(i)] = run == 0 ? rng.next() | 0xFF000000u : run == 2 ? rng.next() & 0xFFFFFFu : rng.next();
+                // Runs of eight: opaque, opaque over any, both transparent, any, transparent over opaque.
+                const uint32_t run = uint32_t(i / 8) % 5;
+                a[size_t(i)] = run == 2 || run == 4 ? rng.next() & 0xFFFFFFu
+                               : run == 3           ? rng.next()
+                                                    : rng.next() | 0xFF000000u;
+                b[size_t(i)] = run == 0 || run == 4 ? rng.next() | 0xFF000000u
+                               : run == 2           ? rng.next() & 0xFFFFFFu
+                                                    : rng.next();
                 dst[size_t(i)] = rng.next();
             }
             for (uint32_t f : {1u, 77u, 128u, 255u}) {

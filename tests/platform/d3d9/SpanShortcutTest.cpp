@@ -2,6 +2,7 @@
 // shortcuts) drawn with the span shortcuts against the general per-pixel loops, byte for byte, on
 // every backend.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "D3d9TestUtil.h"
@@ -183,6 +184,67 @@ TEST_F(SpanShortcutTest, ScaledClampedRowsMatchTheGeneralLoops)
         ASSERT_TRUE(d3d9::set_raster_backend(backend));
         d3d9::detail::set_span_shortcuts(false);
         const std::vector<uint32_t> general = frame();
+        d3d9::detail::set_span_shortcuts(true);
+        EXPECT_EQ(frame(), general) << backend;
+    }
+    picture->Release();
+}
+
+// Round pictures with soft edges, bilinear and clamped, turned (the coordinates run across the rows),
+// some over the target's edges and some sampled past the picture, alone, faded and tinted, blended
+// over the target: the samples blended straight onto it and the general loops give the same bytes.
+TEST_F(SpanShortcutTest, TurnedLinearPicturesBlendTheSameStraightOntoTheTarget)
+{
+    Rng rng(83);
+    std::vector<uint32_t> px(48 * 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const float d = std::hypot(x + 0.5f - 24, (y + 0.5f - 20) * 1.2f) / 24;
+            const uint32_t a = d >= 1 ? 0 : d > 0.75f ? uint32_t((1 - d) * 1000) : 255;
+            px[size_t(y) * 48 + x] = a << 24 | (rng.next() & 0xFFFFFFu);
+        }
+    IDirect3DTexture9* picture = texture(48, 40, px);
+    dev->SetTexture(0, picture);
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    const uint32_t colours[] = {0xFFFFFFFFu, 0xC0FFFFFFu, 0xFF80C0FFu, 0x90FF6020u};
+    const auto frame = [&] {
+        clear(0xFF405060u);
+        Rng r(89);
+        for (int i = 0; i < 48; ++i) {
+            const float w = float(10 + r.below(150)), h = float(8 + r.below(120));
+            const float x = float(r.below(340)) - 40 + float(r.below(4)) / 4, y = float(r.below(240)) - 40;
+            TlVertex v[4];
+            quad(v, x, y, w, h, colours[i % 4]);
+            // Every sixth one samples a quarter past the picture's sides.
+            const float turn = 0.2f + float(r.below(130)) / 100, cx = x + w / 2, cy = y + h / 2;
+            const float reach = i % 6 == 5 ? 1.5f : 1.0f;
+            for (TlVertex& c : v) {
+                const float dx = (c.x - cx) / w * reach, dy = (c.y - cy) / h * reach;
+                c.u = 0.5f + dx * std::cos(turn) - dy * std::sin(turn);
+                c.v = 0.5f + dx * std::sin(turn) + dy * std::cos(turn);
+            }
+            EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
+        }
+        return read().argb;
+    };
+    for (const std::string& backend : d3d9::raster_backends()) {
+        ASSERT_TRUE(d3d9::set_raster_backend(backend));
+        d3d9::detail::set_span_shortcuts(false);
+        const std::vector<uint32_t> general = frame();
+        EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF405060u; }), 20000);
         d3d9::detail::set_span_shortcuts(true);
         EXPECT_EQ(frame(), general) << backend;
     }

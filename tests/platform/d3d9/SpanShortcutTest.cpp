@@ -261,3 +261,52 @@ TEST_F(WideBlitTest, WholeTexelRowsMatchTheGeneralLoops)
         opaque->Release();
     }
 }
+
+// Rectangles of one flat colour, opaque and see-through, copied (no blending) and under the source
+// alpha blend, with no texture stage and with the colour times no texture, over the target's edges:
+// each filled along whole rows and the general loops chunk by chunk give the same bytes.
+TEST_F(WideBlitTest, FlatRectanglesMatchTheGeneralLoops)
+{
+    const DWORD T = D3DTA_TEXTURE, D = D3DTA_DIFFUSE;
+    const struct {
+        const char* name;
+        DWORD op, arg1, arg2;
+    } stages[] = {{"diffuse", D3DTOP_SELECTARG1, D, T}, {"modulated", D3DTOP_MODULATE, T, D}};
+    for (D3DFORMAT target : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8}) {
+        close();
+        open(1400, 40, target);
+        dev->SetTexture(0, nullptr);
+        const auto frame = [&] {
+            clear(0xFF405060u);
+            Rng r(97);
+            for (int i = 0; i < 24; ++i) {
+                const uint32_t colour = i % 3 == 0 ? r.next() : i % 3 == 1 ? r.next() | 0xFF000000u : 0xFFFFFFFFu;
+                const float w = float(i % 4 == 0 ? 1500 : 3 + r.below(700)), h = float(2 + r.below(30));
+                draw_quad(float(r.below(1300)) - 100, float(r.below(50)) - 10, w, h, colour);
+            }
+            return read().argb;
+        };
+        for (const auto& s : stages) {
+            for (DWORD stage : {DWORD(0), DWORD(1)}) {
+                dev->SetTextureStageState(0, stage ? D3DTSS_ALPHAOP : D3DTSS_COLOROP, s.op);
+                dev->SetTextureStageState(0, stage ? D3DTSS_ALPHAARG1 : D3DTSS_COLORARG1, s.arg1);
+                dev->SetTextureStageState(0, stage ? D3DTSS_ALPHAARG2 : D3DTSS_COLORARG2, s.arg2);
+            }
+            for (DWORD blend : {DWORD(0), DWORD(1)}) {
+                dev->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
+                dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+                dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+                for (const std::string& backend : d3d9::raster_backends()) {
+                    ASSERT_TRUE(d3d9::set_raster_backend(backend));
+                    d3d9::detail::set_span_shortcuts(false);
+                    const std::vector<uint32_t> general = frame();
+                    d3d9::detail::set_span_shortcuts(true);
+                    EXPECT_EQ(frame(), general) << s.name << " blend " << blend << " " << backend << " " << target;
+                    EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF405060u; }),
+                              10000)
+                        << s.name << " " << backend;
+                }
+            }
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "media/D3DDrawTarget.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "media/D3DInterface.h"
 #include "media/Graphics3D.h"
@@ -50,6 +51,9 @@ Image* map_texture(Image* image, Mapping& m)
     parent->mUsed = true;
     return parent;
 }
+
+// Whether a coordinate lies on a whole pixel (within the range where an int holds it).
+bool whole_pixel(float v) { return std::fabs(v) < 1e8f && v == std::floor(v); }
 
 } // namespace
 
@@ -148,6 +152,17 @@ void D3DDrawTarget::draw_blt_f(Image* image, float x, float y, const Rect& src_r
     }
     const Rect int_clip(static_cast<int>(clip.mX), static_cast<int>(clip.mY), static_cast<int>(clip.mWidth),
                         static_cast<int>(clip.mHeight));
+    if (whole_pixel(x) && whole_pixel(y)) {
+        // On whole pixels the clipped blit copies its texels: the visible part of the source is
+        // blitted where it shows, not resampled through the transformed path.
+        const Rect placed(static_cast<int>(x), static_cast<int>(y), src_rect.mWidth, src_rect.mHeight);
+        const Rect shown = placed.Intersection(int_clip);
+        if (shown.IsEmpty())
+            return;
+        const Rect part(src.mX + shown.mX - placed.mX, src.mY + shown.mY - placed.mY, shown.mWidth, shown.mHeight);
+        r->blt(source, static_cast<float>(shown.mX), static_cast<float>(shown.mY), part, color, draw_mode, g, true);
+        return;
+    }
     r->blt_clip_f(source, x, y, src, int_clip, color, draw_mode, g);
 }
 

@@ -3,8 +3,11 @@
 // - BM_MainMenuFrame: one frame of the menu: the screen system's update, then the menu's whole
 //   control tree (background, foreground, the five 3-D buttons, the player's button) drawn into the
 //   cleared screen and presented.
-// - BM_PlainMenuFrame, the peer: a plain toolkit control drawing the same pictures and the same
-//   button animations at the same places into the cleared screen and presenting it.
+// - BM_PlainMenuFrame, the peer: a plain toolkit control drawing the same pictures (those of the
+//   screen's shape, as the menu takes them) and the same button animations at the same places into
+//   the cleared screen and presenting it. Its counter differing_share is the share of the screen
+//   where the two pictures differ: what the menu draws and the peer does not (its texts, the
+//   custom button).
 // - BM_StartFromTheMenu: from the click on "start" to the first in-game frame of the hall drawn
 //   (the in-game screen, the loading effect, the game made, attached and entered, its resources
 //   loaded), the game let go again outside the timing.
@@ -19,6 +22,7 @@
 #include "titles/velmora/VLScreenSystem.h"
 
 #include "game/engine/actions/ActionLists.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/gui/base/GuiApp.h"
@@ -71,14 +75,16 @@ namespace popcap = tovak::popcap;
 constexpr int W = 1920, H = 1080;
 const std::string menu_path = "root/gui/main_menu";
 
-// The peer: the menu's pictures (background and foreground spots) and its buttons' normal
-// animations at the places the menu's data gives, drawn by one plain control.
+// The peer: the menu's pictures (background and foreground spots, of the screen's shape) and its
+// buttons' normal animations at the places the menu's data gives, moved by the menu panel's offset,
+// drawn by one plain control.
 class PlainMenu : public popcap::Control {
 public:
-    explicit PlainMenu(const std::shared_ptr<GameResources>& resources)
+    PlainMenu(const std::shared_ptr<GameResources>& resources, tovak::math::Point2<int> panel)
     {
         for (const char* node : {"/background", "/foreground"}) {
-            auto spots = std::make_shared<kr::MenuRenderable>(menu_path + node, resources);
+            auto spots = std::make_shared<kr::MenuRenderable>(
+                kr::wide_screen_key(menu_path + node, popcap::common_property_manager_id), resources);
             spots->attach();
             pictures_.push_back(spots);
         }
@@ -87,7 +93,7 @@ public:
             auto player = std::make_shared<popcap::a3d::AnimationRender>();
             player->set_animation(resources->animation(holder.value("animation_normal", "")));
             const tovak::math::Point2<int> at = holder.position_value("position", tovak::math::Point2<int>(0, 0));
-            player->set_position(static_cast<float>(at.x()), static_cast<float>(at.y()));
+            player->set_position(static_cast<float>(at.x() + panel.x()), static_cast<float>(at.y() + panel.y()));
             buttons_.push_back(player);
         }
     }
@@ -233,8 +239,8 @@ struct Bench {
     bool ok = false;
 };
 
-// The share of the screen's pixels a draw leaves other than black.
-double drawn_share(Bench& b, popcap::Control& root)
+// A control tree drawn into a cleared picture of the screen's size; empty when it cannot be read.
+std::vector<uint32_t> picture_of(Bench& b, popcap::Control& root)
 {
     auto target = std::make_shared<Sexy::RTImage>(b.renderer.get());
     target->set_size(W, H);
@@ -247,11 +253,39 @@ double drawn_share(Bench& b, popcap::Control& root)
     }
     const uint32_t* bits = target->get_bits();
     if (!bits)
-        return 0;
+        return {};
+    return std::vector<uint32_t>(bits, bits + size_t(W) * H);
+}
+
+// The share of the screen's pixels a draw leaves other than black.
+double drawn_share(Bench& b, popcap::Control& root)
+{
     size_t drawn = 0;
-    for (size_t i = 0; i < size_t(W) * H; ++i)
-        drawn += (bits[i] & 0xFFFFFFu) != 0;
+    for (uint32_t px : picture_of(b, root))
+        drawn += (px & 0xFFFFFFu) != 0;
     return double(drawn) / (double(W) * H);
+}
+
+// The share of the screen's pixels where two draws differ (1 when either cannot be read).
+double differing_share(Bench& b, popcap::Control& one, popcap::Control& other)
+{
+    const std::vector<uint32_t> a = picture_of(b, one), c = picture_of(b, other);
+    if (a.empty() || a.size() != c.size())
+        return 1;
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        differ += (a[i] & 0xFFFFFFu) != (c[i] & 0xFFFFFFu);
+    return double(differ) / double(a.size());
+}
+
+// Where the menu's button panel lies: the start button's place on the screen less the place its
+// data gives.
+tovak::math::Point2<int> panel_offset(Bench& b)
+{
+    popcap::PopCapPropertyHolder holder(menu_path + "/start", popcap::common_property_manager_id);
+    const tovak::math::Point2<int> at = holder.position_value("position", tovak::math::Point2<int>(0, 0));
+    const tovak::math::Point2<int> shown = b.menu->start_button().control->absolute_position();
+    return tovak::math::Point2<int>(shown.x() - at.x(), shown.y() - at.y());
 }
 
 void BM_MainMenuFrame(benchmark::State& state)
@@ -279,13 +313,14 @@ void BM_PlainMenuFrame(benchmark::State& state)
         state.SkipWithError("no device, no demo packages or no menu");
         return;
     }
-    PlainMenu plain(b.resources);
+    PlainMenu plain(b.resources, panel_offset(b));
     plain.set_dimensions(tovak::math::Dimensions2<int>(W, H));
     if (!plain.complete()) {
         state.SkipWithError("the peer lacks a picture or an animation");
         return;
     }
     state.counters["drawn_share"] = drawn_share(b, plain);
+    state.counters["differing_share"] = differing_share(b, b.menu->control(), plain);
     for (auto _ : state) {
         plain.update(0.125f);
         b.draw(plain);

@@ -212,6 +212,24 @@ TargetView Surface_Impl_::target()
     return t;
 }
 
+bool Surface_Impl_::alpha_all_opaque()
+{
+    if (locked_ || (desc_.Usage & D3DUSAGE_RENDERTARGET) || desc_.Format != D3DFMT_A8R8G8B8 || !bits_)
+        return false;
+    if (opaque_version_ != version_) {
+        opaque_version_ = version_;
+        opaque_ = true;
+        for (UINT y = 0; y < desc_.Height && opaque_; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(bits_.get() + size_t(y) * size_t(pitch_));
+            uint32_t all = 0xFF000000u;
+            for (UINT x = 0; x < desc_.Width; ++x)
+                all &= row[x];
+            opaque_ = (all >> 24) == 0xFFu;
+        }
+    }
+    return opaque_;
+}
+
 TexLevelView Surface_Impl_::view(const uint32_t* palette, uint64_t palette_key)
 {
     TexLevelView v{};
@@ -226,6 +244,7 @@ TexLevelView Surface_Impl_::view(const uint32_t* palette, uint64_t palette_key)
     case D3DFMT_X1R5G5B5:
     case D3DFMT_X4R4G4B4:
     case D3DFMT_R3G3B2: v.opaque = true; break;
+    case D3DFMT_A8R8G8B8: v.opaque = alpha_all_opaque(); break;
     default: break;
     }
     uint32_t orm = 0;

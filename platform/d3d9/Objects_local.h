@@ -114,6 +114,9 @@ public:
     TargetView target();
     // The pixels as 0xAARRGGBB texels, decoded into a cache when stored in another format.
     TexLevelView view(const uint32_t* palette, uint64_t palette_key);
+    // Whether every A8R8G8B8 pixel's alpha reads 255, worked out once a change of the pixels; false
+    // for render targets (their pixels change with each draw) and while locked.
+    bool alpha_all_opaque();
 
 private:
     Texture_Impl_* container_;
@@ -127,6 +130,8 @@ private:
     uint64_t version_ = 0;
     std::vector<uint32_t> cache_;
     uint64_t cache_version_ = ~0ull, cache_key_ = ~0ull;
+    uint64_t opaque_version_ = ~0ull;
+    bool opaque_ = false;
 };
 
 class Texture_Impl_ final : public IDirect3DTexture9, public RefCounted, public ResourceBase {

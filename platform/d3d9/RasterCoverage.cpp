@@ -484,6 +484,19 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
         }
         return true;
     }
+    if (shortcuts_ && target_direct_ && !alpha_test_ && !p.gouraud && cur_blend_ == BlendKind::Replace &&
+        (combine_ == Combine::PassDiffuse || (combine_ == Combine::TextureModDiffuse && !p.st[0].level))) {
+        // An opaque flat colour (or one written without blending): each row filled with it in one
+        // pass over the target, the value run would copy (the colour, times white without a texture).
+        uint32_t colour = p.flat_diffuse;
+        if (combine_ == Combine::TextureModDiffuse)
+            k_.modulate_const(&colour, white_span(), 1, p.flat_diffuse);
+        colour |= store_or_;
+        for (int64_t yy = py0; yy < py1; ++yy)
+            std::fill_n(reinterpret_cast<uint32_t*>(tg_.bits + size_t(yy) * size_t(tg_.pitch) + size_t(x) * 4), width,
+                        colour);
+        return true;
+    }
     if (shortcuts_ && target_direct_ && !alpha_test_ && !p.gouraud && cur_blend_ == BlendKind::SrcAlpha &&
         (combine_ == Combine::PassDiffuse ||
          (combine_ == Combine::TextureModDiffuse && !p.st[0].level && p.flat_diffuse != 0xFFFFFFFFu))) {

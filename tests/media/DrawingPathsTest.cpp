@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "RendererFixture.h"
 #include "d3d/ImageTextures.h"
@@ -61,6 +62,76 @@ TEST_F(RendererTest, BlitOverFourPiecesCopiesTheImageExactly)
                 ADD_FAILURE() << x << "," << y << ": " << std::hex << frame[size_t(y + 20) * w + x + 10]
                               << " != " << pattern(x, y);
     EXPECT_EQ(wrong, 0);
+}
+
+// Texels whose neighbours differ in every channel, so that any resampling shows.
+uint32_t noise(int x, int y)
+{
+    uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return 0xFF000000u | (h & 0xFFFFFFu);
+}
+
+// A clipped blit on whole pixels copies the texels of its visible part, as an unclipped one does:
+// cut by the screen's edges, by a clip inside the screen, across texture pieces, translated.
+TEST_F(RendererTest, ClippedWholePixelBlitsCopyTheirTexels)
+{
+    struct Case {
+        const char* name;
+        int w, h;
+        float x, y;
+        Rect clip; // empty: the whole screen
+        bool pieces;
+        int tx, ty;
+        int screen_w = 320, screen_h = 240;
+    };
+    const Case cases[] = {
+        {"wider than the screen at x -43", 400, 120, -43, 30, Rect(), false, 0, 0},
+        {"a backdrop at x -43 in a layer's clip", 1366, 768, -43, 0, Rect(0, 0, 1280, 768), false, 0, 0, 1920, 1080},
+        {"an odd picture off the left", 333, 217, -43, 11, Rect(), false, 0, 0},
+        {"inside a clip", 200, 150, 20, 20, Rect(50, 40, 100, 80), false, 0, 0},
+        {"over four pieces, off the top left", 100, 90, -10, -5, Rect(), true, 0, 0},
+        {"translated, off the bottom right", 90, 70, 250, 190, Rect(0, 0, 300, 230), false, 7, 3},
+        {"unclipped", 60, 50, 100, 100, Rect(), false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3DInterface& r = open(c.screen_w, c.screen_h);
+        if (c.pieces)
+            small_pieces();
+        auto image = rendertest::make_image(c.w, c.h, noise);
+        image->mTextureFlags = Sexy::texture_prefer_8888;
+        int w = 0, h = 0;
+        const std::vector<uint32_t> before = rendertest::back_buffer(r, w, h);
+        {
+            Graphics3D g(r.screen_image());
+            g.Translate(c.tx, c.ty);
+            if (!c.clip.IsEmpty())
+                g.SetClipRect(c.clip);
+            g.DrawImageF(image.get(), c.x, c.y);
+        }
+        const std::vector<uint32_t> frame = rendertest::back_buffer(r, w, h);
+        ASSERT_EQ(frame.size(), before.size());
+        // A clip is given in the translated graphics' coordinates.
+        const Rect clip =
+            c.clip.IsEmpty() ? Rect(0, 0, w, h) : c.clip.Offset(c.tx, c.ty).Intersection(Rect(0, 0, w, h));
+        const int left = int(c.x) + c.tx, top = int(c.y) + c.ty;
+        const Rect shown = Rect(left, top, c.w, c.h).Intersection(clip);
+        ASSERT_FALSE(shown.IsEmpty());
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool in =
+                    x >= shown.mX && x < shown.mX + shown.mWidth && y >= shown.mY && y < shown.mY + shown.mHeight;
+                const uint32_t want = in ? noise(x - left, y - top) : before[size_t(y) * w + x];
+                if (frame[size_t(y) * w + x] != want && ++wrong < 4)
+                    ADD_FAILURE() << x << "," << y << ": " << std::hex << frame[size_t(y) * w + x] << " != " << want;
+            }
+        EXPECT_EQ(wrong, 0);
+        renderer.reset();
+    }
 }
 
 TEST_F(RendererTest, RotatedQuadIsClippedAsAFanOnlyWhenItLeavesTheClip)

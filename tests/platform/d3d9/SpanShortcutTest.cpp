@@ -323,3 +323,120 @@ TEST_F(WideBlitTest, WholeTexelRowsMatchTheGeneralLoops)
         opaque->Release();
     }
 }
+
+// Rectangles of one flat colour, opaque and see-through, copied (no blending) and under the source
+// alpha blend, with no texture stage and with the colour times no texture, over the target's edges:
+// each filled along whole rows and the general loops chunk by chunk give the same bytes.
+TEST_F(WideBlitTest, FlatRectanglesMatchTheGeneralLoops)
+{
+    const DWORD T = D3DTA_TEXTURE, D = D3DTA_DIFFUSE;
+    const struct {
+        const char* name;
+        DWORD op, arg1, arg2;
+    } stages[] = {{"diffuse", D3DTOP_SELECTARG1, D, T}, {"modulated", D3DTOP_MODULATE, T, D}};
+    for (D3DFORMAT target : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8}) {
+        close();
+        open(1400, 40, target);
+        dev->SetTexture(0, nullptr);
+        const auto frame = [&] {
+            clear(0xFF405060u);
+            Rng r(97);
+            for (int i = 0; i < 24; ++i) {
+                const uint32_t colour = i % 3 == 0 ? r.next() : i % 3 == 1 ? r.next() | 0xFF000000u : 0xFFFFFFFFu;
+                const float w = float(i % 4 == 0 ? 1500 : 3 + r.below(700)), h = float(2 + r.below(30));
+                draw_quad(float(r.below(1300)) - 100, float(r.below(50)) - 10, w, h, colour);
+            }
+            return read().argb;
+        };
+        for (const auto& s : stages) {
+            for (DWORD stage : {DWORD(0), DWORD(1)}) {
+                dev->SetTextureStageState(0, stage ? D3DTSS_ALPHAOP : D3DTSS_COLOROP, s.op);
+                dev->SetTextureStageState(0, stage ? D3DTSS_ALPHAARG1 : D3DTSS_COLORARG1, s.arg1);
+                dev->SetTextureStageState(0, stage ? D3DTSS_ALPHAARG2 : D3DTSS_COLORARG2, s.arg2);
+            }
+            for (DWORD blend : {DWORD(0), DWORD(1)}) {
+                dev->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
+                dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+                dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+                for (const std::string& backend : d3d9::raster_backends()) {
+                    ASSERT_TRUE(d3d9::set_raster_backend(backend));
+                    d3d9::detail::set_span_shortcuts(false);
+                    const std::vector<uint32_t> general = frame();
+                    d3d9::detail::set_span_shortcuts(true);
+                    EXPECT_EQ(frame(), general) << s.name << " blend " << blend << " " << backend << " " << target;
+                    EXPECT_GT(
+                        std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF405060u; }),
+                        10000)
+                        << s.name << " " << backend;
+                }
+            }
+        }
+    }
+}
+
+// A texture with alpha whose every texel is opaque draws as the same texels do beside one texel that
+// is not (in a row no draw samples): copied where the blend would give the texel itself, blitted,
+// scaled, turned and tinted, point-sampled and filtered, onto targets with alpha and without.
+TEST_F(WideBlitTest, OpaqueTexturesWithAlphaDrawAsTheirBlendsDo)
+{
+    constexpr int32_t tw = 300, th = 32, rows = th - 2; // the last row is never sampled
+    Rng rng(101);
+    std::vector<uint32_t> px(size_t(tw) * th);
+    for (uint32_t& p : px)
+        p = rng.next() | 0xFF000000u;
+    std::vector<uint32_t> marked = px;
+    marked.back() = 0x80FFFFFFu;
+    const struct {
+        const char* name;
+        DWORD src, dst;
+    } blends[] = {{"src alpha", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                  {"premultiplied", D3DBLEND_ONE, D3DBLEND_INVSRCALPHA}};
+    for (D3DFORMAT target : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8}) {
+        close();
+        open(1400, 40, target);
+        IDirect3DTexture9* opaque = texture(tw, th, px);
+        IDirect3DTexture9* not_opaque = texture(tw, th, marked);
+        const auto frame = [&](IDirect3DTexture9* t) {
+            dev->SetTexture(0, t);
+            dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+            dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+            clear(0x80405060u);
+            Rng r(103);
+            for (int i = 0; i < 30; ++i) {
+                const DWORD filter = i % 3 == 2 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+                dev->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+                dev->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+                const uint32_t colour = i % 4 == 3 ? 0xFFC08040u : i % 4 == 2 ? 0x80FFFFFFu : 0xFFFFFFFFu;
+                const int32_t w = int32_t(5 + r.below(tw - 5)), h = int32_t(3 + r.below(rows - 3));
+                const float x = float(r.below(1300)) - 100, y = float(r.below(40)) - 10;
+                const float scale = i % 5 == 1 ? 1.7f : i % 5 == 2 ? 0.6f : 1.0f;
+                TlVertex v[4];
+                quad(v, x, y, float(w) * scale, float(h) * scale, colour, 0, 0, float(w) / tw, float(h) / th);
+                if (i % 5 == 4)
+                    for (TlVertex& c : v) { // turned a little about its first corner
+                        const float dx = c.x - v[0].x, dy = c.y - v[0].y;
+                        c.x = v[0].x + dx * 0.96f - dy * 0.28f;
+                        c.y = v[0].y + dx * 0.28f + dy * 0.96f;
+                    }
+                EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
+            }
+            return read().argb;
+        };
+        for (const auto& b : blends) {
+            dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+            dev->SetRenderState(D3DRS_SRCBLEND, b.src);
+            dev->SetRenderState(D3DRS_DESTBLEND, b.dst);
+            for (const std::string& backend : d3d9::raster_backends()) {
+                ASSERT_TRUE(d3d9::set_raster_backend(backend));
+                const std::vector<uint32_t> blended = frame(not_opaque);
+                EXPECT_EQ(frame(opaque), blended) << b.name << " " << backend << " " << target;
+                EXPECT_GT(std::count_if(blended.begin(), blended.end(),
+                                        [](uint32_t p) { return (p & 0xFFFFFFu) != 0x405060u; }),
+                          20000)
+                    << b.name << " " << backend;
+            }
+        }
+        opaque->Release();
+        not_opaque->Release();
+    }
+}

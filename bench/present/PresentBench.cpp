@@ -7,9 +7,11 @@
 // repetitions so that they alternate on a loaded machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "BenchRandom.h"
@@ -22,11 +24,25 @@ using d3d9::detail::RasterKernels;
 
 constexpr int32_t w = 1280, h = 768, dw = 1800, dh = 1080;
 
+// The device's surfaces start on a cache line; so does the benchmark's back buffer.
+template <class T>
+struct LineAligned {
+    using value_type = T;
+    LineAligned() = default;
+    template <class U>
+    LineAligned(const LineAligned<U>&)
+    {}
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
+    void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t(64)); }
+    bool operator==(const LineAligned&) const { return true; }
+};
+
 struct Frame {
-    std::vector<uint32_t> src, out, scratch;
+    std::vector<uint32_t> src, scratch;
+    std::vector<uint32_t, LineAligned<uint32_t>> out;
     int32_t du = int32_t((int64_t(w) << 16) / dw), dv = int32_t((int64_t(h) << 16) / dh);
 
-    Frame() : src(size_t(w) * h), out(size_t(dw) * dh), scratch(size_t(d3d9::detail::stretch_scratch(dw)))
+    Frame() : src(size_t(w) * h), scratch(size_t(d3d9::detail::stretch_scratch(dw))), out(size_t(dw) * dh)
     {
         benchsupport::Rng rng;
         for (uint32_t& p : src)
@@ -44,14 +60,14 @@ Frame& frame()
     static Frame f = [] {
         Frame a;
         a.stretch(d3d9::detail::plain_raster_kernels());
-        const std::vector<uint32_t> plain = a.out;
+        const std::vector<uint32_t> plain(a.out.begin(), a.out.end());
         a.stretch(d3d9::detail::raster_kernels());
-        if (a.out != plain) {
+        if (!std::equal(plain.begin(), plain.end(), a.out.begin())) {
             std::fprintf(stderr, "the %s stretch differs from the plain one\n", d3d9::detail::raster_kernels().name);
             std::abort();
         }
         a.present();
-        if (a.out != plain) {
+        if (!std::equal(plain.begin(), plain.end(), a.out.begin())) {
             std::fprintf(stderr, "the present differs from the plain stretch\n");
             std::abort();
         }

@@ -89,7 +89,8 @@ inline __m256i mix_block(__m256i c0, __m256i c1, __m256i w_lo, __m256i w_hi)
 }
 
 // Source rows[0..count) mixed into out + i * stride, block after block so that a block's plan
-// stays in registers for all the rows.
+// stays in registers for all the rows; Masked: the mask or-ed into the texels first.
+template <bool Masked>
 void mix_rows(__m256i* out, size_t stride, const uint32_t* const* rows, int32_t count, const Plan& plan, __m256i mask)
 {
     const __m256i bias = _mm256_set1_epi8(char(0x80));
@@ -102,15 +103,18 @@ void mix_rows(__m256i* out, size_t stride, const uint32_t* const* rows, int32_t 
         if (at >= 0)
             for (int32_t i = 0; i < count; ++i, o += stride) {
                 const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[i] + at));
-                const __m256i window = _mm256_xor_si256(_mm256_or_si256(texels, mask), bias);
+                const __m256i window = _mm256_xor_si256(Masked ? _mm256_or_si256(texels, mask) : texels, bias);
                 *o = mix_block(_mm256_permutevar8x32_epi32(window, left), _mm256_permutevar8x32_epi32(window, right),
                                w_lo, w_hi);
             }
         else
             for (int32_t i = 0; i < count; ++i, o += stride) {
                 const int* row = reinterpret_cast<const int*>(rows[i]);
-                const __m256i c0 = _mm256_or_si256(_mm256_i32gather_epi32(row, left, 4), mask);
-                const __m256i c1 = _mm256_or_si256(_mm256_i32gather_epi32(row, right, 4), mask);
+                __m256i c0 = _mm256_i32gather_epi32(row, left, 4), c1 = _mm256_i32gather_epi32(row, right, 4);
+                if (Masked) {
+                    c0 = _mm256_or_si256(c0, mask);
+                    c1 = _mm256_or_si256(c1, mask);
+                }
                 *o = mix_block(_mm256_xor_si256(c0, bias), _mm256_xor_si256(c1, bias), w_lo, w_hi);
             }
     }
@@ -135,23 +139,41 @@ inline void store_row(uint32_t* out, int32_t n, bool stream, Block8 block)
             block(whole));
 }
 
-// n pixels of a destination row: the lerp of two mixed rows by f (f > 0), or the first one alone.
-void lerp_row(uint32_t* out, const __m256i* a, const __m256i* b, uint32_t f, int32_t n, bool stream)
+// n pixels of a destination row: the lerp of two mixed rows by f (f > 0), or the first one alone,
+// with `after` or-ed in (a mask of whole bytes gives the same bytes or-ed into the texels or into
+// the lerps of them, since a lerp of 255 and 255 is 255).
+void lerp_row(uint32_t* out, const __m256i* a, const __m256i* b, uint32_t f, int32_t n, bool stream, __m256i after)
 {
     const __m256i bias = _mm256_set1_epi8(char(0x80));
     if (!b) {
-        store_row(out, n, stream, [a, bias](int32_t i) { return _mm256_xor_si256(a[i], bias); });
+        store_row(out, n, stream,
+                  [a, bias, after](int32_t i) { return _mm256_or_si256(_mm256_xor_si256(a[i], bias), after); });
         return;
     }
     const __m256i w = _mm256_set1_epi16(int16_t((256 - f) | f << 8));
     const __m256i half = _mm256_set1_epi16(128);
-    store_row(out, n, stream, [a, b, w, half, bias](int32_t i) {
+    store_row(out, n, stream, [a, b, w, half, bias, after](int32_t i) {
         const __m256i x = a[i], y = b[i];
         const __m256i lo = _mm256_maddubs_epi16(w, _mm256_unpacklo_epi8(x, y));
         const __m256i hi = _mm256_maddubs_epi16(w, _mm256_unpackhi_epi8(x, y));
-        return _mm256_xor_si256(_mm256_packs_epi16(_mm256_mulhrs_epi16(lo, half), _mm256_mulhrs_epi16(hi, half)), bias);
+        const __m256i mixed = _mm256_packs_epi16(_mm256_mulhrs_epi16(lo, half), _mm256_mulhrs_epi16(hi, half));
+        return _mm256_or_si256(_mm256_xor_si256(mixed, bias), after);
     });
 }
+
+// Whether each byte of m is 0 or 255.
+bool whole_bytes(uint32_t m)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (((m >> shift) & 255) != 0 && ((m >> shift) & 255) != 255)
+            return false;
+    return true;
+}
+
+// Eight mixed pixels, kept in a vector.
+struct Mixed {
+    __m256i pixels;
+};
 
 // Source rows mixed per band (two bands: the rows the next destination rows need, and the last
 // one before them, which a destination row may still lerp with).
@@ -168,13 +190,15 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
     if (w < 8 || dw < 1 || dh < 1)
         return false;
     thread_local Plan plan;
-    thread_local std::vector<__m256i> mixed;
+    thread_local std::vector<Mixed> storage;
     plan_blocks(plan, w, du, dw);
     const int32_t blocks = int32_t(plan.blocks.size());
-    mixed.resize(size_t(2 * band) * size_t(blocks));
+    storage.resize(size_t(2 * band) * size_t(blocks));
+    __m256i* const mixed = &storage.data()->pixels;
     // The source rows each band holds, in rising order; top is the last one mixed.
     int32_t held[2][band], count[2] = {0, 0}, filling = 1, top = -1;
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    const bool after = whole_bytes(m);
     const bool stream = int64_t(dw) * dh >= stream_pixels;
     auto rows_of = [dv, h](int32_t y, int32_t& y0, int32_t& y1, uint32_t& fy) {
         const int32_t t = dv / 2 + dv * y - 32768;
@@ -189,7 +213,7 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
         for (int32_t s = 0; s < 2; ++s)
             for (int32_t i = 0; i < count[s]; ++i)
                 if (held[s][i] == r)
-                    return mixed.data() + size_t(s * band + i) * size_t(blocks);
+                    return mixed + size_t(s * band + i) * size_t(blocks);
         return static_cast<__m256i*>(nullptr);
     };
     for (int32_t y = 0; y < dh; ++y) {
@@ -214,9 +238,14 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
                     }
             }
             count[filling] = n;
-            mix_rows(mixed.data() + size_t(filling * band) * size_t(blocks), size_t(blocks), rows, n, plan, mask);
+            __m256i* into = mixed + size_t(filling * band) * size_t(blocks);
+            if (after)
+                mix_rows<false>(into, size_t(blocks), rows, n, plan, mask);
+            else
+                mix_rows<true>(into, size_t(blocks), rows, n, plan, mask);
         }
-        lerp_row(out + size_t(y) * size_t(out_pitch), find(y0), y1 < 0 ? nullptr : find(y1), fy, dw, stream);
+        lerp_row(out + size_t(y) * size_t(out_pitch), find(y0), y1 < 0 ? nullptr : find(y1), fy, dw, stream,
+                 after ? mask : _mm256_setzero_si256());
     }
     if (stream)
         _mm_sfence();

@@ -1,7 +1,8 @@
 // The present of the play screen: its 1280x768 pixels stretched linearly onto a 1800x1080 back
 // buffer as StretchRect does it (the present's own kernel beside the AVX2 kernels), beside the
-// kernel table's stretch_linear, a memcpy of the presented frame (1800x1080x4 bytes) and the least
-// pass over those pixels (each source row read once, each destination row written once). Before
+// kernel table's stretch_linear, a memcpy of the presented frame (1800x1080x4 bytes), the least
+// pass over those pixels (each source row read once, each destination row written once) and the
+// frame's bytes streamed past the caches (the present's own stores). Before
 // timing, the present and the chosen kernels' stretch are checked against the plain loops byte for
 // byte. Run with --benchmark_enable_random_interleaving=true and
 // repetitions so that they alternate on a loaded machine.
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include <emmintrin.h>
 
 #include "BenchRandom.h"
 #include "d3d9/Present_local.h"
@@ -136,6 +139,24 @@ void BM_LeastPass(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
 }
 BENCHMARK(BM_LeastPass)->Unit(benchmark::kMicrosecond);
+
+// The destination written once past the caches, as the present writes large frames: the least
+// its stores cost, whatever it computes.
+void BM_StreamFrame(benchmark::State& state)
+{
+    Frame& f = frame();
+    const __m128i v = _mm_set1_epi32(0x10203040);
+    for (auto _ : state) {
+        auto* d = reinterpret_cast<__m128i*>(f.out.data());
+        for (size_t i = 0; i < f.out.size() / 4; ++i)
+            _mm_stream_si128(d + i, v);
+        _mm_sfence();
+        benchmark::DoNotOptimize(f.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
+}
+BENCHMARK(BM_StreamFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 namespace {

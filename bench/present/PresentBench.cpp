@@ -1,16 +1,21 @@
 // The present of the play screen: its 1280x768 pixels stretched linearly onto a 1800x1080 back
 // buffer as StretchRect does it (the present's own kernel beside the AVX2 kernels), beside the
-// kernel table's stretch_linear, a memcpy of the presented frame (1800x1080x4 bytes) and the least
-// pass over those pixels (each source row read once, each destination row written once). Before
+// kernel table's stretch_linear, a memcpy of the presented frame (1800x1080x4 bytes), the least
+// pass over those pixels (each source row read once, each destination row written once) and the
+// frame's bytes streamed past the caches (the present's own stores). Before
 // timing, the present and the chosen kernels' stretch are checked against the plain loops byte for
 // byte. Run with --benchmark_enable_random_interleaving=true and
 // repetitions so that they alternate on a loaded machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
+
+#include <emmintrin.h>
 
 #include "BenchRandom.h"
 #include "d3d9/Present_local.h"
@@ -22,11 +27,25 @@ using d3d9::detail::RasterKernels;
 
 constexpr int32_t w = 1280, h = 768, dw = 1800, dh = 1080;
 
+// The device's surfaces start on a cache line; so does the benchmark's back buffer.
+template <class T>
+struct LineAligned {
+    using value_type = T;
+    LineAligned() = default;
+    template <class U>
+    LineAligned(const LineAligned<U>&)
+    {}
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
+    void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t(64)); }
+    bool operator==(const LineAligned&) const { return true; }
+};
+
 struct Frame {
-    std::vector<uint32_t> src, out, scratch;
+    std::vector<uint32_t> src, scratch;
+    std::vector<uint32_t, LineAligned<uint32_t>> out;
     int32_t du = int32_t((int64_t(w) << 16) / dw), dv = int32_t((int64_t(h) << 16) / dh);
 
-    Frame() : src(size_t(w) * h), out(size_t(dw) * dh), scratch(size_t(d3d9::detail::stretch_scratch(dw)))
+    Frame() : src(size_t(w) * h), scratch(size_t(d3d9::detail::stretch_scratch(dw))), out(size_t(dw) * dh)
     {
         benchsupport::Rng rng;
         for (uint32_t& p : src)
@@ -44,14 +63,14 @@ Frame& frame()
     static Frame f = [] {
         Frame a;
         a.stretch(d3d9::detail::plain_raster_kernels());
-        const std::vector<uint32_t> plain = a.out;
+        const std::vector<uint32_t> plain(a.out.begin(), a.out.end());
         a.stretch(d3d9::detail::raster_kernels());
-        if (a.out != plain) {
+        if (!std::equal(plain.begin(), plain.end(), a.out.begin())) {
             std::fprintf(stderr, "the %s stretch differs from the plain one\n", d3d9::detail::raster_kernels().name);
             std::abort();
         }
         a.present();
-        if (a.out != plain) {
+        if (!std::equal(plain.begin(), plain.end(), a.out.begin())) {
             std::fprintf(stderr, "the present differs from the plain stretch\n");
             std::abort();
         }
@@ -120,6 +139,24 @@ void BM_LeastPass(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
 }
 BENCHMARK(BM_LeastPass)->Unit(benchmark::kMicrosecond);
+
+// The destination written once past the caches, as the present writes large frames: the least
+// its stores cost, whatever it computes.
+void BM_StreamFrame(benchmark::State& state)
+{
+    Frame& f = frame();
+    const __m128i v = _mm_set1_epi32(0x10203040);
+    for (auto _ : state) {
+        auto* d = reinterpret_cast<__m128i*>(f.out.data());
+        for (size_t i = 0; i < f.out.size() / 4; ++i)
+            _mm_stream_si128(d + i, v);
+        _mm_sfence();
+        benchmark::DoNotOptimize(f.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
+}
+BENCHMARK(BM_StreamFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 namespace {

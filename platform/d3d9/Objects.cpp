@@ -48,11 +48,13 @@ ResourceBase::~ResourceBase()
 
 namespace {
 
-// Blocks of at least a megabyte, up to four of them, wait for a surface of their size.
+// Blocks of at least a megabyte, up to four of them, wait for a surface of their size. Blocks
+// start on a cache line, so that rows whose pitch is a multiple of 32 bytes can be streamed.
 class BitsPool {
 public:
     static constexpr size_t min_size = size_t(1) << 20;
     static constexpr size_t max_kept = 4;
+    static constexpr size_t alignment = 64;
 
     uint8_t* take(size_t size)
     {
@@ -67,7 +69,7 @@ public:
                 }
         }
         if (!p)
-            p = static_cast<uint8_t*>(std::malloc(size));
+            p = static_cast<uint8_t*>(std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment));
         if (p)
             std::memset(p, 0, size); // a new surface reads as transparent black
         return p;

@@ -1,9 +1,11 @@
-// The present's AVX2 kernel: each source row mixed once into 16-bit channels (the row mix's
-// bytes, kept unpacked), two mixed rows lerped into each destination row eight pixels at a time.
-// The plain formulas exactly: lerp(a, b, f) = (a (256 - f) + b f + 128) >> 8 = a + ((b - a) f + 128) >> 8,
-// the latter a multiply-high with rounding of b - a by f << 7. The channels of eight pixels are
-// kept as two registers of words, red and blue (pixel & 0x00FF00FF) and alpha and green
-// ((pixel >> 8) & 0x00FF00FF), so that they need no unpacking and pack back with a shift and an or.
+// The present's AVX2 kernel: source rows mixed a band at a time into rows of bytes, two mixed rows
+// lerped into each destination row eight pixels at a time. The plain formulas exactly, on each
+// channel: lerp(a, b, f) = (a (256 - f) + b f + 128) >> 8 for the row mix (f the column's weight)
+// and again for the lerp of two mixed rows (f the row's weight). Both are one multiply-add of
+// byte pairs: with the channels less 128 (signed bytes) and the weights 256 - f and f (unsigned
+// bytes), the sum is a (256 - f) + b f - 32768, which a signed word holds exactly; adding 128 and
+// shifting by 8 (a rounding multiply-high by 128) gives the channel less 128 again. A weight of 0
+// (256 - f = 256) reads the same texel twice with the weights 128 and 128.
 #include "d3d9/Present_local.h"
 
 #if defined(__AVX2__)
@@ -17,17 +19,16 @@ namespace d3d9::detail {
 namespace {
 
 // How one block of eight destination columns reads a source row: the window of eight texels at
-// `at` and, for each column, the places in it of its left texel (bits 0-2) and its right one
-// (bits 8-10), the row mix's clamped indices; or, where the columns spread wider (`at` negative),
-// their indices gathered. The weight f << 7 of each column in both words of its lane.
+// `at` and, for each column, the places in it of its left and right texel; or, where the columns
+// spread wider (`at` negative), their indices gathered. The weights (256 - f, f) of each channel
+// in the order the byte unpacks leave the columns in: 0, 1, 4, 5 (lo) and 2, 3, 6, 7 (hi).
 struct Block {
-    __m256i places, weights;
+    __m256i left, right, w_lo, w_hi;
 };
 
 struct Plan {
     std::vector<Block> blocks;
     std::vector<int32_t> at;
-    std::vector<Block> gathered; // per block: the left indices in places, the right ones in weights
 };
 
 // The blocks of u = du / 2 + i du over dw columns (lanes past the end repeat the last column), the
@@ -37,109 +38,149 @@ void plan_blocks(Plan& plan, int32_t w, int32_t du, int32_t dw)
     const int32_t blocks = (dw + 7) / 8;
     plan.blocks.resize(size_t(blocks));
     plan.at.resize(size_t(blocks));
-    plan.gathered.resize(size_t(blocks));
     const int32_t u0 = du / 2;
     for (int32_t b = 0; b < blocks; ++b) {
-        alignas(32) int32_t left[8], right[8], places[8], weights[8];
+        alignas(32) int32_t left[8], right[8];
+        alignas(32) uint8_t w_lo[32], w_hi[32];
+        uint8_t g[8], f[8];
         for (int32_t j = 0; j < 8; ++j) {
             const int32_t k = std::min(8 * b + j, dw - 1);
             const int32_t t = int32_t(int64_t(u0) + int64_t(k) * du) - 32768;
             const int32_t x0 = t >> 16;
             left[j] = std::clamp(x0, 0, w - 1);
             right[j] = std::clamp(x0 + 1, 0, w - 1);
-            const uint32_t f7 = (uint32_t(t >> 8) & 255) << 7;
-            weights[j] = int32_t(f7 | f7 << 16);
+            const uint32_t fx = uint32_t(t >> 8) & 255;
+            g[j] = fx ? uint8_t(256 - fx) : 128;
+            f[j] = fx ? uint8_t(fx) : 128;
+            if (!fx)
+                right[j] = left[j];
         }
+        constexpr int lo_columns[4] = {0, 1, 4, 5}, hi_columns[4] = {2, 3, 6, 7};
+        for (int q = 0; q < 4; ++q)
+            for (int c = 0; c < 4; ++c) {
+                w_lo[8 * q + 2 * c] = g[lo_columns[q]];
+                w_lo[8 * q + 2 * c + 1] = f[lo_columns[q]];
+                w_hi[8 * q + 2 * c] = g[hi_columns[q]];
+                w_hi[8 * q + 2 * c + 1] = f[hi_columns[q]];
+            }
         const int32_t lo = *std::min_element(left, left + 8), hi = *std::max_element(right, right + 8);
-        int32_t at = -1;
-        if (hi - lo <= 7)
-            at = std::min(lo, w - 8);
-        for (int32_t j = 0; j < 8; ++j)
-            places[j] = at < 0 ? 0 : (left[j] - at) | (right[j] - at) << 8;
+        const int32_t at = hi - lo <= 7 ? std::min(lo, w - 8) : -1;
+        if (at >= 0)
+            for (int32_t j = 0; j < 8; ++j) {
+                left[j] -= at;
+                right[j] -= at;
+            }
         plan.at[size_t(b)] = at;
-        plan.blocks[size_t(b)].places = _mm256_load_si256(reinterpret_cast<const __m256i*>(places));
-        plan.blocks[size_t(b)].weights = _mm256_load_si256(reinterpret_cast<const __m256i*>(weights));
-        plan.gathered[size_t(b)].places = _mm256_load_si256(reinterpret_cast<const __m256i*>(left));
-        plan.gathered[size_t(b)].weights = _mm256_load_si256(reinterpret_cast<const __m256i*>(right));
+        Block& block = plan.blocks[size_t(b)];
+        block.left = _mm256_load_si256(reinterpret_cast<const __m256i*>(left));
+        block.right = _mm256_load_si256(reinterpret_cast<const __m256i*>(right));
+        block.w_lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(w_lo));
+        block.w_hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(w_hi));
     }
 }
 
-// Eight mixed pixels as words: red and blue, alpha and green.
-struct Words {
-    __m256i rb, ag;
-};
-
-inline __m256i load8(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-
-// One source row mixed over its n blocks.
-void mix_row(Words* out, const uint32_t* row, const Plan& plan, int32_t n, __m256i mask)
+// lerp of the channels less 128 of c0 and c1 by the weights of the unpacks, less 128.
+inline __m256i mix_block(__m256i c0, __m256i c1, __m256i w_lo, __m256i w_hi)
 {
-    const __m256i low = _mm256_set1_epi16(0x00FF);
-    const Block* blocks = plan.blocks.data();
-    const int32_t* at = plan.at.data();
-    for (int32_t b = 0; b < n; ++b) {
-        __m256i c0, c1;
-        if (at[b] >= 0) {
-            const __m256i window = _mm256_or_si256(load8(row + at[b]), mask);
-            c0 = _mm256_permutevar8x32_epi32(window, blocks[b].places);
-            c1 = _mm256_permutevar8x32_epi32(window, _mm256_srli_epi32(blocks[b].places, 8));
-        } else {
-            const Block& g = plan.gathered[size_t(b)];
-            c0 = _mm256_or_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(row), g.places, 4), mask);
-            c1 = _mm256_or_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(row), g.weights, 4), mask);
-        }
-        const __m256i f = blocks[b].weights;
-        const __m256i rb0 = _mm256_and_si256(c0, low), rb1 = _mm256_and_si256(c1, low);
-        const __m256i ag0 = _mm256_srli_epi16(c0, 8), ag1 = _mm256_srli_epi16(c1, 8);
-        out[b].rb = _mm256_add_epi16(rb0, _mm256_mulhrs_epi16(_mm256_sub_epi16(rb1, rb0), f));
-        out[b].ag = _mm256_add_epi16(ag0, _mm256_mulhrs_epi16(_mm256_sub_epi16(ag1, ag0), f));
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i lo = _mm256_maddubs_epi16(w_lo, _mm256_unpacklo_epi8(c0, c1));
+    const __m256i hi = _mm256_maddubs_epi16(w_hi, _mm256_unpackhi_epi8(c0, c1));
+    return _mm256_packs_epi16(_mm256_mulhrs_epi16(lo, half), _mm256_mulhrs_epi16(hi, half));
+}
+
+// Source rows[0..count) mixed into out + i * stride, block after block so that a block's plan
+// stays in registers for all the rows; Masked: the mask or-ed into the texels first.
+template <bool Masked>
+void mix_rows(__m256i* out, size_t stride, const uint32_t* const* rows, int32_t count, const Plan& plan, __m256i mask)
+{
+    const __m256i bias = _mm256_set1_epi8(char(0x80));
+    const int32_t blocks = int32_t(plan.blocks.size());
+    for (int32_t b = 0; b < blocks; ++b) {
+        const Block& block = plan.blocks[size_t(b)];
+        const __m256i left = block.left, right = block.right, w_lo = block.w_lo, w_hi = block.w_hi;
+        const int32_t at = plan.at[size_t(b)];
+        __m256i* o = out + b;
+        if (at >= 0)
+            for (int32_t i = 0; i < count; ++i, o += stride) {
+                const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[i] + at));
+                const __m256i window = _mm256_xor_si256(Masked ? _mm256_or_si256(texels, mask) : texels, bias);
+                *o = mix_block(_mm256_permutevar8x32_epi32(window, left), _mm256_permutevar8x32_epi32(window, right),
+                               w_lo, w_hi);
+            }
+        else
+            for (int32_t i = 0; i < count; ++i, o += stride) {
+                const int* row = reinterpret_cast<const int*>(rows[i]);
+                __m256i c0 = _mm256_i32gather_epi32(row, left, 4), c1 = _mm256_i32gather_epi32(row, right, 4);
+                if (Masked) {
+                    c0 = _mm256_or_si256(c0, mask);
+                    c1 = _mm256_or_si256(c1, mask);
+                }
+                *o = mix_block(_mm256_xor_si256(c0, bias), _mm256_xor_si256(c1, bias), w_lo, w_hi);
+            }
     }
 }
 
-inline __m256i pack(__m256i rb, __m256i ag) { return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8)); }
-
-inline void store_block(uint32_t* out, int32_t n, __m256i v)
-{
-    if (n >= 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-    else
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(out),
-                               _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)), v);
-}
-
-// A destination row of n pixels, block by block, the next destination row (when there is one)
-// fetched for writing meanwhile, so that its stores find their lines in the cache.
+// A destination row of n pixels, block by block: streamed past the caches when asked and the row
+// is aligned for it, the last partial block masked.
 template <class Block8>
-inline void store_row(uint32_t* out, const uint32_t* next, int32_t n, Block8 block)
+inline void store_row(uint32_t* out, int32_t n, bool stream, Block8 block)
 {
     const int32_t whole = n / 8;
-    if (next)
-        for (int32_t i = 0; i < whole; ++i) {
-            if ((i & 1) == 0)
-                __builtin_prefetch(next + 8 * i, 1, 3);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * i), block(i));
-        }
+    if (stream && (reinterpret_cast<uintptr_t>(out) & 31) == 0)
+        for (int32_t i = 0; i < whole; ++i)
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + 8 * i), block(i));
     else
         for (int32_t i = 0; i < whole; ++i)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * i), block(i));
     if (whole * 8 < n)
-        store_block(out + 8 * whole, n - 8 * whole, block(whole));
+        _mm256_maskstore_epi32(
+            reinterpret_cast<int*>(out + 8 * whole),
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
+            block(whole));
 }
 
-// n pixels of a destination row: the lerp of two mixed rows by f (f > 0), or the first one alone.
-void lerp_row(uint32_t* out, const uint32_t* next, const Words* a, const Words* b, uint32_t f, int32_t n)
+// n pixels of a destination row: the lerp of two mixed rows by f (f > 0), or the first one alone,
+// with `after` or-ed in (a mask of whole bytes gives the same bytes or-ed into the texels or into
+// the lerps of them, since a lerp of 255 and 255 is 255).
+void lerp_row(uint32_t* out, const __m256i* a, const __m256i* b, uint32_t f, int32_t n, bool stream, __m256i after)
 {
+    const __m256i bias = _mm256_set1_epi8(char(0x80));
     if (!b) {
-        store_row(out, next, n, [a](int32_t i) { return pack(a[i].rb, a[i].ag); });
+        store_row(out, n, stream,
+                  [a, bias, after](int32_t i) { return _mm256_or_si256(_mm256_xor_si256(a[i], bias), after); });
         return;
     }
-    const __m256i f7 = _mm256_set1_epi16(int16_t(f << 7));
-    store_row(out, next, n, [a, b, f7](int32_t i) {
-        const __m256i rb = _mm256_add_epi16(a[i].rb, _mm256_mulhrs_epi16(_mm256_sub_epi16(b[i].rb, a[i].rb), f7));
-        const __m256i ag = _mm256_add_epi16(a[i].ag, _mm256_mulhrs_epi16(_mm256_sub_epi16(b[i].ag, a[i].ag), f7));
-        return pack(rb, ag);
+    const __m256i w = _mm256_set1_epi16(int16_t((256 - f) | f << 8));
+    const __m256i half = _mm256_set1_epi16(128);
+    store_row(out, n, stream, [a, b, w, half, bias, after](int32_t i) {
+        const __m256i x = a[i], y = b[i];
+        const __m256i lo = _mm256_maddubs_epi16(w, _mm256_unpacklo_epi8(x, y));
+        const __m256i hi = _mm256_maddubs_epi16(w, _mm256_unpackhi_epi8(x, y));
+        const __m256i mixed = _mm256_packs_epi16(_mm256_mulhrs_epi16(lo, half), _mm256_mulhrs_epi16(hi, half));
+        return _mm256_or_si256(_mm256_xor_si256(mixed, bias), after);
     });
 }
+
+// Whether each byte of m is 0 or 255.
+bool whole_bytes(uint32_t m)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (((m >> shift) & 255) != 0 && ((m >> shift) & 255) != 255)
+            return false;
+    return true;
+}
+
+// Eight mixed pixels, kept in a vector.
+struct Mixed {
+    __m256i pixels;
+};
+
+// Source rows mixed per band (two bands: the rows the next destination rows need, and the last
+// one before them, which a destination row may still lerp with).
+constexpr int32_t band = 8;
+
+// Destinations of this many pixels or more are streamed past the caches.
+constexpr int64_t stream_pixels = int64_t(1) << 18;
 
 } // namespace
 
@@ -149,33 +190,65 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
     if (w < 8 || dw < 1 || dh < 1)
         return false;
     thread_local Plan plan;
-    thread_local std::vector<Words> words;
+    thread_local std::vector<Mixed> storage;
     plan_blocks(plan, w, du, dw);
     const int32_t blocks = int32_t(plan.blocks.size());
-    words.resize(size_t(2 * blocks));
-    // Two mixed rows and the source rows they hold.
-    Words* const rows[2] = {words.data(), words.data() + blocks};
-    int32_t held[2] = {-1, -1};
+    storage.resize(size_t(2 * band) * size_t(blocks));
+    __m256i* const mixed = &storage.data()->pixels;
+    // The source rows each band holds, in rising order; top is the last one mixed.
+    int32_t held[2][band], count[2] = {0, 0}, filling = 1, top = -1;
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
-    auto mixed = [&](int32_t y, int32_t keep) {
-        if (held[0] == y)
-            return rows[0];
-        if (held[1] == y)
-            return rows[1];
-        const int32_t slot = held[0] == keep ? 1 : 0;
-        mix_row(rows[slot], src + size_t(y) * size_t(pitch), plan, blocks, mask);
-        held[slot] = y;
-        return rows[slot];
-    };
-    for (int32_t y = 0; y < dh; ++y) {
+    const bool after = whole_bytes(m);
+    const bool stream = int64_t(dw) * dh >= stream_pixels;
+    auto rows_of = [dv, h](int32_t y, int32_t& y0, int32_t& y1, uint32_t& fy) {
         const int32_t t = dv / 2 + dv * y - 32768;
         auto clamped = [h](int32_t r) { return r < 0 ? 0 : r > h - 1 ? h - 1 : r; };
-        const int32_t y0 = clamped(t >> 16), y1 = clamped((t >> 16) + 1);
-        const uint32_t fy = uint32_t(t >> 8) & 255;
-        const Words* a = mixed(y0, -1);
-        uint32_t* row = out + size_t(y) * size_t(out_pitch);
-        lerp_row(row, y + 1 < dh ? row + out_pitch : nullptr, a, fy == 0 || y1 == y0 ? nullptr : mixed(y1, y0), fy, dw);
+        y0 = clamped(t >> 16);
+        y1 = clamped((t >> 16) + 1);
+        fy = uint32_t(t >> 8) & 255;
+        if (fy == 0 || y1 == y0)
+            y1 = -1; // the row is y0's mix alone
+    };
+    auto find = [&](int32_t r) {
+        for (int32_t s = 0; s < 2; ++s)
+            for (int32_t i = 0; i < count[s]; ++i)
+                if (held[s][i] == r)
+                    return mixed + size_t(s * band + i) * size_t(blocks);
+        return static_cast<__m256i*>(nullptr);
+    };
+    for (int32_t y = 0; y < dh; ++y) {
+        int32_t y0, y1;
+        uint32_t fy;
+        rows_of(y, y0, y1, fy);
+        if (std::max(y0, y1) > top) {
+            // The rows needed from here on, up to a band, into the band that does not hold y0
+            // (rows only rise, so a held y0 is the last row of the other band).
+            filling ^= 1;
+            const uint32_t* rows[band];
+            int32_t n = 0;
+            for (int32_t next = y; next < dh && n < band; ++next) {
+                int32_t r[2];
+                uint32_t unused;
+                rows_of(next, r[0], r[1], unused);
+                for (int32_t row : r)
+                    if (row > top && n < band) {
+                        held[filling][n] = row;
+                        rows[n++] = src + size_t(row) * size_t(pitch);
+                        top = row;
+                    }
+            }
+            count[filling] = n;
+            __m256i* into = mixed + size_t(filling * band) * size_t(blocks);
+            if (after)
+                mix_rows<false>(into, size_t(blocks), rows, n, plan, mask);
+            else
+                mix_rows<true>(into, size_t(blocks), rows, n, plan, mask);
+        }
+        lerp_row(out + size_t(y) * size_t(out_pitch), find(y0), y1 < 0 ? nullptr : find(y1), fy, dw, stream,
+                 after ? mask : _mm256_setzero_si256());
     }
+    if (stream)
+        _mm_sfence();
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Private to platform/d3d9/: the linear stretch of a whole picture onto a 32-bit target, the
 // present of the play screen onto the back buffer. The same bytes as the kernel table's
-// stretch_linear (see RasterKernels.h), its rows mixed into 16-bit channels so that the lerp of
-// two mixed rows needs no unpacking.
+// stretch_linear (see RasterKernels.h): each source row mixed once, a band of rows at a time, and
+// each destination row the lerp of two mixed rows, both as multiply-adds of byte pairs.
 #include <cstdint>
 
 #include "d3d9/Raster_local.h"

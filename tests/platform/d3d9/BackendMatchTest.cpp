@@ -336,36 +336,115 @@ TEST(BackendMatchTest, PlaneValuesRoundHalfUpOnEveryBackend)
     }
 }
 
-// The present's own AVX2 kernel against the plain stretch: the screen onto the windows the game
-// opens, minified, of few texels, with odd widths (a partial last block) and rows of a wider pitch
-// whose pixels past the stretch stay as they were.
+// Stretches the present makes and the plain stretch is held to: the screen onto the windows the
+// game opens, both screen shapes, minified and 1:1, few texels, odd widths (a partial last block),
+// one or two rows or columns, steep down-scales (columns and rows that skip texels) and tall or
+// wide up-scales.
+struct PresentSize {
+    int32_t w, h, dw, dh;
+};
+constexpr PresentSize present_sizes[] = {
+    {1280, 768, 1800, 1080},
+    {1024, 768, 1440, 1080},
+    {1280, 768, 1920, 1080},
+    {1280, 768, 1366, 768},
+    {1280, 768, 1280, 768},
+    {1280, 768, 640, 400},
+    {1280, 768, 1281, 769},
+    {1280, 768, 100, 900},
+    {100, 900, 1280, 768},
+    {8, 5, 100, 7},
+    {9, 3, 17, 4},
+    {11, 7, 5, 3},
+    {13, 9, 13, 9},
+    {40, 24, 61, 37},
+    {128, 77, 50, 30},
+    {1000, 10, 300, 3},
+    {300, 8, 1000, 19},
+    {64, 48, 1, 1},
+    {8, 1, 1, 1},
+    {16, 16, 3, 100},
+    {2000, 3, 1, 7},
+    {8, 300, 8, 1000},
+    {8, 1000, 8, 30},
+    {1, 1, 1, 1},
+    {1, 1, 5, 11},
+    {3, 7, 5, 11},
+    {7, 2, 1, 3},
+};
+
+// A destination of out_pitch * dh pixels, starting on a cache line as the device's surfaces do (so
+// that the rows the present streams past the caches are streamed), filled with 0x5A bytes.
+struct PresentTarget {
+    Px storage;
+    uint32_t* pixels;
+    size_t size;
+    PresentTarget(int32_t out_pitch, int32_t dh)
+        : storage(size_t(out_pitch) * size_t(dh) + 16, 0x5A5A5A5Au), size(size_t(out_pitch) * size_t(dh))
+    {
+        const auto at = reinterpret_cast<uintptr_t>(storage.data());
+        pixels = storage.data() + ((64 - at % 64) % 64) / 4;
+    }
+    Px written() const { return Px(pixels, pixels + size); }
+};
+
+// The present's own AVX2 kernel against the plain stretch over the sizes above, on rows of the
+// source's and the destination's own widths and of wider pitches whose pixels past the stretch stay
+// as they were, with and without an alpha mask (and one that is not whole bytes).
 TEST(BackendMatchTest, PresentKernelWritesThePlainStretchBytes)
 {
     if (!d3d9::detail::avx2_raster_kernels())
         GTEST_SKIP() << "no AVX2 on this processor";
     Rng rng(43);
-    const struct {
-        int32_t w, h, dw, dh;
-    } sizes[] = {{1280, 768, 1800, 1080}, {1280, 768, 1920, 1080}, {1280, 768, 1366, 768}, {1280, 768, 640, 400},
-                 {1280, 768, 1281, 769},  {8, 5, 100, 7},          {9, 3, 17, 4},          {40, 24, 61, 37},
-                 {128, 77, 50, 30},       {1000, 10, 300, 3},      {300, 8, 1000, 19},     {64, 48, 1, 1}};
-    for (const auto& z : sizes) {
-        const int32_t pitch = z.w + 3, out_pitch = z.dw + 5;
-        const Px src = pixels(rng, pitch * z.h);
-        const int32_t du = int32_t((int64_t(z.w) << 16) / z.dw), dv = int32_t((int64_t(z.h) << 16) / z.dh);
-        for (uint32_t m : {0u, 0xFF000000u}) {
-            Px plain(size_t(out_pitch) * size_t(z.dh), 0x5A5A5A5Au), ours = plain;
-            std::vector<uint32_t> scratch(size_t(d3d9::detail::stretch_scratch(z.dw)));
-            d3d9::detail::plain_raster_kernels().stretch_linear(plain.data(), out_pitch, z.dw, z.dh, src.data(), pitch,
-                                                                z.w, z.h, m, du, dv, scratch.data());
-            ASSERT_TRUE(d3d9::detail::present_linear_avx2(ours.data(), out_pitch, z.dw, z.dh, src.data(), pitch, z.w,
-                                                          z.h, m, du, dv));
-            EXPECT_EQ(plain, ours) << z.w << "x" << z.h << " to " << z.dw << "x" << z.dh << " mask " << m;
+    for (const PresentSize& z : present_sizes) {
+        if (z.w < 8)
+            continue; // left to the table, below
+        for (int32_t extra : {0, 3}) {
+            const int32_t pitch = z.w + extra, out_pitch = z.dw + 2 * extra;
+            const Px src = pixels(rng, pitch * z.h);
+            const int32_t du = int32_t((int64_t(z.w) << 16) / z.dw), dv = int32_t((int64_t(z.h) << 16) / z.dh);
+            for (uint32_t m : {0u, 0xFF000000u, 0x01020304u}) {
+                PresentTarget plain(out_pitch, z.dh), ours(out_pitch, z.dh);
+                std::vector<uint32_t> scratch(size_t(d3d9::detail::stretch_scratch(z.dw)));
+                d3d9::detail::plain_raster_kernels().stretch_linear(plain.pixels, out_pitch, z.dw, z.dh, src.data(),
+                                                                    pitch, z.w, z.h, m, du, dv, scratch.data());
+                ASSERT_TRUE(d3d9::detail::present_linear_avx2(ours.pixels, out_pitch, z.dw, z.dh, src.data(), pitch,
+                                                              z.w, z.h, m, du, dv));
+                EXPECT_EQ(plain.written(), ours.written())
+                    << z.w << "x" << z.h << " to " << z.dw << "x" << z.dh << " pitch +" << extra << " mask " << m;
+            }
         }
     }
     // Fewer than eight texels a row: left to the table.
     Px out(64, 0);
     EXPECT_FALSE(d3d9::detail::present_linear_avx2(out.data(), 8, 8, 8, out.data(), 7, 7, 2, 0, 57344, 16384));
+}
+
+// The present as StretchRect makes it on each backend the switch chooses (the present's kernel
+// beside the AVX2 kernels, the table's stretch otherwise and for narrow sources), against the plain
+// stretch.
+TEST(BackendMatchTest, PresentOnEveryBackendWritesThePlainStretchBytes)
+{
+    struct Restore {
+        ~Restore() { d3d9::set_raster_backend(d3d9::raster_backends().front()); }
+    } restore;
+    Rng rng(47);
+    for (const std::string& backend : d3d9::raster_backends()) {
+        ASSERT_TRUE(d3d9::set_raster_backend(backend));
+        for (const PresentSize& z : present_sizes) {
+            const int32_t pitch = z.w + 1, out_pitch = z.dw + 3;
+            const Px src = pixels(rng, pitch * z.h);
+            const int32_t du = int32_t((int64_t(z.w) << 16) / z.dw), dv = int32_t((int64_t(z.h) << 16) / z.dh);
+            PresentTarget plain(out_pitch, z.dh), ours(out_pitch, z.dh);
+            std::vector<uint32_t> scratch(size_t(d3d9::detail::stretch_scratch(z.dw)));
+            d3d9::detail::plain_raster_kernels().stretch_linear(plain.pixels, out_pitch, z.dw, z.dh, src.data(), pitch,
+                                                                z.w, z.h, 0xFF000000u, du, dv, scratch.data());
+            d3d9::detail::present_linear(ours.pixels, out_pitch, z.dw, z.dh, src.data(), pitch, z.w, z.h, 0xFF000000u,
+                                         du, dv);
+            EXPECT_EQ(plain.written(), ours.written())
+                << backend << ": " << z.w << "x" << z.h << " to " << z.dw << "x" << z.dh;
+        }
+    }
 }
 
 // ---- Whole draws through the device ------------------------------------------------------------

@@ -131,8 +131,9 @@ template <class T>
 bool UserConfigValue<T>::load()
 {
     Configuration& store = user_configuration();
-    if (!store.exists(key_))
-        store_set(store, key_, default_function_ ? default_function_() : default_);
+    if (store.exists(key_))
+        return false;
+    store_set(store, key_, default_function_ ? default_function_() : default_);
     return true;
 }
 

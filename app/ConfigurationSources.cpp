@@ -7,6 +7,7 @@
 #include "tovak/CrashDump.h"
 #include "tovak/ExceptionText.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
 #include "tovak/Paths.h"
 #include "tovak/io/IFStream.h"
@@ -19,6 +20,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace tovak::popcap {
 
@@ -26,6 +28,20 @@ namespace {
 
 const char* const publisher_file = "publisher\\app.xml";
 const char* const last_player_file = "last_user_confg.dat";
+
+constinit HookSlot<PublisherCompletion> publisher_completion;
+
+// The attribute's text, added with the fallback when missing; changed tells of the addition.
+std::string complete_attribute(xml::Document& doc, const char* name, const char* fallback, bool& changed)
+{
+    if (xml::Node::Ptr n = doc.find("app")) {
+        std::string text;
+        if (xml::find_attribute(*n, name, text))
+            return text;
+    }
+    changed = true;
+    return xml::attribute_or_default(doc, "app", name, fallback);
+}
 
 std::string config_name(const ConfigurationState& state, const char* middle)
 {
@@ -59,16 +75,20 @@ bool read_publisher_settings(ConfigurationState& state)
     if (!state.language.empty() && !state.publisher.empty())
         return true;
     // A missing file starts empty and must be written with its defaults; one that does not read
-    // whole is left as it is.
+    // whole is left as it is. The game completes its keys in the same document, so that a first
+    // start writes the file once and a later one not at all.
     xml::Document doc;
     const bool found = paklib::pak_file_exists(publisher_file);
     if (found && !doc.load(publisher_file))
         return false;
+    bool changed = !found;
     const std::string language =
-        state.language.empty() ? xml::attribute_or_default(doc, "app", "language", "en") : std::string();
+        state.language.empty() ? complete_attribute(doc, "language", "en", changed) : std::string();
     const std::string publisher =
-        state.publisher.empty() ? xml::attribute_or_default(doc, "app", "publisher", "brandelore") : std::string();
-    if (!doc.save(publisher_file) && !found)
+        state.publisher.empty() ? complete_attribute(doc, "publisher", "brandelore", changed) : std::string();
+    if (const PublisherCompletion& complete = publisher_completion(); complete && complete(doc))
+        changed = true;
+    if (changed && !doc.save(publisher_file) && !found)
         return false;
     if (state.language.empty()) {
         state.language = language;
@@ -77,6 +97,11 @@ bool read_publisher_settings(ConfigurationState& state)
     if (state.publisher.empty())
         state.publisher = publisher;
     return true;
+}
+
+PublisherCompletion set_publisher_completion(PublisherCompletion completion)
+{
+    return publisher_completion.set(std::move(completion));
 }
 
 std::string read_last_player(const ConfigurationState& state)

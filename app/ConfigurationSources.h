@@ -7,6 +7,10 @@
 
 namespace tovak::popcap {
 
+namespace xml {
+class Document;
+}
+
 struct ConfigurationState {
     std::string company;         // "Brandelore"
     std::string product;         // "Velmora"
@@ -25,7 +29,14 @@ std::string application_config_file(const ConfigurationState& state);
 std::string player_config_template(const ConfigurationState& state);
 std::string shared_player_config_file(const ConfigurationState& state);
 
+// Reads "publisher\\app.xml" for the language and the publisher name, lets the game's completion
+// read and complete its own keys in the same document, and writes the file once when either added
+// a key (or the file was missing); a complete file is not written.
 bool read_publisher_settings(ConfigurationState& state);
+// The game's part of the publisher file: reads its keys from the document, adds the missing ones
+// with their defaults and answers whether it added any. Returns the completion it replaces.
+using PublisherCompletion = std::function<bool(xml::Document& document)>;
+PublisherCompletion set_publisher_completion(PublisherCompletion completion);
 void load_application_configuration(ConfigurationState& state);
 void load_player_configuration(ConfigurationState& state, const std::string& path);
 std::string read_last_player(const ConfigurationState& state);

@@ -160,7 +160,7 @@ void WebStatistics::run_saver()
 {
     std::unique_lock<std::mutex> guard(save_lock_);
     for (;;) {
-        save_wake_.wait(guard, [&] { return saver_stop_ || saves_asked_ != saves_written_; });
+        save_wake_.wait(guard, [&] { return saver_stop_ || (!saves_held_ && saves_asked_ != saves_written_); });
         if (saves_asked_ == saves_written_)
             return; // stopped with nothing left to write
         const uint64_t asked = saves_asked_;
@@ -297,6 +297,15 @@ void WebStatistics::start(const std::string& state_file)
 {
     exit_sent_ = false;
     state_file_ = state_file;
+    // The start's events (and a new user id) go to the disk in one write, at the end of the start.
+    const auto hold_saves = [this](bool hold) {
+        {
+            std::lock_guard<std::mutex> guard(save_lock_);
+            saves_held_ = hold;
+        }
+        save_wake_.notify_all();
+    };
+    hold_saves(true);
     load_state();
     ++session_;
     send_event("#start");
@@ -321,6 +330,7 @@ void WebStatistics::start(const std::string& state_file)
 
     started_ = true;
     play_timer_.restart();
+    hold_saves(false);
     wait_for_saved(); // the session counted is on the disk before the program goes on
     start_worker();
     if (auto s = ws_log().stream())

@@ -117,6 +117,7 @@ private:
     uint64_t saves_asked_ = 0, saves_written_ = 0;
     bool last_save_failed_ = false;
     bool saver_stop_ = false;
+    bool saves_held_ = false; // while start queues its events: one write of them all
     std::thread saver_;
     Timer play_timer_;
     bool enabled_ = true;

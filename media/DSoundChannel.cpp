@@ -67,10 +67,13 @@ void DSoundChannel::set_pan(int32_t pan)
 
 void DSoundChannel::fade_out(bool stop_at_end, double step, bool auto_release)
 {
-    std::lock_guard lock(lock_);
-    fade_step_ = -step;
-    stop_at_fade_end_ = stop_at_end;
-    auto_release_ = auto_release;
+    {
+        std::lock_guard lock(lock_);
+        fade_step_ = -step;
+        stop_at_fade_end_ = stop_at_end;
+        auto_release_ = auto_release;
+    }
+    manager_.wake_updates(); // the fade's steps begin now
 }
 
 void DSoundChannel::fade_in(double step)
@@ -81,6 +84,7 @@ void DSoundChannel::fade_in(double step)
         fade_step_ = step;
     }
     update_volume();
+    manager_.wake_updates();
 }
 
 void DSoundChannel::set_position(double) {}
@@ -100,6 +104,7 @@ void DSoundChannel::adjust_pitch(double semitones)
     hz = std::clamp(hz, 100.0, 100000.0);
     if (buffer_)
         buffer_->set_frequency(uint32_t(hz));
+    manager_.wake_updates(); // a stream's buffered time changes with its rate
 }
 
 bool DSoundChannel::play(bool, bool) { return false; }
@@ -158,6 +163,12 @@ void DSoundChannel::fade_tick()
 }
 
 void DSoundChannel::update() { fade_tick(); }
+
+uint32_t DSoundChannel::update_due_ms() const
+{
+    std::lock_guard lock(lock_);
+    return fade_step_ != 0 ? fade_tick_ms : no_update_due;
+}
 
 void DSoundChannel::pause()
 {

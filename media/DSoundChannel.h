@@ -1,6 +1,7 @@
 #pragma once
 // A playing channel over one DirectSound secondary buffer: volume and pan factors, fades, pitch and
 // the auto-release life cycle. Every use of the buffer holds the channel's lock.
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -37,6 +38,13 @@ public:
     void update() override;
     void pause() override;
     bool resume() override;
+
+    // The step of a fade, and what update_due_ms gives when the channel needs no update.
+    static constexpr uint32_t fade_tick_ms = 2;
+    static constexpr uint32_t no_update_due = UINT32_MAX;
+    // How long the channel's updates may rest from now: a fade's step while it fades; a streamed
+    // channel's own need (it adds it); no_update_due otherwise.
+    virtual uint32_t update_due_ms() const;
 
     void update_volume(); // applies group volume * volume * base volume to the buffer
     double fade_step() const { return fade_step_; }

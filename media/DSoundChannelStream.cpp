@@ -52,6 +52,7 @@ bool DSoundChannelStream::resume()
     if (!buffer_->play(loop ? uint32_t(dsound::PLAY_LOOPING) : 0u))
         return false;
     update_volume();
+    manager_.wake_updates(); // the refills begin now
     return true;
 }
 
@@ -134,6 +135,30 @@ void DSoundChannelStream::update()
     }
     uint32_t bytes = (play + ring_size_ - write_pos_) % ring_size_;
     fill(whole_frames(std::min(bytes, ring_size_ / 4)));
+}
+
+uint32_t DSoundChannelStream::play_ms(uint32_t bytes) const
+{
+    const uint32_t rate = buffer_->frequency();
+    if (format_.block_align == 0 || rate == 0)
+        return 0;
+    return uint32_t(uint64_t(bytes / format_.block_align) * 1000 / rate);
+}
+
+uint32_t DSoundChannelStream::update_due_ms() const
+{
+    const uint32_t due = DSoundChannel::update_due_ms();
+    std::lock_guard lock(lock_);
+    if (!is_playing() || ring_size_ == 0)
+        return due;
+    uint32_t play = 0;
+    buffer_->get_current_position(&play, nullptr);
+    // The cursors meet only when the ring is full: the refill leaves no gap before the play cursor.
+    const uint32_t ahead = ring_size_ - (play + ring_size_ - write_pos_) % ring_size_;
+    uint32_t bytes = std::min(ahead / 2, ring_size_ / 8);
+    if (end_reached_)
+        bytes = std::min(bytes, (end_start_ + ring_size_ - play) % ring_size_);
+    return std::min(due, std::max(play_ms(bytes), 1u));
 }
 
 void DSoundChannelStream::set_position(double seconds)

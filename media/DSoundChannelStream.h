@@ -18,11 +18,15 @@ public:
     bool resume() override;
     void set_position(double seconds) override;
     void update() override;
+    // While it plays: before half of what is buffered has been played, at most an eighth of the
+    // ring apart (a refill adds at most a quarter), and by the time the end of its data plays.
+    uint32_t update_due_ms() const override;
 
     uint32_t ring_size() const { return ring_size_; }
 
 private:
     uint32_t whole_frames(uint32_t bytes) const; // rounded down to a whole sample frame
+    uint32_t play_ms(uint32_t bytes) const;      // how long the bytes play at the buffer's rate
     void fill(uint32_t bytes);                   // whole frames at the write position
     void decode_into(uint8_t* part, uint32_t bytes);
 

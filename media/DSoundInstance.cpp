@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "media/DSoundManager.h"
+
 namespace Sexy {
 
 bool DSoundInstance::play(bool looping, bool auto_release)
@@ -21,7 +23,9 @@ bool DSoundInstance::resume()
         return play(false, false);
     if (!buffer_)
         return false;
-    return buffer_->play(looping_ ? dsound::PLAY_LOOPING : 0);
+    const bool playing = buffer_->play(looping_ ? uint32_t(dsound::PLAY_LOOPING) : 0u);
+    manager_.wake_updates(); // the null sink mixes it from the next pass on
+    return playing;
 }
 
 void DSoundInstance::set_position(double seconds)

@@ -1,5 +1,6 @@
 #include "media/DSoundManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -69,27 +70,48 @@ void DSoundManager::run_updates(std::promise<win32::ThreadPriority>& started)
             log << "the sound update thread keeps its priority: the system refused the highest" << std::endl;
     started.set_value(win32::current_thread_priority());
     std::unique_lock lock(wake_lock_);
+    const auto woken = [this] { return stopping_ || woken_; };
     while (!stopping_) {
+        woken_ = false; // a wake during the pass makes the next one come at once
         lock.unlock();
-        update_channels();
+        const uint32_t due = update_channels();
         lock.lock();
-        wake_.wait_for(lock, std::chrono::milliseconds(2), [this] { return stopping_; });
+        if (due == DSoundChannel::no_update_due)
+            wake_.wait(lock, woken);
+        else
+            wake_.wait_for(lock, std::chrono::milliseconds(due), woken);
     }
 }
 
-void DSoundManager::update_channels()
+void DSoundManager::wake_updates()
 {
-    if (device_)
+    {
+        std::lock_guard lock(wake_lock_);
+        woken_ = true;
+    }
+    wake_.notify_all();
+}
+
+uint32_t DSoundManager::update_channels()
+{
+    ++update_passes_;
+    uint32_t due = DSoundChannel::no_update_due;
+    if (device_) {
         device_->pump();
+        due = std::min(due, device_->pump_due_ms());
+    }
     for (int32_t i = 0; i < max_channels; ++i) {
         std::shared_ptr<DSoundChannel> channel;
         {
             std::lock_guard lock(channel_table_lock_);
             channel = channels_[size_t(i)];
         }
-        if (channel)
+        if (channel) {
             channel->update();
+            due = std::min(due, channel->update_due_ms());
+        }
     }
+    return due;
 }
 
 int32_t DSoundManager::volume_to_attenuation(double volume)

@@ -1,6 +1,7 @@
 #pragma once
 // The sound manager over the DirectSound stand-in: 512 sound ids, 32 channels, three group volumes
-// and an update thread that advances fades and refills streamed channels every 2 ms. Without a
+// and an update thread that advances fades every 2 ms and refills streamed channels as their
+// buffers need; with nothing to do it sleeps until a channel starts to play or fade. Without a
 // window the manager is silent: it still opens sounds and answers for them, but plays nothing.
 #include <array>
 #include <atomic>
@@ -66,9 +67,13 @@ public:
     void set_cache_folder(const std::string& path) { cache_folder_ = path; }
     const std::string& cache_folder() const { return cache_folder_; }
 
-    // One tick of the update thread: the null sink mixes what the clock says has passed, then
-    // every channel updates.
-    void update_channels();
+    // One pass of the update thread: the null sink mixes what the clock says has passed, then
+    // every channel updates. Gives how long the next pass may wait (the least that a channel or
+    // the null sink asks; DSoundChannel::no_update_due when none asks).
+    uint32_t update_channels();
+    // Wakes the update thread at once: a channel started to play, fade or change its rate.
+    void wake_updates();
+    uint64_t update_passes() const { return update_passes_.load(); }
 
     dsound::Device* device() const { return device_.get(); }
     double group_volume(int32_t group) const;
@@ -96,6 +101,8 @@ private:
     std::mutex wake_lock_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    bool woken_ = false; // guarded by wake_lock_
+    std::atomic<uint64_t> update_passes_{0};
     win32::ThreadPriority update_priority_ = win32::ThreadPriority::normal;
 };
 

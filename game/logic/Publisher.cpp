@@ -1,5 +1,6 @@
 #include "game/logic/Publisher.h"
 
+#include "app/ConfigurationSources.h"
 #include "tovak/popcap/xml/Document.h"
 
 #include <mutex>
@@ -52,15 +53,10 @@ void read_publisher_settings(const std::string& path)
 
 namespace {
 
-void read_file(const std::string& path)
+// Reads the settings from the document into s, adding the missing keys with their defaults;
+// answers whether it added any.
+bool complete(popcap::xml::Document& doc, Settings& s)
 {
-    read_done = true;
-    Settings s;
-    popcap::xml::Document doc;
-    if (!doc.load(path)) {
-        settings() = s;
-        return;
-    }
     bool changed = false;
     auto text = [&](const char* node, const char* name, const std::string& fallback) {
         if (popcap::xml::Node::Ptr n = doc.find(node)) {
@@ -92,10 +88,36 @@ void read_file(const std::string& path)
         doc.create("more_games");
         changed = true;
     }
-    if (changed)
+    return changed;
+}
+
+void read_file(const std::string& path)
+{
+    read_done = true;
+    Settings s;
+    popcap::xml::Document doc;
+    if (!doc.load(path)) {
+        settings() = s;
+        return;
+    }
+    if (complete(doc, s))
         doc.save(path);
     settings() = std::move(s);
 }
+
+// The application shell reads the same file at start-up: the settings are taken from its document,
+// which it writes once with the keys of both.
+const bool completes_the_shells_document = [] {
+    popcap::set_publisher_completion([](popcap::xml::Document& doc) {
+        std::lock_guard<std::mutex> lock(read_mutex());
+        read_done = true;
+        Settings s;
+        const bool changed = complete(doc, s);
+        settings() = std::move(s);
+        return changed;
+    });
+    return true;
+}();
 
 } // namespace
 

@@ -70,6 +70,7 @@ bool Buffer::lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1
 
 bool Buffer::play(uint32_t flags)
 {
+    device_.pump(); // the null sink mixes the time before the start without this buffer
     std::lock_guard lock(device_.mutex_);
     playing_ = true;
     looping_ = (flags & PLAY_LOOPING) != 0;
@@ -78,6 +79,7 @@ bool Buffer::play(uint32_t flags)
 
 bool Buffer::stop()
 {
+    device_.pump();
     std::lock_guard lock(device_.mutex_);
     playing_ = false;
     return true;
@@ -96,6 +98,7 @@ bool Buffer::get_current_position(uint32_t* play, uint32_t* write) const
 
 bool Buffer::set_current_position(uint32_t play)
 {
+    device_.pump();
     std::lock_guard lock(device_.mutex_);
     if (play >= size_)
         return false;
@@ -107,6 +110,7 @@ bool Buffer::set_volume(int32_t v)
 {
     if (v < VOLUME_MIN || v > VOLUME_MAX)
         return false;
+    device_.pump();
     std::lock_guard lock(device_.mutex_);
     volume_ = v;
     const int32_t g = db_to_q16(volume_);
@@ -130,6 +134,7 @@ bool Buffer::set_frequency(uint32_t hz)
 {
     if (hz < FREQUENCY_MIN || hz > FREQUENCY_MAX)
         return false;
+    device_.pump();
     std::lock_guard lock(device_.mutex_);
     frequency_ = hz;
     return true;
@@ -357,6 +362,7 @@ void Device::pump()
 {
     if (!is_null())
         return;
+    std::lock_guard pump_lock(pump_mutex_);
     const int64_t now = win32::now_ns();
     const int64_t elapsed = now - last_pump_ns_;
     // Counted from the first mark, so that no remainder of a frame is lost between pumps.
@@ -371,6 +377,27 @@ void Device::pump()
         render(block.data(), n);
         frames -= n;
     }
+}
+
+uint32_t Device::pump_due_ms() const
+{
+    if (!is_null())
+        return no_pump_due;
+    std::lock_guard lock(mutex_);
+    uint32_t due = no_pump_due;
+    for (const Buffer* b : buffers_) {
+        if (!b->playing_ || b->frames_ == 0)
+            continue;
+        due = std::min(due, null_pump_rest_ms);
+        if (b->looping_)
+            continue;
+        const uint64_t step = (uint64_t(b->frequency_) << 32) / MIX_RATE;
+        const uint64_t end = uint64_t(b->frames_) << 32;
+        const uint64_t frames = b->position_ >= end ? 0 : (end - b->position_ + step - 1) / step;
+        const uint64_t ms = (frames * 1000 + MIX_RATE - 1) / MIX_RATE;
+        due = uint32_t(std::min<uint64_t>(due, std::max<uint64_t>(ms, 1)));
+    }
+    return due;
 }
 
 void Device::set_capture(bool on)

@@ -103,8 +103,16 @@ public:
     // grows what it holds.
     void render(int16_t* out, uint32_t frames);
     // Null sink: mixes the frames that the clock says have passed since the last pump; a long
-    // stall is caught up block by block. The SDL backend mixes in its callback and ignores this.
+    // stall is caught up block by block. A buffer pumps before it starts, stops, moves or changes
+    // its rate or volume, so that the time before the change mixes with the state before it. The
+    // SDL backend mixes in its callback and ignores this.
     void pump();
+    // How long the pump may rest with what plays now: the null sink until the first buffer that
+    // plays once reaches its end, and at most null_pump_rest_ms while anything plays; no_pump_due
+    // while nothing plays, and always for a backend that mixes on its own.
+    static constexpr uint32_t no_pump_due = UINT32_MAX;
+    static constexpr uint32_t null_pump_rest_ms = 100;
+    uint32_t pump_due_ms() const;
     // Capture keeps everything mixed from now on, whichever backend asked for it (tests).
     void set_capture(bool on);
     std::vector<int16_t> take_captured();
@@ -128,8 +136,9 @@ private:
     double master_ = 1.0;
     bool capture_ = false;
     std::vector<int16_t> captured_;
-    int64_t last_pump_ns_ = 0; // the null sink's clock mark
-    uint64_t pumped_ = 0;      // frames pumped since the mark
+    std::mutex pump_mutex_;    // taken before render_mutex_
+    int64_t last_pump_ns_ = 0; // the null sink's clock mark; under pump_mutex_
+    uint64_t pumped_ = 0;      // frames pumped since the mark; under pump_mutex_
     uint64_t frames_mixed_ = 0;
     std::array<int32_t, 2 * mix_block_frames> scratch_{}; // under render_mutex_
     void* sdl_ = nullptr;                                 // the SDL backend's state

@@ -59,6 +59,7 @@ GroupResourceManager::ThreadRecord* GroupResourceManager::find_thread_record(std
 void GroupResourceManager::start(const std::string& state_path, const std::string& fallback_path, uint32_t stamp)
 {
     main_thread_.store(std::this_thread::get_id());
+    loaders_stopped_.store(false);
     stamp_ = stamp;
     state_path_ = state_path;
 
@@ -98,6 +99,8 @@ void GroupResourceManager::release_all()
     for (auto& t : loaders_)
         t.request_stop();
     wake_loaders();
+    loaders_stopped_.store(true);
+    tell_waiting_callers();
     if (planner_.joinable())
         planner_.join();
     for (auto& t : loaders_)
@@ -163,6 +166,15 @@ void GroupResourceManager::wake_loaders()
         ++wake_generation_;
     }
     wake_.notify_all();
+}
+
+void GroupResourceManager::tell_waiting_callers()
+{
+    // Taken after the change, so a caller between its look and its sleep cannot miss the call.
+    {
+        std::lock_guard lock(waiting_mutex_);
+    }
+    waiting_changed_.notify_all();
 }
 
 void GroupResourceManager::planner_loop(std::stop_token stop)
@@ -241,6 +253,13 @@ void GroupResourceManager::plan(Order cutoff)
 bool GroupResourceManager::load_one_job() { return take_and_load() == JobOutcome::loaded; }
 
 GroupResourceManager::JobOutcome GroupResourceManager::take_and_load()
+{
+    const JobOutcome outcome = take_and_load_job();
+    tell_waiting_callers();
+    return outcome;
+}
+
+GroupResourceManager::JobOutcome GroupResourceManager::take_and_load_job()
 {
     ThreadRecord& record = thread_record();
     record.waited.store(false);
@@ -419,6 +438,8 @@ void GroupResourceManager::flush_waits(WaitEstimate* estimate)
     }
     if (queued)
         wake_loaders();
+    else
+        tell_waiting_callers(); // nothing left to load: the waits are over
     if (!estimate)
         return;
     if (queued) {
@@ -428,6 +449,16 @@ void GroupResourceManager::flush_waits(WaitEstimate* estimate)
     } else {
         *estimate = WaitEstimate{};
     }
+}
+
+bool GroupResourceManager::wait_until_waiting_done(std::stop_token stop)
+{
+    std::unique_lock lock(waiting_mutex_);
+    waiting_changed_.wait(lock, stop, [&] {
+        ++waiting_looks_;
+        return loaders_stopped_.load() || is_waiting_done();
+    });
+    return !stop.stop_requested() && is_waiting_done();
 }
 
 bool GroupResourceManager::is_waiting_done() const

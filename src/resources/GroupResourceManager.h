@@ -154,6 +154,12 @@ public:
     bool run_one_step() { return take_and_load() != JobOutcome::idle; }
     void flush_waits(WaitEstimate* estimate = nullptr);
     bool is_waiting_done() const;
+    // Blocks the calling thread until is_waiting_done, woken by the loading threads as they finish
+    // or skip a job, with no look in between. Returns true once the waits are done; false when the
+    // stop token asks first or the loading threads are stopped (release_all).
+    bool wait_until_waiting_done(std::stop_token stop = {});
+    // How often a caller of wait_until_waiting_done looked at the waits.
+    uint64_t waiting_looks() const { return waiting_looks_.load(); }
     float progress() const;
     void refresh_resources();
 
@@ -214,13 +220,15 @@ private:
     GroupPtr not_load_group() const;
     bool is_excluded(const BasicStrDup& key) const;
     void note_new_member() { unloader_last_seen_.store(-1); }
-    JobOutcome take_and_load();
+    JobOutcome take_and_load(); // take_and_load_job, then tell_waiting_callers
+    JobOutcome take_and_load_job();
     // Adds the thread's open wait job to the done part of its wait, unless a new wait began since.
     void finish_wait_job(ThreadRecord& record);
     void plan(Order cutoff);
     void planner_loop(std::stop_token stop);
     void loader_loop(std::stop_token stop);
     void wake_loaders();
+    void tell_waiting_callers(); // after a change that may end the waits
     Order unload_pass_locked();
     bool under_low_water() const;
     void report_held_resources();
@@ -277,6 +285,10 @@ private:
     std::condition_variable_any wake_;
     uint64_t wake_generation_ = 0; // guarded by wake_mutex_
     std::atomic<uint64_t> idle_loader_looks_{0};
+    std::mutex waiting_mutex_;
+    std::condition_variable_any waiting_changed_;
+    std::atomic<bool> loaders_stopped_{false};
+    std::atomic<uint64_t> waiting_looks_{0};
     std::jthread planner_;
     std::vector<std::jthread> loaders_;
 

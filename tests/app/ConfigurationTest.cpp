@@ -336,6 +336,7 @@ TEST(ConfigValue, LoadAddsMissingKeysWithDefaults)
     user.load("/nonexistent/user.xml");
     EXPECT_FALSE(config::full_screen.value()); // absent: the readers' fallback
     EXPECT_TRUE(user.load_values());
+    EXPECT_FALSE(user.load_values()); // nothing missing any more: a player's file is not rewritten at each start
     EXPECT_TRUE(config::full_screen.value());
     EXPECT_EQ(config::sfx_volume.value(), 75u);
     EXPECT_EQ(config::music_volume.value(), 50u);

@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <regex>
 #include <stdexcept>
+#include <thread>
 
 using namespace tovak::popcap;
 using testsupport::form_fields;
@@ -441,6 +443,32 @@ TEST(WebStatistics, EventsLeaveTheDiskToTheSavingThread)
     EXPECT_EQ(s.queue[53], "session=1&game=0&stime=0&gtime=0&value=click_object&name=o49");
     EXPECT_EQ(s.queue.back(), "session=1&game=1&stime=0&gtime=0&value=#new_game");
     EXPECT_EQ(testsupport::list_folder(dir.file("ws")), std::vector<std::string>{"ws.dat"});
+}
+
+// A start writes the state once with all its records, a first start (a new user id) as well as a
+// later one, even when the saving thread is slow with its first write.
+TEST(WebStatistics, AStartWritesTheStateOnce)
+{
+    testsupport::ManualClock clock;
+    testsupport::TempDir dir;
+    const std::string file = dir.file("ws/ws.dat");
+    std::atomic<int> writes{0};
+    testsupport::Replaced<win32::AtomicWriteHook> hook(win32::set_atomic_write_hook, [&](const std::string& temp) {
+        if (temp.find("ws.dat") == std::string::npos)
+            return;
+        // A slow first write, so that the start's later records would come while it goes on.
+        if (writes++ == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    for (const uint32_t session : {1u, 2u}) {
+        writes = 0;
+        WebStatistics ws;
+        ws.start(file);
+        EXPECT_EQ(writes.load(), 1) << "session " << session;
+        const State s = read_state(file);
+        EXPECT_EQ(s.session, session);
+        EXPECT_EQ(s.queue.size(), session == 1 ? 4u : 7u); // then the first run's #exit, #start and #exe
+    }
 }
 
 // A state file the saving thread cannot write is logged with its path and the reason, and the

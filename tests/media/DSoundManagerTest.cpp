@@ -15,6 +15,8 @@
 #include "win32/Folders.h"
 #include "win32/ThreadPriority.h"
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -36,6 +38,20 @@ struct DSoundManagerTest : ::testing::Test {
             clock.advance(2'000'000);
             manager.update_channels();
         }
+    }
+    // Advances the clock from pass to pass by as much as each pass says the next may wait, the way
+    // the update thread sleeps; gives the number of passes.
+    int run_paced_ms(int ms)
+    {
+        int passes = 1;
+        uint32_t due = manager.update_channels();
+        for (int64_t left = ms; left > 0; ++passes) {
+            const int64_t step = due == Sexy::DSoundChannel::no_update_due ? left : std::min<int64_t>(due, left);
+            clock.advance(step * 1'000'000);
+            left -= step;
+            due = manager.update_channels();
+        }
+        return passes;
     }
     std::string wav(const std::string& name, size_t samples, uint16_t channels = 1, uint32_t rate = 44100)
     {
@@ -206,7 +222,8 @@ int16_t mixed_sample(const std::vector<int16_t>& source, uint16_t channels, uint
 // Streams a sound through the manager, once or looping, and compares the mixed output with a
 // whole decode of the same file, sample by sample over its full length (and a second lap when
 // looping); a sound played once ends in silence and stops.
-void expect_streams_like_a_whole_decode(DSoundManagerTest& t, const std::string& path, bool looping)
+// Paced, the passes come only as often as the manager asks (at most 10 a second while it plays).
+void expect_streams_like_a_whole_decode(DSoundManagerTest& t, const std::string& path, bool looping, bool paced = false)
 {
     SCOPED_TRACE(path + (looping ? " looping" : " once"));
     const auto whole = decode_whole(path);
@@ -221,7 +238,15 @@ void expect_streams_like_a_whole_decode(DSoundManagerTest& t, const std::string&
     const size_t length_ms = whole.size() / channels * 1000 / rate;
     t.manager.device()->set_capture(true);
     ASSERT_TRUE(channel->play(looping, false));
-    t.run_ms(int(looping ? length_ms * 2 : length_ms + 200));
+    const int run_ms = int(looping ? length_ms * 2 : length_ms + 200);
+    if (paced) {
+        EXPECT_LE(t.run_paced_ms(run_ms), run_ms / 100 + 3);
+        if (!looping) {
+            EXPECT_EQ(t.manager.update_channels(), Sexy::DSoundChannel::no_update_due) << "nothing left to do";
+        }
+    } else {
+        t.run_ms(run_ms);
+    }
     EXPECT_EQ(channel->is_playing(), looping);
     const auto out = t.manager.device()->take_captured();
     const size_t heard = looping ? out.size() : whole.size() / channels * (44100 / rate) * 2;
@@ -268,6 +293,53 @@ TEST_F(DSoundManagerTest, TheDemosMenuMusicStreamsLikeAWholeDecode)
     const std::string menu = std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/musics/01_menu.ogg";
     expect_streams_like_a_whole_decode(*this, menu, false);
     expect_streams_like_a_whole_decode(*this, menu, true);
+}
+
+// Passes only when the manager asks for them: a stream, played once, looping or at another rate,
+// still sounds like its whole decode and stops at its end.
+TEST_F(DSoundManagerTest, AStreamPassedOnlyWhenItAsksMissesNoSample)
+{
+    EXPECT_EQ(manager.update_channels(), Sexy::DSoundChannel::no_update_due) << "no channel: no pass";
+    const std::string menu = std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/musics/01_menu.ogg";
+    expect_streams_like_a_whole_decode(*this, menu, false, true);
+    expect_streams_like_a_whole_decode(*this, menu, true, true);
+    write_file(dir.file("mono.wav"), wav16(ramp(120000, 7), 1, 22050));
+    expect_streams_like_a_whole_decode(*this, dir.file("mono.wav"), false, true);
+    expect_streams_like_a_whole_decode(*this, dir.file("mono.wav"), true, true);
+}
+
+// A fade asks for a pass at each of its steps; a sound played once on the null sink asks for one at
+// its end; a sound started while no pass was asked for is mixed from its start, not from the last
+// pass.
+TEST_F(DSoundManagerTest, FadesAndEndsAskForTheirPassesAndAStartWhileAtRestIsMixedFromItsStart)
+{
+    const auto samples = ramp(441, 9); // 10 ms
+    write_file(dir.file("short.wav"), wav16(samples, 1, 44100));
+    const int32_t id = manager.load_sound(dir.file("short.wav"));
+    auto channel = std::dynamic_pointer_cast<Sexy::DSoundChannel>(manager.get_sound_instance(id));
+    ASSERT_NE(channel, nullptr);
+    manager.device()->set_capture(true);
+    EXPECT_EQ(manager.update_channels(), Sexy::DSoundChannel::no_update_due);
+    clock.advance(500'000'000); // at rest: no pass for half a second
+    channel->play(false, false);
+    EXPECT_EQ(manager.update_channels(), 10u);
+    EXPECT_EQ(run_paced_ms(10), 2);
+    EXPECT_FALSE(channel->is_playing());
+    EXPECT_EQ(manager.update_channels(), Sexy::DSoundChannel::no_update_due);
+    const auto out = manager.device()->take_captured();
+    ASSERT_EQ(out.size(), 2u * (22050 + 441));
+    for (size_t i = 0; i < 2 * 22050; ++i)
+        ASSERT_EQ(out[i], 0) << "before the start, sample " << i;
+    for (size_t i = 0; i < 2 * 441; ++i)
+        ASSERT_EQ(out[2 * 22050 + i], samples[i / 2]) << "sample " << i;
+
+    channel->play(true, false);
+    EXPECT_EQ(manager.update_channels(), dsound::Device::null_pump_rest_ms); // looping: never ends
+    channel->fade_out(true, 0.25, false);
+    EXPECT_EQ(manager.update_channels(), Sexy::DSoundChannel::fade_tick_ms);
+    EXPECT_EQ(run_paced_ms(8), 5); // 2 ms steps until the volume falls below 0, then none
+    EXPECT_FALSE(channel->is_playing());
+    EXPECT_EQ(manager.update_channels(), Sexy::DSoundChannel::no_update_due);
 }
 
 // The same files read from the demo's package, as the game reads them, in place of loose files.
@@ -356,6 +428,26 @@ TEST(DSoundManagerThread, ARefusedPriorityIsLoggedAndTheManagerRunsOn)
     });
     EXPECT_NE(log.find("the sound update thread keeps its priority"), std::string::npos) << log;
     EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
+}
+
+// The update thread sleeps while nothing asks for a pass, and a sound started then wakes it: the
+// null sink mixes it and it ends by itself. Whether the thread rests shows only over a short real
+// pause, since a condition wait takes no test clock.
+TEST(DSoundManagerThread, TheRestingThreadWakesForAStartedSoundAndMixesIt)
+{
+    TempDir dir;
+    write_file(dir.file("s.wav"), wav16(ramp(2205), 1, 44100)); // 50 ms
+    Sexy::DSoundManager manager(threaded_null_sink());
+    const int32_t id = manager.load_sound(dir.file("s.wav"));
+    auto channel = manager.get_sound_instance(id);
+    ASSERT_TRUE(testsupport::eventually([&] { return manager.update_passes() >= 1; }));
+    const uint64_t passes = manager.update_passes();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LE(manager.update_passes() - passes, 1u) << "passes while nothing played";
+    const uint64_t mixed = manager.device()->frames_mixed();
+    ASSERT_TRUE(channel->play(false, false));
+    EXPECT_TRUE(manager.device()->wait_frames_mixed(mixed + 2205, 10000));
+    EXPECT_TRUE(testsupport::eventually([&] { return !channel->is_playing(); }));
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 using namespace restest;
@@ -261,6 +263,53 @@ TEST(BackgroundLoading, IdleLoadersRestUntilThereIsWork)
     s.grm->publish_group(*group_of("next", "n/", 2));
     s.grm->request(S("next"), 1);
     ASSERT_TRUE(eventually([&] { return s.grm->is_group_loaded(S("next")); }));
+}
+
+// A caller waiting for the waits sleeps until a loading thread tells it that the last waited load
+// ended, and a stop request wakes it early. Whether it looked in between shows only over a short
+// real pause: a condition wait takes no test clock.
+TEST(BackgroundLoading, AWaitingCallerSleepsUntilTheLastWaitedLoadEndsOrItIsStopped)
+{
+    Gate gate;
+    Started s(2);
+    s.loader->during = [&](const std::string& path) {
+        if (path.rfind("held/", 0) == 0)
+            gate.pass();
+    };
+    s.grm->publish_group(*group_of("level", "held/", 3));
+    s.grm->wait_for(S("level"));
+    s.grm->flush_waits();
+    std::atomic<int> ended{-1};
+    std::thread waiter([&] { ended = s.grm->wait_until_waiting_done() ? 1 : 0; });
+    ASSERT_TRUE(eventually([&] { return gate.inside() == 2 && s.grm->waiting_looks() >= 1; }));
+    const uint64_t looks = s.grm->waiting_looks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(s.grm->waiting_looks(), looks) << "the waiting caller looked while nothing changed";
+    EXPECT_EQ(ended.load(), -1);
+    gate.open();
+    waiter.join(); // returns once the third load is told, with no sleep of its own
+    EXPECT_EQ(ended.load(), 1);
+    EXPECT_TRUE(s.grm->is_waiting_done());
+    EXPECT_TRUE(s.grm->is_group_loaded(S("level")));
+
+    // A stop request ends the wait while the loads are still held.
+    Gate second;
+    s.loader->during = [&](const std::string& path) {
+        if (path.rfind("next/", 0) == 0)
+            second.pass();
+    };
+    s.grm->publish_group(*group_of("next", "next/", 2));
+    s.grm->wait_for(S("next"));
+    s.grm->flush_waits();
+    std::stop_source stop;
+    std::thread stopped([&] { ended = s.grm->wait_until_waiting_done(stop.get_token()) ? 1 : 0; });
+    ASSERT_TRUE(eventually([&] { return second.inside() == 2; }));
+    stop.request_stop();
+    stopped.join();
+    EXPECT_EQ(ended.load(), 0);
+    EXPECT_FALSE(s.grm->is_waiting_done());
+    second.open();
+    ASSERT_TRUE(eventually([&] { return s.grm->is_waiting_done(); }));
 }
 
 TEST(BackgroundLoading, HigherRequestsArePlannedFirstAndKeepSharedKeys)

@@ -21,8 +21,6 @@
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/NoProgressLoadingScreen.h"
 
-#include "win32/Clock.h"
-
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
@@ -53,17 +51,18 @@ void wait_until_loading_idle()
     resources::GroupResourceManager* manager = popcap::group_resource_manager();
     if (!manager)
         return;
+    if (manager->thread_count() != 0) {
+        // Woken by the loading threads, or by the loading screen asking its worker to stop.
+        manager->wait_until_waiting_done(popcap::NoProgressLoadingScreen::interruption_token());
+        if (popcap::NoProgressLoadingScreen::interruption_requested())
+            throw popcap::LoadingInterrupted{};
+        return;
+    }
     for (;;) {
         if (popcap::NoProgressLoadingScreen::interruption_requested())
             throw popcap::LoadingInterrupted{};
-        if (manager->thread_count() == 0) {
-            if (!manager->run_one_step())
-                return;
-        } else if (manager->is_waiting_done()) {
+        if (!manager->run_one_step())
             return;
-        } else {
-            win32::sleep_ms(10);
-        }
     }
 }
 

@@ -18,7 +18,7 @@ class MainMenuScreen;
 
 // Waits until the group resource manager is idle: without loading threads by taking its loading
 // steps on the calling thread until there is none left (a picture that fails to load counts as
-// taken), with loading threads in 10 ms sleeps until its waits are done. Ends early, by
+// taken), with loading threads asleep until they tell that its waits are done. Ends early, by
 // NoProgressLoadingScreen's LoadingInterrupted, when the loading screen asks its worker to stop.
 void wait_until_loading_idle();
 

@@ -1,4 +1,6 @@
 #include "game/logic/Publisher.h"
+#include "app/AppPaths.h"
+#include "app/ConfigurationSources.h"
 #include "game/logic/GameResourcesSetup.h"
 #include "game/scripting/ScriptHost.h"
 
@@ -8,7 +10,10 @@
 #include "resources/GameResources.h"
 #include "resources/NamedProperties.h"
 
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
+#include "win32/AtomicFile.h"
+#include "win32/Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +38,47 @@ TEST(Publisher, MissingKeysAreWrittenOnce)
     EXPECT_TRUE(publisher_users_shared_config());
     EXPECT_FALSE(publisher_bonus_game_enabled());
     EXPECT_EQ(publisher_more_games(), nullptr);
+}
+
+// The shell reads the file first at start-up and the game completes its own keys in the same
+// document: a first start writes the file once with every default, a later start not at all.
+TEST(Publisher, AStartWritesTheFileOnceWithTheKeysOfShellAndGameAndAgainNever)
+{
+    testsupport::TempDir dir;
+    const std::string previous_folder = win32::current_folder();
+    const std::string previous_language = tovak::popcap::current_language();
+    testsupport::OnScopeExit back([&] {
+        win32::set_current_folder(previous_folder);
+        tovak::popcap::set_current_language(previous_language);
+    });
+    win32::set_current_folder(dir.path());
+    for (const char* start : {"first", "second"}) {
+        SCOPED_TRACE(start);
+        const uint64_t writes = win32::synced_writes_on_main_thread();
+        tovak::popcap::ConfigurationState state;
+        ASSERT_TRUE(tovak::popcap::read_publisher_settings(state));
+        EXPECT_EQ(state.language, "en");
+        EXPECT_EQ(state.publisher, "brandelore");
+        EXPECT_TRUE(publisher_users_shared_config());
+        EXPECT_EQ(win32::synced_writes_on_main_thread() - writes, std::string(start) == "first" ? 1u : 0u);
+    }
+    const std::string file = testsupport::read_file(dir.file("publisher/app.xml"));
+    for (const char* key : {"language=\"en\"", "publisher=\"brandelore\"",
+                            "platform=", "users_shared_config=", "<bonus", "<guide", "more_games"})
+        EXPECT_NE(file.find(key), std::string::npos) << key << "\n" << file;
+
+    // The game's values come from the shell's document: an edition added by hand is read at the
+    // next start, which writes nothing.
+    std::string edited = file;
+    const size_t edition = edited.find("edition=\"\"");
+    ASSERT_NE(edition, std::string::npos) << file;
+    edited.replace(edition, 10, "edition=\"ce\"");
+    testsupport::write_file(dir.file("publisher/app.xml"), edited);
+    const uint64_t writes = win32::synced_writes_on_main_thread();
+    tovak::popcap::ConfigurationState state;
+    ASSERT_TRUE(tovak::popcap::read_publisher_settings(state));
+    EXPECT_EQ(publisher_edition(), "ce");
+    EXPECT_EQ(win32::synced_writes_on_main_thread() - writes, 0u);
 }
 
 TEST(Publisher, ValuesAndResourceFolders)

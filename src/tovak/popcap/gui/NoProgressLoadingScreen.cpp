@@ -9,12 +9,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 namespace tovak::popcap {
 
 namespace {
-thread_local const std::atomic<bool>* t_interrupt = nullptr;
+thread_local const std::stop_source* t_interrupt = nullptr;
 }
 
 struct NoProgressLoadingScreen::Worker {
@@ -22,7 +23,7 @@ struct NoProgressLoadingScreen::Worker {
     std::mutex mutex;
     std::condition_variable ended_cv;
     bool ended = false;
-    std::atomic<bool> interrupt{false};
+    std::stop_source interrupt;
     std::atomic<bool> failed{false};
 
     void run(const std::function<void()>& work)
@@ -67,13 +68,18 @@ NoProgressLoadingScreen::NoProgressLoadingScreen(std::function<void()> work, std
 NoProgressLoadingScreen::~NoProgressLoadingScreen()
 {
     if (worker_) {
-        worker_->interrupt = true;
+        worker_->interrupt.request_stop();
         if (worker_->thread.joinable())
             worker_->thread.join();
     }
 }
 
-bool NoProgressLoadingScreen::interruption_requested() { return t_interrupt && *t_interrupt; }
+bool NoProgressLoadingScreen::interruption_requested() { return t_interrupt && t_interrupt->stop_requested(); }
+
+std::stop_token NoProgressLoadingScreen::interruption_token()
+{
+    return t_interrupt ? t_interrupt->get_token() : std::stop_token();
+}
 
 bool NoProgressLoadingScreen::failed() const { return worker_ && worker_->failed; }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace tovak::popcap {
 
@@ -36,6 +37,9 @@ public:
     bool failed() const; // the work raised an exception
     // For the work, on the worker thread: whether the screen asks it to stop.
     static bool interruption_requested();
+    // The same ask as a token, which wakes a wait that takes one; one that never asks outside a
+    // worker.
+    static std::stop_token interruption_token();
 
 private:
     struct Worker;

@@ -40,9 +40,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -467,6 +469,73 @@ TEST_F(GameStartTest, TheWaitEndsWhenTheManagerIsIdleDespiteAMissingPicture)
     kr::wait_until_loading_idle();
     EXPECT_TRUE(manager.is_waiting_done());
     EXPECT_FALSE(manager.run_one_step());
+    popcap::set_group_resource_manager(nullptr);
+    manager.release_all();
+}
+
+namespace {
+
+// A loader whose loads wait until the test lets them end.
+class HeldLoader : public tovak::resources::ResourceLoader {
+public:
+    std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
+    {
+        std::unique_lock lock(mutex_);
+        ++inside_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_; });
+        return Sexy::ResourceImageLoader().create(path, options);
+    }
+    void open()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    int inside()
+    {
+        std::lock_guard lock(mutex_);
+        return inside_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int inside_ = 0;
+};
+
+} // namespace
+
+// With loading threads the worker sleeps in the wait; the loading screen's stop, when it goes while
+// a picture still loads, wakes it and ends the work quietly.
+TEST_F(GameStartTest, TheLoadingScreensStopWakesAWaitForTheLoadingThreads)
+{
+    tovak::resources::GroupResourceManager manager;
+    auto loader = std::make_shared<HeldLoader>();
+    manager.register_loader(Sexy::image_type_name(), loader);
+    manager.set_thread_count(1);
+    manager.start("", "", 2);
+    popcap::set_group_resource_manager(&manager);
+    const tovak::BasicStrDup group(std::string("a_visible_objects"));
+    manager.get_group(group)->add_resource(Sexy::image_type_name(), tovak::BasicStrDup(std::string("images/held.png")),
+                                           tovak::BasicStrDup(std::string("")));
+    manager.wait_for(group);
+    manager.flush_waits();
+    bool ended = false, completed = false;
+    {
+        auto screen = std::make_shared<popcap::NoProgressLoadingScreen>(
+            [&] {
+                kr::wait_until_loading_idle();
+                ended = true;
+            },
+            [&] { completed = true; }, std::make_shared<InstantEffect>());
+        screen->on_pushed();
+        ASSERT_TRUE(testsupport::eventually([&] { return loader->inside() == 1 && manager.waiting_looks() >= 1; }));
+    } // the screen goes: it stops its worker and joins it
+    EXPECT_FALSE(ended) << "the stopped wait ends with the loading interrupted";
+    EXPECT_FALSE(completed);
+    loader->open();
     popcap::set_group_resource_manager(nullptr);
     manager.release_all();
 }

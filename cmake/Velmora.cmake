@@ -106,7 +106,8 @@ function(velmora_test)
     return()
   endif()
   add_executable(${A_NAME} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
-  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} testsupport GTest::gtest Threads::Threads)
+  # The test support first: it stands above every library it uses, so no library repeats on the line.
+  target_link_libraries(${A_NAME} PRIVATE testsupport ${A_DEPS} GTest::gtest Threads::Threads)
   target_compile_definitions(${A_NAME} PRIVATE
     VELMORA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     VELMORA_BUILD_DIR="${PROJECT_BINARY_DIR}")

@@ -3,6 +3,7 @@
 // answer as the engine does.
 #include "devtools/bot/BotPlayerGameObject.h"
 #include "devtools/bot/BotServices.h"
+#include "devtools/bot/TextReaderBot.h"
 
 #include "game/engine/core/game/ClassFactories.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
@@ -15,6 +16,9 @@
 #include "game/logic/User.h"
 #include "game/play/hints/HintGameObject.h"
 
+#include "sexy/SexyAppBase.h"
+#include "sexy/WidgetManager.h"
+#include "sexy/WindowDriver.h"
 #include "tovak/Factory.h"
 #include "tovak/LogChannel.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
@@ -65,12 +69,30 @@ BotServices& services_store()
 // The bot's saved-game factory, under the name saved games store it by.
 Factory<BotPlayerGameObject, 2> bot_player_factory(current_key(class_factory_row("BotPlayerGameObject")));
 
+// The text reader moves the system cursor to the window's point of the scene's; its move comes to
+// the scene as the mouse's. Headless there is none to move.
+bool move_system_cursor(const math::Point2<int>& point)
+{
+    Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
+    Sexy::WindowDriver* driver = app ? app->GetWindowDriver() : nullptr;
+    if (!driver || !app->mWidgetManager)
+        return false;
+    int x = point.x(), y = point.y();
+    app->mWidgetManager->UnmapMouse(x, y);
+    return driver->warp_cursor(*driver, x, y);
+}
+
 struct BotMakerRegistration {
     BotMakerRegistration()
     {
         set_bot_player_maker([](int32_t kind) { return std::make_shared<BotPlayerGameObject>(uint32_t(kind)); });
+        TextReaderBotStepManager::CursorMoverController::set_system_cursor_mover(&move_system_cursor);
     }
-    ~BotMakerRegistration() { set_bot_player_maker({}); }
+    ~BotMakerRegistration()
+    {
+        set_bot_player_maker({});
+        TextReaderBotStepManager::CursorMoverController::set_system_cursor_mover({});
+    }
 };
 
 BotMakerRegistration bot_maker_registration;

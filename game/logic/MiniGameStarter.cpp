@@ -14,8 +14,6 @@ namespace {
 
 constinit tovak::HookSlot<MiniGameStarter::ActionsReader> reader;
 
-constinit tovak::HookSlot<MiniGameStarter::ActionsRunner> runner;
-
 const std::string definitions_root = "root/common/mini_game_starter/";
 
 // A definition is its node, or the nodes below it (an element of child elements only, such as a
@@ -36,10 +34,6 @@ bool has_definition(const properties::PropertyManager& manager, const std::strin
 MiniGameStarter::ActionsReader MiniGameStarter::set_actions_reader(ActionsReader hook)
 {
     return reader.set(std::move(hook));
-}
-MiniGameStarter::ActionsRunner MiniGameStarter::set_actions_runner(ActionsRunner hook)
-{
-    return runner.set(std::move(hook));
 }
 
 bool MiniGameStarter::enabled() { return popcap::config::cheat_panel.value(); }
@@ -99,10 +93,6 @@ void MiniGameStarter::start(const std::string& name)
     if (found == entries_.end())
         return;
     const SceneActions actions = found->second->actions; // a run may edit the definition
-    if (runner()) {
-        runner()(*scene_, actions);
-        return;
-    }
     for (const SceneAction_& action : actions)
         if (action)
             action(*scene_);

@@ -21,15 +21,12 @@ inline constexpr const char* mini_game_starter_manager_id = "mini_game_starter";
 
 class MiniGameStarter {
 public:
-    // Reads the actions list of the definition node at path into the list; the action layer sets
-    // it. Without a reader every list is empty.
+    // Reads the actions list of the definition node at path into the list, each action run with its
+    // options, conditions and delays; the action layer sets it. Without a reader every list is
+    // empty. A start runs the list's entries in order.
     using ActionsReader =
         std::function<void(const std::string& path, popcap::PopCapPropertyHolder& holder, SceneActions& actions)>;
-    // Runs a list on the scene with each action's options, conditions and delays; the action layer
-    // sets it. Without one the actions run in order at once.
-    using ActionsRunner = std::function<void(logic::BaseScene& scene, const SceneActions& actions)>;
     static ActionsReader set_actions_reader(ActionsReader reader);
-    static ActionsRunner set_actions_runner(ActionsRunner runner);
 
     // Whether a scene makes a starter: the configuration value "debug/@cheat_panel".
     static bool enabled();

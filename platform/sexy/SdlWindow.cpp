@@ -425,11 +425,13 @@ void set_cursor(WindowDriver& d, int cursor)
 
 void show_cursor(WindowDriver&, bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
-void warp_cursor(WindowDriver& d, int x, int y)
+bool warp_cursor(WindowDriver& d, int x, int y)
 {
     Sdl& s = state(d);
-    if (s.window)
-        SDL_WarpMouseInWindow(s.window, x, y);
+    if (!s.window)
+        return false;
+    SDL_WarpMouseInWindow(s.window, x, y);
+    return true;
 }
 
 bool client_origin(WindowDriver& d, int& x, int& y)

@@ -206,6 +206,16 @@ void WidgetManager::Resize(const Rect& area, const Rect& mouseSourceRect)
     mMouseSourceRect = mouseSourceRect;
 }
 
+void WidgetManager::UnmapMouse(int& x, int& y) const
+{
+    const Rect& s = mMouseSourceRect;
+    const Rect& d = mMouseDestRect;
+    if (s.mWidth > 0 && s.mHeight > 0 && d.mWidth > 0 && d.mHeight > 0) {
+        x = static_cast<int>(s.mX + static_cast<int64_t>(x - d.mX) * s.mWidth / d.mWidth);
+        y = static_cast<int>(s.mY + static_cast<int64_t>(y - d.mY) * s.mHeight / d.mHeight);
+    }
+}
+
 void WidgetManager::RemapMouse(int& x, int& y) const
 {
     const Rect& s = mMouseSourceRect;

@@ -41,6 +41,8 @@ public:
     void Resize(const Rect& area, const Rect& mouseSourceRect);
     // Maps a client-area point into the area, clamped inside it.
     void RemapMouse(int& x, int& y) const;
+    // The client-area point that RemapMouse maps onto a point of the area.
+    void UnmapMouse(int& x, int& y) const;
 
     // The fader: the widgets drawn before the faded-over widget go through the effect. Letting go
     // of the faded-over widget forgets it and keeps the effect.

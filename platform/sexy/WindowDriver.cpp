@@ -34,7 +34,7 @@ void no_show_cursor(WindowDriver&, bool) {}
 int unknown_key_state(WindowDriver&, int) { return -1; }
 void no_focus(WindowDriver&) {}
 void no_hide(WindowDriver&) {}
-void no_warp(WindowDriver&, int, int) {}
+bool no_warp(WindowDriver&, int, int) { return false; }
 void no_minimize(WindowDriver&) {}
 bool never_minimized(WindowDriver&) { return false; }
 // Without a window frame the client area starts at the window's corner.

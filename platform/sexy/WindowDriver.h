@@ -92,8 +92,9 @@ struct WindowDriver {
     void (*focus_window)(WindowDriver&) = nullptr;
     // Takes the window off the screen (a fatal error's report shows instead); headless: nothing.
     void (*hide_window)(WindowDriver&) = nullptr;
-    // Moves the system cursor to a point of the client area; headless: nothing.
-    void (*warp_cursor)(WindowDriver&, int x, int y) = nullptr;
+    // Moves the system cursor to a point of the client area, whose move then comes to the
+    // application as the mouse's; false when there is no system cursor to move (headless).
+    bool (*warp_cursor)(WindowDriver&, int x, int y) = nullptr;
     // Minimises the window to the task bar, and brings a minimised one back; headless keeps the
     // state only.
     void (*minimize_window)(WindowDriver&) = nullptr;

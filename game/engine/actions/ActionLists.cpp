@@ -254,6 +254,7 @@ bool run_list(const List& actions, ActionScene* scene)
         return false;
 
     const Keys& k = keys();
+    const ListConditionsScope conditions_scope; // the level's holders asked for once
     bool result = false;
     for (const ActionPtr& action : actions) {
         if (!action)

@@ -608,6 +608,19 @@ const ConditionNames& parsed_conditions(const BasicStrDup& conditions)
 
 using Holders = popcap::PropertyManagerSelecter::Holders;
 
+} // namespace
+
+// The levels' managers and holders found while a list runs, by manager id, with the selecter that
+// gave them.
+struct ListConditionsScope::Kept {
+    popcap::PropertyManagerSelecter* selecter = nullptr;
+    std::map<std::string, Holders> holders;
+};
+
+namespace {
+
+thread_local ListConditionsScope::Kept* list_kept = nullptr;
+
 // The level's manager and holders, asked of the selecter once for the list (and once more when
 // the level's files are registered first).
 Holders level_holders(const std::string& manager_id)
@@ -615,11 +628,18 @@ Holders level_holders(const std::string& manager_id)
     popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
     if (!selecter)
         return {};
+    ListConditionsScope::Kept* kept = list_kept && list_kept->selecter == selecter ? list_kept : nullptr;
+    if (kept)
+        if (auto found = kept->holders.find(manager_id); found != kept->holders.end())
+            return found->second;
     Holders holders = selecter->holders(manager_id);
-    if (holders.manager())
-        return holders;
-    level_files(manager_id);
-    return selecter->holders(manager_id);
+    if (!holders.manager()) {
+        level_files(manager_id);
+        holders = selecter->holders(manager_id);
+    }
+    if (kept && holders.manager())
+        kept->holders.emplace(manager_id, holders);
+    return holders;
 }
 
 ActionGame* game_of(ActionScene* scene)
@@ -685,6 +705,21 @@ bool evaluate_record(const NamedProperties& record, ActionScene* scene, const Ba
 }
 
 } // namespace
+
+ListConditionsScope::ListConditionsScope()
+{
+    if (list_kept)
+        return;
+    kept_ = std::make_unique<Kept>();
+    kept_->selecter = popcap::PropertyManagerSelecter::instance();
+    list_kept = kept_.get();
+}
+
+ListConditionsScope::~ListConditionsScope()
+{
+    if (kept_)
+        list_kept = nullptr;
+}
 
 bool test_record_conditions(ActionScene* scene, const BasicStrDup* conditions, const BasicStrDup* base,
                             const BasicStrDup* manager)

@@ -9,6 +9,7 @@
 #include "resources/NamedProperties.h"
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -24,6 +25,21 @@ bool test_active_conditions(const NamedProperties& record, ActionScene* scene);
 // record carries them (pooled texts); true when one is missing.
 bool test_record_conditions(ActionScene* scene, const BasicStrDup* conditions, const BasicStrDup* base,
                             const BasicStrDup* manager);
+// While one lives on the thread, the conditions of the actions of one list ask the property manager
+// selecter for a level's manager and holders once for the list; the runner makes one for each list
+// it runs, and a list run inside it shares the outer one's.
+class ListConditionsScope {
+public:
+    ListConditionsScope();
+    ~ListConditionsScope();
+    ListConditionsScope(const ListConditionsScope&) = delete;
+    ListConditionsScope& operator=(const ListConditionsScope&) = delete;
+    struct Kept;
+
+private:
+    std::unique_ptr<Kept> kept_; // only the outermost keeps
+};
+
 // The record's marked-for-hint conditions when it carries all three keys; true otherwise.
 bool test_marked_for_hint_conditions(const NamedProperties& record, ActionScene* scene);
 

@@ -3,8 +3,10 @@
 // objects' classes join the saved games' class factories, the objects' static data gets its cover
 // tests over live scenes, and the items lying in scenes get the hint search's take test;
 // "start_mini_game" makes the mini-game objects by type; the scene input handler carries inventory
-// items as the real in-hand pictures, those of the global items from the game's resources; and the
-// action runtime installs itself where the layers below call it.
+// items as the real in-hand pictures, those of the global items from the game's resources; the
+// input-mask overlay is the scene's, and tells an object in hand by the scene's hand; and the
+// action runtime installs itself where the layers below call it (the mini-game starters' lists
+// among them).
 #include "game/engine/core/EngineStartup.h"
 
 #include "game/engine/actions/ActionLists.h"
@@ -25,8 +27,10 @@
 #include "game/engine/hints/Hinter.h"
 #include "game/engine/objects/ClickPenaltySceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/MaterialObjectInputMaskRenderable.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
+#include "game/engine/objects/ObjectInHandSceneObject.h"
 #include "game/engine/objects/ObjectSceneHooks.h"
 #include "game/engine/objects/SceneObjectFactory.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
@@ -37,6 +41,7 @@
 #include "game/engine/util/Lookups.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameResourcesSetup.h"
+#include "game/logic/MiniGameStarter.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/Scenario.h"
 #include "game/logic/SkipableBlocks.h"
@@ -170,8 +175,54 @@ HandRenderableRegistration hand_renderable_registration;
 
 } // namespace
 
+// The input-mask overlay's part.
+namespace {
+
+KestrelRoadSceneInputHandler* input_handler_of(logic::BaseScene* scene)
+{
+    auto* engine_scene = dynamic_cast<KestrelRoadScene*>(scene);
+    return engine_scene ? dynamic_cast<KestrelRoadSceneInputHandler*>(engine_scene->input_handler().get()) : nullptr;
+}
+
+struct InputMaskOverlayRegistration {
+    InputMaskOverlayRegistration()
+    {
+        set_input_mask_layer_refresh([](logic::BaseScene& scene) {
+            if (auto* engine_scene = dynamic_cast<KestrelRoadScene*>(&scene))
+                engine_scene->refresh_input_masks();
+        });
+        MaterialObjectInputMaskRenderable::set_hand_query([](const MaterialSceneObject& object) {
+            KestrelRoadSceneInputHandler* handler = input_handler_of(object.owner());
+            if (!handler)
+                return object.render_layer() == 1; // a scene without the engine's hand
+            const std::shared_ptr<ObjectInHandSceneObject> held = handler->object_in_hand();
+            return held && static_cast<const MaterialSceneObject*>(held.get()) == &object;
+        });
+    }
+    ~InputMaskOverlayRegistration()
+    {
+        set_input_mask_layer_refresh({});
+        MaterialObjectInputMaskRenderable::set_hand_query({});
+    }
+};
+
+InputMaskOverlayRegistration input_mask_overlay_registration;
+
+} // namespace
+
 // The action runtime's part.
 namespace {
+
+// The actions list of the node at the holder's path, run as one list with each action's options,
+// conditions and delays; none when the list is empty.
+SceneActions stored_actions(popcap::PopCapPropertyHolder& holder)
+{
+    auto list = std::make_shared<ActionList>();
+    read_actions(holder.value("actions", std::string()), holder.path().str(), holder.manager_id(), *list);
+    if (list->empty())
+        return {};
+    return {[list](logic::BaseScene& s) { run_action_list(*list, dynamic_cast<ActionScene*>(&s)); }};
+}
 
 // A block's list under "root/scenes/<scene>/stored_actions/skipable_blocks/<block>/<part>".
 SceneActions block_actions(const std::string& scene, const std::string& block, const char* part)
@@ -180,11 +231,7 @@ SceneActions block_actions(const std::string& scene, const std::string& block, c
     popcap::PopCapPropertyHolder holder(path, scene);
     if (!holder.properties())
         return {};
-    auto list = std::make_shared<ActionList>();
-    read_actions(holder.value("actions", std::string()), path, scene, *list);
-    if (list->empty())
-        return {};
-    return {[list](logic::BaseScene& s) { run_action_list(*list, dynamic_cast<ActionScene*>(&s)); }};
+    return stored_actions(holder);
 }
 
 // What exits, triggers and inventory items ask of level data and the scene, answered by the
@@ -242,6 +289,8 @@ void install_action_runtime_hooks()
     ClickPenaltyServices::set_runnable_query([](logic::BaseScene& scene, MaterialSceneObject& object) {
         return has_runnable_action(object.state_actions(), dynamic_cast<ActionScene*>(&scene));
     });
+    MiniGameStarter::set_actions_reader([](const std::string&, popcap::PopCapPropertyHolder& holder,
+                                           SceneActions& actions) { actions = stored_actions(holder); });
     SkipableBlocksManager::set_definition_reader(
         [](const std::string& scene, const std::string& block, SkipableBlocksManager::BlockData& data) {
             data.on_finish = block_actions(scene, block, "on_finish");

@@ -4,6 +4,7 @@
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/objects/SettingsReaders.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/objects/objects_local.h"
 
@@ -33,13 +34,9 @@ constinit tovak::HookSlot<NecessaryObjectsByContourSceneObject::FlightMaker> fli
 
 constinit tovak::HookSlot<NecessaryObjectsByContourSceneObject::ControlMaker> control_maker;
 
-constinit tovak::HookSlot<std::function<bool(const std::string&)>> interface_mode_query;
-
 constinit tovak::HookSlot<std::function<int()>> random_source;
 
 int draw() { return random_source() ? random_source()() : Sexy::Rand(); }
-
-bool mode_enabled(const std::string& mode) { return !interface_mode_query() || interface_mode_query()(mode); }
 
 const ContourCollectable* contour_of(const logic::BaseSceneObject* object)
 {
@@ -66,18 +63,13 @@ NecessaryObjectsByContourSceneObject::set_control_maker(ControlMaker maker)
 {
     return control_maker.set(std::move(maker));
 }
-std::function<bool(const std::string&)>
-NecessaryObjectsByContourSceneObject::set_interface_mode_query(std::function<bool(const std::string&)> query)
-{
-    return interface_mode_query.set(std::move(query));
-}
 std::function<int()> NecessaryObjectsByContourSceneObject::set_random_source(std::function<int()> source)
 {
     return random_source.set(std::move(source));
 }
 
 NecessaryObjectsByContourSceneObject::NecessaryObjectsByContourSceneObject()
-    : panel_off_screen_(!mode_enabled("item_by_contour")),
+    : panel_off_screen_(!is_interface_mode_enabled("item_by_contour")),
       self_(std::make_shared<NecessaryObjectsByContourSceneObject*>(this))
 {}
 

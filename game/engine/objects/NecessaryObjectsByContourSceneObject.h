@@ -75,10 +75,7 @@ public:
     using ControlMaker =
         std::function<std::shared_ptr<NecessaryObjectsByContourControl>(NecessaryObjectsByContourSceneObject&)>;
     static FlightMaker set_flight_maker(FlightMaker maker);
-    static ControlMaker set_control_maker(ControlMaker maker); // no panel until one is installed
-    // Whether an interface mode is enabled for the game; every mode is until a query is installed.
-    static std::function<bool(const std::string&)>
-    set_interface_mode_query(std::function<bool(const std::string&)> query);
+    static ControlMaker set_control_maker(ControlMaker maker);                  // no panel until one is installed
     static std::function<int()> set_random_source(std::function<int()> source); // the framework's by default
 
     NecessaryObjectsByContourSceneObject();

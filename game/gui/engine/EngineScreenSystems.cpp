@@ -1,6 +1,7 @@
 #include "game/gui/engine/EngineScreenSystems.h"
 
 #include "game/engine/base/app/EngineApp.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/engine/util/Lookups.h"
 #include "game/engine/util/TextImages.h"
@@ -222,10 +223,19 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-// The engine's applications make these systems through the makers.
+// The in-game screen is shown while it exists and its control is visible with all its parents.
+bool game_screen_shown()
+{
+    gui::BaseGameScreen* screen = gui::BaseGameScreen::instance();
+    return screen && screen->control().is_visible_in_tree();
+}
+
+// The engine's applications make these systems through the makers; the scene's input handler
+// reports exits only while the in-game screen is shown.
 struct ScreenSystemMakersRegistration {
     ScreenSystemMakersRegistration()
     {
+        KestrelRoadSceneInputHandler::set_scene_view_visible_query(&game_screen_shown);
         set_engine_screen_system_makers({[](gui::App& app) -> std::unique_ptr<gui::GameScreenSystem> {
                                              return std::make_unique<KestrelRoadScreenSystem>(app);
                                          },
@@ -233,7 +243,11 @@ struct ScreenSystemMakersRegistration {
                                              return std::make_unique<Ferrowick3ScreenSystem>(app);
                                          }});
     }
-    ~ScreenSystemMakersRegistration() { set_engine_screen_system_makers({}); }
+    ~ScreenSystemMakersRegistration()
+    {
+        set_engine_screen_system_makers({});
+        KestrelRoadSceneInputHandler::set_scene_view_visible_query({});
+    }
 };
 
 ScreenSystemMakersRegistration screen_system_makers_registration;

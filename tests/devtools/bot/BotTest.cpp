@@ -34,8 +34,10 @@
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "sexy/CommandLine.h"
 #include "sexy/Rand.h"
 #include "sexy/SexyAppBase.h"
+#include "sexy/WindowDriver.h"
 #include "tovak/CrashDump.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -912,6 +914,46 @@ TEST_F(BotInHall, WithoutASystemCursorTheMoverHandsEachPointToTheHandler)
     }
     EXPECT_EQ(distances, (std::vector<int>{35, 10, 0}));
     EXPECT_TRUE(mover.is_finished());
+}
+
+namespace {
+
+// The moves of a window's system cursor.
+std::vector<tovak::math::Point2<int>> system_cursor_moves;
+
+bool kept_move(Sexy::WindowDriver&, int x, int y)
+{
+    system_cursor_moves.push_back({x, y});
+    return true;
+}
+
+} // namespace
+
+TEST(TextReaderCursor, TheProgramsMoverMovesTheWindowsSystemCursorAndHeadlessThereIsNone)
+{
+    using Mover = kr::TextReaderBotStepManager::CursorMoverController;
+    const auto mover = Mover::set_system_cursor_mover({});
+    Mover::set_system_cursor_mover(mover);
+    ASSERT_TRUE(mover) << "the program's start-up installs it";
+
+    Sexy::FrameworkOptions options;
+    options.window_driver = "headless";
+    Sexy::SetFrameworkOptions(options);
+    Sexy::SexyAppBase app;
+    app.mWidth = 320;
+    app.mHeight = 240;
+    app.Init();
+    Sexy::SetFrameworkOptions({});
+    Sexy::WindowDriver* window = app.GetWindowDriver();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(mover({40, 30})) << "the scene's handler takes the point itself";
+
+    // A window with a system cursor is told the client point, which its move then reports.
+    system_cursor_moves.clear();
+    window->warp_cursor = &kept_move;
+    EXPECT_TRUE(mover({40, 30}));
+    EXPECT_TRUE(mover({319, 0}));
+    EXPECT_EQ(system_cursor_moves, (std::vector<tovak::math::Point2<int>>{{40, 30}, {319, 0}}));
 }
 
 // The text reader

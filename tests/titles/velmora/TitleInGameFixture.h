@@ -8,6 +8,7 @@
 // it and add their own set-up around its `SetUp` and `TearDown`.
 #include "titles/velmora/DemoGameStart.h"
 #include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/TitleSceneChange.h"
 #include "titles/velmora/VLGameScreen.h"
 
 #include "game/engine/core/game/Ferrowick3Game.h"
@@ -107,10 +108,7 @@ protected:
     {
         for (int i = 0; i < 80 && game.scene_change_active(); ++i)
             drawn_frame();
-        tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
-        change.set_text(tovak::BasicStrDup("name"), name);
-        change.set_text(tovak::BasicStrDup("start_new"), "false");
-        system->game_session()->actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(change));
+        request_scene_change(*system->game_session(), name);
         auto there = [&] { return game.current_scene() && game.current_scene()->name() == name; };
         for (int i = 0; i < 80 && !there(); ++i)
             drawn_frame();

@@ -433,10 +433,7 @@ TEST_F(TitleInGameScripts, TheCellarsMouseRunsItsWayFromTheFirstPointToTheLast)
     ASSERT_TRUE(game && game->current_scene());
     for (int i = 0; i < 80 && game->scene_change_active(); ++i)
         drawn_frame();
-    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
-    change.set_text(tovak::BasicStrDup("name"), "cellar");
-    change.set_text(tovak::BasicStrDup("start_new"), "false");
-    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+    request_scene_change(*system->game_session(), "cellar");
 
     // Where the mouse is after each frame from the script's start, until it is gone.
     std::shared_ptr<kr::LuaRenderableWrapperBase> mouse;

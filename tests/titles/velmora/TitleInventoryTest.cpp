@@ -86,10 +86,10 @@ protected:
     bool mark(const std::string& name) const { return scene()->has_mark(name).value_or(false); }
     void dispatch(const std::string& action, const std::string& name)
     {
+        if (action == "change_scene")
+            return titletest::request_scene_change(*system->game_session(), name);
         tovak::popcap_game::NamedProperties properties{tovak::BasicStrDup(action)};
         properties.set_text(tovak::BasicStrDup("name"), name);
-        if (action == "change_scene")
-            properties.set_text(tovak::BasicStrDup("start_new"), "false");
         system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(properties));
     }
     void wait_landed()

@@ -9,6 +9,7 @@
 // menu" and continued from the menu's start. The menu tests derive from it and add their own set-up
 // around its `SetUp` and `TearDown`.
 #include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/TitleSceneChange.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
 

@@ -85,10 +85,7 @@ protected:
     // 16 more.
     void go_to_cellar()
     {
-        tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
-        change.set_text(tovak::BasicStrDup("name"), "cellar");
-        change.set_text(tovak::BasicStrDup("start_new"), "false");
-        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+        request_scene_change(*system->game_session(), "cellar");
         for (int i = 0; i < 80 && scene()->name() != "cellar"; ++i)
             play(1);
         play(16);

@@ -88,10 +88,7 @@ protected:
     // The game sent to the scene as a "change_scene" action sends it; frames until it is there.
     void go_to(const std::string& name)
     {
-        tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
-        change.set_text(tovak::BasicStrDup("name"), name);
-        change.set_text(tovak::BasicStrDup("start_new"), "false");
-        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+        request_scene_change(*system->game_session(), name);
         ASSERT_TRUE(drawn_frames_until([&] { return in_scene(name); })) << name;
         drawn_frames(8);
     }

@@ -225,3 +225,26 @@ TEST_F(Runner, OneListAsksTheSelecterOnce)
     }
     EXPECT_EQ(world.fired_names(), (std::vector<std::string>{"ring", "ring"}));
 }
+
+// Three guarded actions of one list, and a list of them inside another: still one request a run.
+TEST_F(Runner, AListOfGuardedActionsAsksTheSelecterOnce)
+{
+    auto counting = std::make_shared<CountingSelecter>();
+    tovak::popcap::PropertyManagerSelecter::set_instance(counting);
+    testsupport::OnScopeExit back([&] { tovak::popcap::PropertyManagerSelecter::set_instance(world.selecter); });
+    testsupport::write_file(world.dir.file("asked.xml"), R"(<root><list actions="ring; knock; ring">
+        <ring><conditions conditions="counter_value_1; true"><counter_value_1 counter_name="n" count="0"/>
+        </conditions></ring>
+        <knock><conditions conditions="touch_mode"><touch_mode equal="false"/></conditions></knock>
+        </list></root>)");
+    ASSERT_TRUE(counting->add("asked", world.dir.file("asked.xml")));
+    ActionList list;
+    read_actions("ring; knock; ring", "root/list", "asked", list);
+    ASSERT_EQ(list.size(), 3u);
+    for (int run = 0; run < 2; ++run) {
+        counting->asks = 0;
+        EXPECT_TRUE(run_action_list(list, world.hall.get()));
+        EXPECT_EQ(counting->asks, 1) << "run " << run;
+    }
+    EXPECT_EQ(world.fired_names(), (std::vector<std::string>{"ring", "knock", "ring", "ring", "knock", "ring"}));
+}

@@ -1,6 +1,7 @@
 #include "game/engine/objects/KRSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
 #include "game/engine/objects/SceneObjectFactory.h"
+#include "game/engine/objects/SettingsReaders.h"
 
 #include "game/logic/ActionNames.h"
 #include "game/render/BaseRenderable.h"
@@ -25,8 +26,20 @@ public:
     void draw(Sexy::Graphics&) override {}
 };
 
+// The game's interface modes in its common settings; the set is read afresh for each fixture.
+std::string common_with_modes(const std::string& modes)
+{
+    return "<root><common><params enabled_interface_modes=\"" + modes + "\"/></common></root>";
+}
+
+struct ModesReadAfresh {
+    ModesReadAfresh() { forget_interface_modes(); }
+    ~ModesReadAfresh() { forget_interface_modes(); }
+};
+
 struct ContourFixture {
-    ContourFixture() : h(contour_scene)
+    explicit ContourFixture(const std::string& modes = "inventory; item_by_contour")
+        : h(contour_scene, "s1", common_with_modes(modes))
     {
         register_scene_object_factories();
         ContourItemStandIn::register_factory();
@@ -96,6 +109,7 @@ struct ContourFixture {
     }
 
     Harness h;
+    ModesReadAfresh modes_read_afresh; // before the list, which reads them when it is made
     std::shared_ptr<NecessaryObjectsByContourSceneObject> list =
         std::make_shared<NecessaryObjectsByContourSceneObject>();
     std::map<std::string, std::shared_ptr<ContourItemStandIn>> items;
@@ -108,6 +122,32 @@ struct ContourFixture {
 };
 
 } // namespace
+
+TEST(NecessaryObjectsByContour, ThePanelComesOnTheScreenOnlyWhenTheGamesInterfaceModesNameIt)
+{
+    const struct {
+        const char* modes;
+        bool shown;
+    } cases[] = {
+        {"inventory; item_by_contour", true},
+        {"item_by_contour", true},
+        {"inventory; tasks", false},
+        {"inventory; item_by_name", false},
+        {"", false}, // no mode at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modes);
+        ContourFixture f(c.modes);
+        EXPECT_EQ(f.list->panel_off_screen(), !c.shown);
+        f.start();
+        ASSERT_NE(f.panel, nullptr);
+        EXPECT_EQ(f.events, c.shown ? std::vector<std::string>{"attach_control 1 1 1"} : std::vector<std::string>{});
+        f.events.clear();
+        f.act("switch_interface_mode", {{"mode", "tasks; item_by_contour"}}); // the level data brings it on
+        EXPECT_FALSE(f.list->panel_off_screen());
+        EXPECT_EQ(f.events, c.shown ? std::vector<std::string>{} : std::vector<std::string>{"attach_control 1 1 1"});
+    }
+}
 
 TEST(NecessaryObjectsByContour, FillsFromEnabledGroupsFliesClickedObjectsAndRefills)
 {

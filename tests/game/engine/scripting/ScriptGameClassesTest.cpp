@@ -444,12 +444,15 @@ TEST(ScriptGameClasses, TheDemoIntrosPanelsAreWhereTheirTracksPutThemNow)
     auto animated = std::make_shared<kr::Animation3dSceneObjectRenderable>(animation, 0);
     luabind::globals(b.L)["intro"] =
         std::static_pointer_cast<kr::LuaRenderableWrapperBase>(std::make_shared<HeldRenderable>(animated));
-    // The panels slide in from the sides.
+    // The panels wait off their places, then slide in from the sides one after the other.
     const struct {
         float time;
         const char* left;
         const char* right;
-    } cases[] = {{0, "-900; 0", "900; 0"}, {0.5f, "-750; 0", "750; 0"}, {1, "-600; 0", "600; 0"}};
+    } cases[] = {{0, "-700; 0", "700; 0"},
+                 {1.2f, "-350; 0", "700; 0"},
+                 {1.8f, "0; 0", "350; 0"},
+                 {2.4f, "0; 0", "0; 0"}};
     for (const auto& c : cases) {
         animated->set_time(c.time);
         EXPECT_EQ(eval("intro:animation_object_position('left_panel')"), c.left) << c.time;

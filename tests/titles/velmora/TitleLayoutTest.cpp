@@ -18,6 +18,7 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/dialogs/KRDialogManager.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/MiniGameControls.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
@@ -67,6 +68,7 @@ struct Box {
     std::string what;
     int left = 0, top = 0, right = 0, bottom = 0; // on the layout
     bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    int area() const { return (right - left) * (bottom - top); }
 };
 
 std::ostream& operator<<(std::ostream& out, const Box& b)
@@ -108,6 +110,7 @@ protected:
         letterbox_four_by_three(shaped);
     }
     int layout_x() const { return GetParam() ? 0 : 128; } // where the screen's left edge lies on the layout
+    static constexpr int bar_top = 704;                    // the interface's bar along the window's bottom
 
     // The title's game as its main menu starts it, in the hall.
     bool start()
@@ -200,6 +203,34 @@ protected:
                 add_renderables("puzzle", puzzle->script());
         return found;
     }
+    // The objects a player must find or use in each scene, or may use on the way.
+    static const std::vector<std::pair<std::string, std::vector<std::string>>>& objects_to_find_or_use()
+    {
+        static const std::vector<std::pair<std::string, std::vector<std::string>>> scenes{
+            {"hall", {"chest", "door", "housekeeper", "lamp_switch", "hook", "ring", "coin", "feather"}},
+            {"attic", {"vase", "computer", "trunk_lid", "lamp", "candlestick", "book"}},
+            {"cellar",
+             {"strongbox", "gear", "coin_1", "coin_2", "coin_3", "bottle", "cheese", "spoon", "rope", "jug_left",
+              "jug_right"}},
+        };
+        return scenes;
+    }
+    // Where the current scene draws those objects, on the layout.
+    std::vector<Box> boxes_of(const std::vector<std::string>& names) const
+    {
+        std::vector<Box> found;
+        for (const std::string& name : names) {
+            const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*game->current_scene(), name);
+            EXPECT_TRUE(object && object->renderable()) << name;
+            if (!object || !object->renderable())
+                continue;
+            const auto at = object->renderable()->int_position();
+            const auto size = object->renderable()->dimensions();
+            EXPECT_GT(size.width() * size.height(), 0) << name;
+            found.push_back({name, at.x(), at.y(), at.x() + size.width(), at.y() + size.height()});
+        }
+        return found;
+    }
     // Every button whole on the screen, and none over a word or another button's caption.
     void expect_nothing_covers_a_word(const std::string& where)
     {
@@ -243,6 +274,22 @@ TEST_P(TitleLayout, NoButtonOrDecorationCoversTheListOrTheScrollInTheHallTheAtti
     std::vector<uint32_t> shown = picture();
     testsupport::expect_matches_reference(shown, width, height,
                                           std::string("layout_cellar_") + (GetParam() ? "wide" : "4x3"));
+}
+
+// No button of the interface covers an object a player must find or use, in either shape.
+TEST_P(TitleLayout, NoButtonCoversAnObjectToFindOrUse)
+{
+    ASSERT_TRUE(start());
+    for (const auto& [scene_name, names] : objects_to_find_or_use()) {
+        SCOPED_TRACE(scene_name);
+        if (scene_name != "hall")
+            ASSERT_TRUE(change_scene_to(*game, scene_name));
+        until_the_scroll_is_open();
+        const std::vector<Box> shown = buttons();
+        for (const Box& object : boxes_of(names))
+            for (const Box& b : shown)
+                EXPECT_FALSE(b.overlaps(object)) << b << " covers " << object;
+    }
 }
 
 // The title's inventory drawer, open from the game's start, lies in the middle of the screen, its

@@ -18,8 +18,8 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/dialogs/KRDialogManager.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"
-#include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/MiniGameControls.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameControl.h"
@@ -110,7 +110,7 @@ protected:
         letterbox_four_by_three(shaped);
     }
     int layout_x() const { return GetParam() ? 0 : 128; } // where the screen's left edge lies on the layout
-    static constexpr int bar_top = 704;                    // the interface's bar along the window's bottom
+    static constexpr int bar_top = 704;                   // the interface's bar along the window's bottom
 
     // The title's game as its main menu starts it, in the hall.
     bool start()
@@ -292,6 +292,46 @@ TEST_P(TitleLayout, NoButtonCoversAnObjectToFindOrUse)
     }
 }
 
+// Every object a player must find or use in the hall, the attic and the cellar shows where a player
+// can see and click it in both shapes: whole within the 4:3 screen's part of the layout (x 128 to
+// 1152), and at least three quarters of it clear of the open inventory drawer and of the bar.
+TEST_P(TitleLayout, EveryObjectToFindOrUseLiesOnTheFourByThreeScreenAboveTheDrawer)
+{
+    ASSERT_TRUE(start());
+    for (const auto& [scene_name, names] : objects_to_find_or_use()) {
+        SCOPED_TRACE(scene_name);
+        if (scene_name != "hall")
+            ASSERT_TRUE(change_scene_to(*game, scene_name));
+        auto inventory = kr::find_game_object<kr::InventoryGameObject>(*game);
+        ASSERT_TRUE(inventory);
+        auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory->inventory_control().lock().get());
+        ASSERT_TRUE(holder && holder->panel());
+        auto show = inventory->show_controller().lock();
+        ASSERT_TRUE(show);
+        EXPECT_EQ(show->state(), 2) << "the drawer is open";
+        // The drawer's front board lies 35 pixels above its panel of slots; the bar spans the layout.
+        const Box sides = box_of("drawer", *holder, layout_x());
+        const Box drawer{"drawer", sides.left, holder->panel()->absolute_position().y() - 35, sides.right, height};
+        const Box bar{"bar", 0, bar_top, 1280, height};
+        const Box both{"", std::max(drawer.left, bar.left), std::max(drawer.top, bar.top),
+                       std::min(drawer.right, bar.right), height};
+        const Box screen{"the 4:3 screen", 128, 0, 1152, height};
+        auto common = [](const Box& a, const Box& b) {
+            const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
+            const int h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+            return w > 0 && h > 0 ? w * h : 0;
+        };
+        for (const Box& b : boxes_of(names)) {
+            EXPECT_GE(b.left, screen.left) << b;
+            EXPECT_LE(b.right, screen.right) << b;
+            EXPECT_GE(b.top, screen.top) << b;
+            const int hidden = common(b, drawer) + common(b, bar) - common(b, both);
+            EXPECT_LE(4 * hidden, b.area())
+                << b << ": " << hidden << " of its " << b.area() << " pixels under " << drawer << " or " << bar;
+        }
+    }
+}
+
 // The title's inventory drawer, open from the game's start, lies in the middle of the screen, its
 // panel of slots, arrows, title and padlock whole on the screen and under no button of the interface,
 // in the hall, the attic and the cellar.
@@ -368,8 +408,8 @@ TEST_P(TitleLayout, TheChestsCloseUpLiesAboveTheInventoryDrawer)
     ASSERT_TRUE(inventory);
     auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory->inventory_control().lock().get());
     ASSERT_TRUE(holder && holder->panel());
-    // The chest (400, 480; 220 by 150), clicked on the window.
-    const int x = 510 - layout_x(), y = 555;
+    // The chest (400, 410; 220 by 150), clicked on the window.
+    const int x = 510 - layout_x(), y = 485;
     app->mWidgetManager->MouseMove(x, y);
     frame();
     app->mWidgetManager->MouseDown(x, y, 1);
@@ -413,8 +453,8 @@ TEST_P(TitleLayout, TheVasesNoteLiesOnTheScreenUnderNoButton)
     until_the_scroll_is_open();
     auto* attic = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
     ASSERT_TRUE(attic);
-    // The vase (1115, 300; 70 by 120), clicked on the window.
-    const int x = 1150 - layout_x(), y = 360;
+    // The vase (1066, 300; 70 by 120), clicked on the window.
+    const int x = 1100 - layout_x(), y = 360;
     app->mWidgetManager->MouseMove(x, y);
     frame();
     app->mWidgetManager->MouseDown(x, y, 1);

@@ -507,6 +507,33 @@ TEST_P(TitleLayout, TheStrongboxsLockLiesInTheMiddleAndItsExitStripOnTheScreen)
     EXPECT_EQ(strip.bottom, height) << strip;
 }
 
+// Every picture the hall, the attic and the cellar show, but their backgrounds, lies where their level
+// places it, never at the layout's corner where an object without a place lands: a picture in a
+// scene's folder that the scene draws by other means (the cellar mouse's, which its script runs)
+// shows nowhere on its own.
+TEST_P(TitleLayout, NoPictureOfTheScenesLandsInTheLayoutsCornerForWantOfAPlace)
+{
+    ASSERT_TRUE(start());
+    for (const std::string scene_name : {"hall", "attic", "cellar"}) {
+        SCOPED_TRACE(scene_name);
+        if (scene_name != "hall")
+            ASSERT_TRUE(change_scene_to(*game, scene_name));
+        const logic::BaseScene& scene = *game->current_scene();
+        int shown = 0;
+        for (size_t i = 0; i < scene.objects_count(); ++i) {
+            const auto object = std::dynamic_pointer_cast<kr::RenderableSceneObject>(scene.object_at(unsigned(i)));
+            if (!object || !object->renderable() || !object->is_visible())
+                continue;
+            const auto size = object->renderable()->dimensions();
+            if (size.width() <= 1 || size.height() <= 1 || size.width() >= 1280)
+                continue; // an object of several parts draws its parts only; the background fills the layout
+            ++shown;
+            EXPECT_NE(object->renderable()->int_position(), (tovak::math::Point2<int>(0, 0))) << object->name();
+        }
+        EXPECT_GE(shown, 5);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Wide" : "FourByThree";

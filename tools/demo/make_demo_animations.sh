@@ -14,6 +14,7 @@ cmake --build "$build" --target a3dmake demosounds -j 4 >/dev/null
 "$make" demo/animations/logo.txt "$data/logo/velmora/logo.a3d"
 "$make" demo/animations/hall_lamp.txt "$data/objects/manor/hall/lamp/lamp.a3d"
 "$make" demo/animations/loading_np.txt "$data/gui/loading_np/loading_np.a3d"
+"$make" demo/animations/loading.txt "$data/loading/loading.a3d"
 "$make" demo/animations/game/item_by_name_dissapear.txt "$data/gui/game_animations/item_by_name_dissapear.a3d"
 "$make" demo/animations/game/item_by_name_overed_fog.txt "$data/gui/game_animations/item_by_name_overed_fog.a3d"
 # The inventory's drawer in a folder of its own (data/gui/interface/common.xml names its files).

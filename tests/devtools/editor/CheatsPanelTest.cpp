@@ -143,7 +143,7 @@ TEST_F(CheatsPanel, AResizeLaysOutAgain)
 // (tests/data/golden/cheats_panel_scenes.png), "cellar" starts the game there.
 class CheatsPanelOnTheMenu : public HallGame {
 protected:
-    CheatsPanelOnTheMenu() : HallGame(1024, 768) {} // the demo's design size
+    CheatsPanelOnTheMenu() : HallGame(1280, 768) {} // the program's own window
     // The level files are listed from the packages and the working folder: an empty one here.
     void SetUp() override
     {

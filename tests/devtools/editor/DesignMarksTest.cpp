@@ -82,7 +82,7 @@ TEST(DesignMarksOverlay, ListsTheSectionsThatHaveEntries)
 // (tests/data/golden/design_marks_hall.png).
 class DesignMarksInTheHall : public HallGame {
 protected:
-    DesignMarksInTheHall() : HallGame(1024, 768, true) {}
+    DesignMarksInTheHall() : HallGame(1280, 768, true) {}
     DeveloperSwitches design{"debug/@design_mode"};
     void key(int code)
     {

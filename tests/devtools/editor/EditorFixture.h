@@ -97,7 +97,7 @@ struct FakeDialogs {
 
 class HallGame : public titletest::TitleInGame {
 protected:
-    explicit HallGame(int window_width = 1024, int window_height = 768, bool draw_each_frame = false)
+    explicit HallGame(int window_width = 1280, int window_height = 768, bool draw_each_frame = false)
         : TitleInGame(window_width, window_height, draw_each_frame)
     {}
     void SetUp() override

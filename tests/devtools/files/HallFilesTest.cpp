@@ -30,7 +30,6 @@ namespace ids = tovak::popcap_game::ids;
 
 class HallFiles : public titletest::TitleInGame {
 protected:
-    HallFiles() : TitleInGame(1024, 768) {}
     void TearDown() override
     {
         std::filesystem::current_path(previous_folder);

@@ -19,6 +19,7 @@
 #include "game/engine/dialogs/KRDialogManager.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/MiniGameControls.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameControl.h"
@@ -67,6 +68,7 @@ struct Box {
     std::string what;
     int left = 0, top = 0, right = 0, bottom = 0; // on the layout
     bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    int area() const { return (right - left) * (bottom - top); }
 };
 
 std::ostream& operator<<(std::ostream& out, const Box& b)
@@ -108,6 +110,7 @@ protected:
         letterbox_four_by_three(shaped);
     }
     int layout_x() const { return GetParam() ? 0 : 128; } // where the screen's left edge lies on the layout
+    static constexpr int bar_top = 704;                   // the interface's bar along the window's bottom
 
     // The title's game as its main menu starts it, in the hall.
     bool start()
@@ -200,6 +203,34 @@ protected:
                 add_renderables("puzzle", puzzle->script());
         return found;
     }
+    // The objects a player must find or use in each scene, or may use on the way.
+    static const std::vector<std::pair<std::string, std::vector<std::string>>>& objects_to_find_or_use()
+    {
+        static const std::vector<std::pair<std::string, std::vector<std::string>>> scenes{
+            {"hall", {"chest", "door", "housekeeper", "lamp_switch", "hook", "ring", "coin", "feather"}},
+            {"attic", {"vase", "computer", "trunk_lid", "lamp", "candlestick", "book"}},
+            {"cellar",
+             {"strongbox", "gear", "coin_1", "coin_2", "coin_3", "bottle", "cheese", "spoon", "rope", "jug_left",
+              "jug_right"}},
+        };
+        return scenes;
+    }
+    // Where the current scene draws those objects, on the layout.
+    std::vector<Box> boxes_of(const std::vector<std::string>& names) const
+    {
+        std::vector<Box> found;
+        for (const std::string& name : names) {
+            const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*game->current_scene(), name);
+            EXPECT_TRUE(object && object->renderable()) << name;
+            if (!object || !object->renderable())
+                continue;
+            const auto at = object->renderable()->int_position();
+            const auto size = object->renderable()->dimensions();
+            EXPECT_GT(size.width() * size.height(), 0) << name;
+            found.push_back({name, at.x(), at.y(), at.x() + size.width(), at.y() + size.height()});
+        }
+        return found;
+    }
     // Every button whole on the screen, and none over a word or another button's caption.
     void expect_nothing_covers_a_word(const std::string& where)
     {
@@ -243,6 +274,62 @@ TEST_P(TitleLayout, NoButtonOrDecorationCoversTheListOrTheScrollInTheHallTheAtti
     std::vector<uint32_t> shown = picture();
     testsupport::expect_matches_reference(shown, width, height,
                                           std::string("layout_cellar_") + (GetParam() ? "wide" : "4x3"));
+}
+
+// No button of the interface covers an object a player must find or use, in either shape.
+TEST_P(TitleLayout, NoButtonCoversAnObjectToFindOrUse)
+{
+    ASSERT_TRUE(start());
+    for (const auto& [scene_name, names] : objects_to_find_or_use()) {
+        SCOPED_TRACE(scene_name);
+        if (scene_name != "hall")
+            ASSERT_TRUE(change_scene_to(*game, scene_name));
+        until_the_scroll_is_open();
+        const std::vector<Box> shown = buttons();
+        for (const Box& object : boxes_of(names))
+            for (const Box& b : shown)
+                EXPECT_FALSE(b.overlaps(object)) << b << " covers " << object;
+    }
+}
+
+// Every object a player must find or use in the hall, the attic and the cellar shows where a player
+// can see and click it in both shapes: whole within the 4:3 screen's part of the layout (x 128 to
+// 1152), and at least three quarters of it clear of the open inventory drawer and of the bar.
+TEST_P(TitleLayout, EveryObjectToFindOrUseLiesOnTheFourByThreeScreenAboveTheDrawer)
+{
+    ASSERT_TRUE(start());
+    for (const auto& [scene_name, names] : objects_to_find_or_use()) {
+        SCOPED_TRACE(scene_name);
+        if (scene_name != "hall")
+            ASSERT_TRUE(change_scene_to(*game, scene_name));
+        auto inventory = kr::find_game_object<kr::InventoryGameObject>(*game);
+        ASSERT_TRUE(inventory);
+        auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory->inventory_control().lock().get());
+        ASSERT_TRUE(holder && holder->panel());
+        auto show = inventory->show_controller().lock();
+        ASSERT_TRUE(show);
+        EXPECT_EQ(show->state(), 2) << "the drawer is open";
+        // The drawer's front board lies 35 pixels above its panel of slots; the bar spans the layout.
+        const Box sides = box_of("drawer", *holder, layout_x());
+        const Box drawer{"drawer", sides.left, holder->panel()->absolute_position().y() - 35, sides.right, height};
+        const Box bar{"bar", 0, bar_top, 1280, height};
+        const Box both{"", std::max(drawer.left, bar.left), std::max(drawer.top, bar.top),
+                       std::min(drawer.right, bar.right), height};
+        const Box screen{"the 4:3 screen", 128, 0, 1152, height};
+        auto common = [](const Box& a, const Box& b) {
+            const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
+            const int h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+            return w > 0 && h > 0 ? w * h : 0;
+        };
+        for (const Box& b : boxes_of(names)) {
+            EXPECT_GE(b.left, screen.left) << b;
+            EXPECT_LE(b.right, screen.right) << b;
+            EXPECT_GE(b.top, screen.top) << b;
+            const int hidden = common(b, drawer) + common(b, bar) - common(b, both);
+            EXPECT_LE(4 * hidden, b.area())
+                << b << ": " << hidden << " of its " << b.area() << " pixels under " << drawer << " or " << bar;
+        }
+    }
 }
 
 // The title's inventory drawer, open from the game's start, lies in the middle of the screen, its
@@ -321,8 +408,8 @@ TEST_P(TitleLayout, TheChestsCloseUpLiesAboveTheInventoryDrawer)
     ASSERT_TRUE(inventory);
     auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory->inventory_control().lock().get());
     ASSERT_TRUE(holder && holder->panel());
-    // The chest (400, 480; 220 by 150), clicked on the window.
-    const int x = 510 - layout_x(), y = 555;
+    // The chest (400, 410; 220 by 150), clicked on the window.
+    const int x = 510 - layout_x(), y = 485;
     app->mWidgetManager->MouseMove(x, y);
     frame();
     app->mWidgetManager->MouseDown(x, y, 1);
@@ -366,8 +453,8 @@ TEST_P(TitleLayout, TheVasesNoteLiesOnTheScreenUnderNoButton)
     until_the_scroll_is_open();
     auto* attic = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
     ASSERT_TRUE(attic);
-    // The vase (1115, 300; 70 by 120), clicked on the window.
-    const int x = 1150 - layout_x(), y = 360;
+    // The vase (1066, 300; 70 by 120), clicked on the window.
+    const int x = 1100 - layout_x(), y = 360;
     app->mWidgetManager->MouseMove(x, y);
     frame();
     app->mWidgetManager->MouseDown(x, y, 1);
@@ -418,6 +505,33 @@ TEST_P(TitleLayout, TheStrongboxsLockLiesInTheMiddleAndItsExitStripOnTheScreen)
     EXPECT_LE(strip.left, 128) << strip << ": from the 4:3 screen's left edge";
     EXPECT_GE(strip.right, 1152) << strip << ": to the 4:3 screen's right edge";
     EXPECT_EQ(strip.bottom, height) << strip;
+}
+
+// Every picture the hall, the attic and the cellar show, but their backgrounds, lies where their level
+// places it, never at the layout's corner where an object without a place lands: a picture in a
+// scene's folder that the scene draws by other means (the cellar mouse's, which its script runs)
+// shows nowhere on its own.
+TEST_P(TitleLayout, NoPictureOfTheScenesLandsInTheLayoutsCornerForWantOfAPlace)
+{
+    ASSERT_TRUE(start());
+    for (const std::string scene_name : {"hall", "attic", "cellar"}) {
+        SCOPED_TRACE(scene_name);
+        if (scene_name != "hall")
+            ASSERT_TRUE(change_scene_to(*game, scene_name));
+        const logic::BaseScene& scene = *game->current_scene();
+        int shown = 0;
+        for (size_t i = 0; i < scene.objects_count(); ++i) {
+            const auto object = std::dynamic_pointer_cast<kr::RenderableSceneObject>(scene.object_at(unsigned(i)));
+            if (!object || !object->renderable() || !object->is_visible())
+                continue;
+            const auto size = object->renderable()->dimensions();
+            if (size.width() <= 1 || size.height() <= 1 || size.width() >= 1280)
+                continue; // an object of several parts draws its parts only; the background fills the layout
+            ++shown;
+            EXPECT_NE(object->renderable()->int_position(), (tovak::math::Point2<int>(0, 0))) << object->name();
+        }
+        EXPECT_GE(shown, 5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),

@@ -18,6 +18,7 @@
 
 #include "animation/render/AnimationRender.h"
 #include "app/ScreenCapture.h"
+#include "game/gui/menus/LoadingProgressRenderable.h"
 #include "media/Graphics3D.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/LogoScreen.h"
@@ -212,6 +213,30 @@ TEST_P(TitleStartScreens, TheLoadingEffectsWheelTurnsInTheMiddleOfTheScreen)
     EXPECT_NEAR(wheel.right - wheel.left, 56, 8); // the dots of its 64 pixel square
     EXPECT_NEAR(wheel.middle_x(), width / 2, 2) << wheel.left << " to " << wheel.right;
     EXPECT_NEAR(wheel.middle_y(), height / 2, 2) << wheel.top << " to " << wheel.bottom;
+}
+
+// The loading bar of a new game, drawn as the loading screen draws it (on the layout, the 4:3
+// screen's left edge at its own) and full: its brass frame in the middle of the screen.
+TEST_P(TitleStartScreens, TheLoadingBarLiesInTheMiddleOfTheScreen)
+{
+    struct Full : tovak::popcap_game::kr_engine::LoadingProgressRenderable {
+        using LoadingProgressRenderable::draw_animation;
+    } loading;
+    const std::shared_ptr<tovak::popcap::a3d::Animation>& animation =
+        tovak::popcap_game::kr_engine::LoadingProgressRenderable::shared_animation();
+    ASSERT_TRUE(animation) << "the demo's loading animation";
+    Sexy::Graphics3D g(renderer->screen_image());
+    g.SetColor(Sexy::Color(0, 0, 0));
+    g.FillRect(0, 0, width, height);
+    const tovak::math::Point2<int> offset = tovak::popcap::GuiHost::get().screen_offset();
+    g.Translate(-offset.x(), -offset.y());
+    loading.draw_animation(g, *animation, animation->length());
+    int w = 0, h = 0;
+    const std::vector<uint32_t> shown = rendertest::back_buffer(*renderer, w, h);
+    ASSERT_EQ(w, width);
+    const Lit bar = lit_box(shown, width, height, 60);
+    EXPECT_NEAR(bar.right - bar.left, 400, 8) << "the frame, 400 pixels wide";
+    EXPECT_NEAR(bar.middle_x(), width / 2, 2) << bar.left << " to " << bar.right;
 }
 
 // The credits from the main menu: their night sky over the whole screen, its moon 328 pixels right

@@ -329,6 +329,8 @@ std::unique_ptr<ScreenSystem> App::make_screen_system()
 
 App* App::instance() { return g_app; }
 
+math::Point2<int> App::screen_offset() const { return math::Point2<int>(mLetterboxX, mLetterboxY); }
+
 std::shared_ptr<PropertyManagerSelecter> App::make_property_manager_selecter()
 {
     return std::make_shared<PropertyManagerSelecter>();

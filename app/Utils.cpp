@@ -1,7 +1,5 @@
 #include "app/Utils.h"
 
-#include "app/App.h"
-
 #include "resources/SysFontCache.h"
 #include "sexy/Rand.h"
 #include "sexy/SysFont.h"
@@ -119,8 +117,6 @@ void transform(float v[4], const float m[16])
 } // namespace math
 
 namespace popcap {
-
-math::Point2<int> App::screen_offset() const { return math::Point2<int>(mLetterboxX, mLetterboxY); }
 
 namespace {
 std::string trimmed(const std::string& s)

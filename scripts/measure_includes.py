@@ -14,13 +14,18 @@ It prints:
   - the includes from game/engine's middle folders into the top floor (the scene, the game and the
     input handler), the scripting folder left out, as its script wrappers stand above the scene.
 
-    measure_includes.py [--root DIR] [--build DIR] [--list]
+    measure_includes.py [--root DIR] [--build DIR] [--list] [--loop] [--without FROM TO]...
 
 Without a configured build folder the library figures are skipped. --list names the units of each
-loop and the includes up.
+loop and the includes up. --loop names the units of game/engine's largest loop by sub-folder and
+the includes inside it that close it: those that go back up against the best order of the
+sub-folders, and those from below into the top floor and the scripting folder. --without drops the
+includes from the units matching FROM to the units matching TO (shell patterns on the unit's path
+below game/engine, e.g. `util/Lookups 'core/*'`) before the loops are measured, to try a cut.
 """
 
 import argparse
+import fnmatch
 import os
 import re
 import subprocess
@@ -98,6 +103,47 @@ def include_edges(root):
 
 def unit_of(path):
     return os.path.splitext(path)[0]
+
+
+def without_cuts(edges, cuts):
+    """The include edges less those from a unit matching a cut's first pattern to one matching its second."""
+    if not cuts:
+        return edges
+
+    def below_engine(path):
+        return unit_of(path)[len(ENGINE) + 1:] if path.startswith(ENGINE + "/") else None
+
+    kept = {}
+    for f, targets in edges.items():
+        a = below_engine(f)
+        kept[f] = {
+            t
+            for t in targets
+            if a is None
+            or below_engine(t) is None
+            or not any(fnmatch.fnmatch(a, src) and fnmatch.fnmatch(below_engine(t), dst) for src, dst in cuts)
+        }
+    return kept
+
+
+def closing_includes(loop, files, edges, order):
+    """The includes between units of the loop that go up against the folders' order, or from below
+    into the top floor and the scripting folder."""
+    members = set(loop)
+    rank = {f: i for i, f in enumerate(order)}
+    top = TOP_FLOOR + ABOVE_THE_SCENE
+    found = []
+    for f in sorted(files):
+        if unit_of(f) not in members:
+            continue
+        for t in sorted(edges[f]):
+            if unit_of(t) not in members or unit_of(t) == unit_of(f):
+                continue
+            a, b = sub_folder(f), sub_folder(t)
+            into_top = t.startswith(top) and not f.startswith(top) and not f.startswith(ENGINE + "/core/")
+            if into_top or (a != b and rank.get(a, 0) < rank.get(b, 0)):
+                found.append((f, t))
+    return found
 
 
 def unit_loops(files, edges, inside=None):
@@ -218,6 +264,9 @@ def main(argv):
     parser.add_argument("--root", default=os.path.dirname(here))
     parser.add_argument("--build", default=None, help="a configured build folder (default <root>/build)")
     parser.add_argument("--list", action="store_true", help="name the members of each loop")
+    parser.add_argument("--loop", action="store_true", help="name the largest engine loop's units and closing includes")
+    parser.add_argument("--without", nargs=2, action="append", default=[], metavar=("FROM", "TO"),
+                        help="measure as if the units matching FROM did not include those matching TO")
     args = parser.parse_args(argv)
     build = args.build or os.path.join(args.root, "build")
 
@@ -236,6 +285,7 @@ def main(argv):
         print(f"library figures skipped: no configured build in {build}")
 
     files, edges = include_edges(args.root)
+    edges = without_cuts(edges, args.without)
     for title, inside in (("game/engine", ENGINE), ("the whole house", None)):
         loops = unit_loops(files, edges, inside)
         sizes = ", ".join(str(len(c)) for c in loops) or "none"
@@ -259,6 +309,22 @@ def main(argv):
     print(f"  arrows back up against it: {len(back)}")
     for a, b in back:
         print(f"    {a} -> {b} ({counts[(a, b)]} includes)")
+
+    if args.loop:
+        loops = unit_loops(files, edges, ENGINE)
+        if loops:
+            loop = loops[0]
+            print(f"largest loop of game/engine: {len(loop)} units")
+            by_folder = {}
+            for unit in loop:
+                by_folder.setdefault(sub_folder(unit) or ".", []).append(os.path.basename(unit))
+            for folder in order:
+                if folder in by_folder:
+                    print(f"  {folder} ({len(by_folder[folder])}): {' '.join(by_folder[folder])}")
+            closing = closing_includes(loop, files, edges, order)
+            print(f"  includes that close it (up against the order, or into the top floor and scripting): {len(closing)}")
+            for f, t in closing:
+                print(f"    {f} -> {t}")
 
     up = includes_up(files, edges)
     print(f"includes up into the scene, the game and the input handler (scripting left out): {len(up)}")

@@ -5,6 +5,7 @@
 // each, chained by exit rectangles, with nothing to hint anywhere.
 #include "game/engine/base/data/EngineServices.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/core/scene/SceneLookups.h"
 #include "game/engine/hints/HintProcedure.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/FindableItems.h"

@@ -6,6 +6,7 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/core/scene/SceneLookups.h"
 #include "game/engine/hints/HintData.h"
 #include "game/engine/hints/Hinter.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"

@@ -32,6 +32,7 @@
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 #include "game/engine/objects/ObjectSceneHooks.h"
+#include "game/engine/objects/OpenContainers.h"
 #include "game/engine/objects/SceneObjectFactory.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"

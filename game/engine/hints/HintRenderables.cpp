@@ -2,9 +2,9 @@
 
 #include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/base/inventory/BaseInventorySlotGameObject.h"
-#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/InventorySlotUpdatePositionController.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/GameObjects.h"
@@ -139,9 +139,9 @@ void RenderableSceneObjectHintRenderable::update(float dt)
 {
     HintRenderable::update(dt);
     const auto shown = object_.lock();
-    const auto* scene = shown ? dynamic_cast<const KestrelRoadScene*>(shown->owner()) : nullptr;
+    const auto* host = shown ? dynamic_cast<const MiniGameHost*>(shown->owner()) : nullptr;
     if (!shown || !shown->owner() || !shown->is_visible() ||
-        (scene && scene->mini_game() && shown->render_layer() == 0))
+        (host && host->plays_mini_game() && shown->render_layer() == 0))
         start_hiding();
 }
 

@@ -3,7 +3,6 @@
 #include "game/engine/objects/objects_local.h"
 
 #include "game/engine/base/data/EngineConstants.h"
-#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/logic/Actions.h"
 #include "game/logic/ObjectTree.h"
@@ -115,8 +114,6 @@ void BaseMiniGameSceneObject::detach()
 
 bool BaseMiniGameSceneObject::is_current() const
 {
-    if (auto* scene = dynamic_cast<const KestrelRoadScene*>(owner()))
-        return scene->mini_game().get() == this;
     if (auto* host = dynamic_cast<const MiniGameHost*>(owner()))
         return host->is_current_mini_game(*this);
     return false;

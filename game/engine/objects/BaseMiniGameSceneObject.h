@@ -28,14 +28,6 @@ class BaseMiniGameResources;
 
 namespace tovak::popcap_game::kr_engine {
 
-// A scene that tells which mini-game is its current one (the engine's scene answers by its own
-// member; other scenes may implement this).
-class MiniGameHost {
-public:
-    virtual ~MiniGameHost() = default;
-    virtual bool is_current_mini_game(const logic::BaseSceneObject& object) const = 0;
-};
-
 class BaseMiniGameSceneObject : public KRSceneObject {
 public:
     // Shows a renderable over the mini-game's place and swallows every input event meanwhile.

@@ -7,7 +7,6 @@
 
 #include "game/engine/base/data/EngineConstants.h"
 #include "game/engine/base/data/LevelPaths.h"
-#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/EffectFrame.h"
 #include "game/engine/support/ContainerFrameRenderable.h"
 #include "game/engine/support/ShowHideObjectManager.h"

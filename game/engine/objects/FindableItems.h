@@ -5,7 +5,7 @@
 // several pieces (items by name) scattered over the scene. It draws nothing; its title counts the
 // pieces left, and when the last one is taken it takes itself.
 #include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
-#include "game/engine/objects/SceneObjectFactory.h"
+#include "game/engine/objects/ObjectGroups.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 
 #include "game/logic/GameStat.h"

@@ -5,6 +5,7 @@
 #include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/base/inventory/BaseInventorySlotGameObject.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/SceneLookups.h"
 #include "game/engine/objects/objects_local.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/Actions.h"

@@ -1,6 +1,5 @@
 #include "game/engine/objects/ObjectHitTests.h"
 
-#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
@@ -325,8 +324,8 @@ bool is_drawn_above(const std::shared_ptr<RenderableSceneObject>& held, const Re
 
 bool accepts_input_in_mini_game(const logic::BaseScene& scene, const RenderableSceneObject& object)
 {
-    const auto* engine_scene = dynamic_cast<const KestrelRoadScene*>(&scene);
-    return !engine_scene || !engine_scene->mini_game() || object.render_layer() != 0;
+    const auto* host = dynamic_cast<const MiniGameHost*>(&scene);
+    return !host || !host->plays_mini_game() || object.render_layer() != 0;
 }
 
 std::shared_ptr<TransformationScope> make_auto_zoom_state(SceneObjectRenderableInterface& renderable, int layer)

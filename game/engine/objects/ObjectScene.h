@@ -72,9 +72,20 @@ public:
     virtual void suspend_sounds(bool suspend) { (void)suspend; }
     // Stops the game's current voice sound when it still plays.
     virtual void stop_voice_sound() {}
+    // Shows the normal cursor unless a permanent one is set; nothing without an input handler.
+    virtual void show_normal_cursor() {}
 
 private:
     std::set<std::string> markers_;
+};
+
+// A scene that plays mini-games: which one is its current one, and whether one is current at all
+// (false unless the scene says so). The engine's scene answers by its own member.
+class MiniGameHost {
+public:
+    virtual ~MiniGameHost() = default;
+    virtual bool is_current_mini_game(const logic::BaseSceneObject& object) const = 0;
+    virtual bool plays_mini_game() const { return false; }
 };
 
 // The engine's face of the object's scene; null when it is in no scene or the scene lacks it.

@@ -4,8 +4,8 @@
 // show its picture at their own places. Removing the owner removes its phantoms at the scene's next
 // update.
 #include "game/engine/objects/EmptySceneObjectRenderable.h"
+#include "game/engine/objects/ObjectGroups.h"
 #include "game/engine/objects/RenderableSceneObject.h"
-#include "game/engine/objects/SceneObjectFactory.h"
 
 #include <memory>
 #include <string>

@@ -8,6 +8,7 @@
 //
 // Each class enters the type table as it lands (set_scene_object_maker); a type without a class of
 // its own yet builds a plain material object; the multi-object is a multi item by name.
+#include "game/engine/objects/ObjectGroups.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 
 #include "resources/NamedProperties.h"
@@ -30,19 +31,6 @@ using SceneObjectMaker = std::function<std::shared_ptr<RenderableSceneObject>(co
 // attributes, shadows merged as "shadow_offset"; false when there is no file.
 using LayerPositionsReader = std::function<bool(std::map<std::string, NamedProperties>& out, const std::string& scene,
                                                 const std::string& sub_scene)>;
-
-// What the phantom owner and the multi-object do for the factory.
-class PhantomKeeper {
-public:
-    virtual ~PhantomKeeper() = default;
-    virtual void add_phantom(const std::shared_ptr<RenderableSceneObject>& phantom) = 0;
-};
-class ItemGroup {
-public:
-    virtual ~ItemGroup() = default;
-    virtual void add_item(const std::weak_ptr<RenderableSceneObject>& item) = 0;
-    virtual void item_names(std::vector<std::string>& out) const = 0;
-};
 
 // Replaces the class of an object type (an empty maker puts the type's first form back).
 void set_scene_object_maker(const std::string& type, SceneObjectMaker maker);

@@ -18,4 +18,10 @@ void ScriptSceneObject::load(io::IStream& in)
     load_block(in);
 }
 
+const ScriptSceneObject::Renderables& ScriptSceneObject::created_renderables() const
+{
+    static const Renderables none;
+    return none;
+}
+
 } // namespace tovak::popcap_game::kr_engine

@@ -9,9 +9,13 @@
 
 #include "tovak/Point2.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tovak::popcap_game::kr_engine {
+
+class SceneObjectRenderableInterface;
 
 class ScriptSceneObject : public KRSceneObject {
 public:
@@ -37,6 +41,10 @@ public:
     virtual void on_touch_up(int contact, const Point& position) { (void)contact, (void)position; }
     virtual void on_key_down(int key) { (void)key; }
     virtual void on_key_up(int key) { (void)key; }
+
+    // The renderables the object's script made, kept weakly; none here.
+    using Renderables = std::vector<std::weak_ptr<SceneObjectRenderableInterface>>;
+    virtual const Renderables& created_renderables() const;
 
 private:
     std::string name_;

@@ -3,6 +3,7 @@
 
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/SceneLookups.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderableInterface.h"
 #include "game/engine/scripting/LuaDebugDrawRenderable.h"

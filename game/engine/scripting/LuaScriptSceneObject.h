@@ -134,8 +134,7 @@ public:
     LuaSceneScriptWrapper* script() const { return script_; }
 
     // The renderables its script made, kept weakly.
-    using Renderables = std::vector<std::weak_ptr<SceneObjectRenderableInterface>>;
-    const Renderables& created_renderables() const { return renderables_; }
+    const Renderables& created_renderables() const override { return renderables_; }
     void add_created_renderable(std::weak_ptr<SceneObjectRenderableInterface> r)
     {
         renderables_.push_back(std::move(r));

@@ -1,14 +1,13 @@
 #include "game/engine/support/ZoomFromPointContainerRenderable.h"
 #include "game/engine/support/TransformationInfoRenderable.h"
 
-#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
-#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/EffectFrame.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
+#include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/SceneObjectRenderableInterface.h"
-#include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/engine/objects/ScriptSceneObject.h"
 #include "game/engine/support/ContainerFrameRenderable.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
@@ -206,10 +205,8 @@ ZoomFromPointContainerRenderable::ZoomFromPointContainerRenderable(ContainerScen
     logic::BaseScene* scene = container_ ? container_->owner() : nullptr;
     if (scene && scene->owner() && scene->owner()->session())
         scene->owner()->session()->actions_dispatcher().dispatch(AttachControlAction(blocker_.get(), 3, 0));
-    if (auto* engine_scene = dynamic_cast<KestrelRoadScene*>(scene))
-        if (auto* handler = dynamic_cast<KestrelRoadSceneInputHandler*>(engine_scene->input_handler().get()))
-            if (handler->permanent_cursor().empty())
-                handler->set_cursor("normal");
+    if (auto* object_scene = dynamic_cast<ObjectScene*>(scene))
+        object_scene->show_normal_cursor();
 }
 
 ZoomFromPointContainerRenderable::~ZoomFromPointContainerRenderable()
@@ -251,7 +248,7 @@ void ZoomFromPointContainerRenderable::prepare()
         collect(c.on_open_actions(), "attach_script", "start_script");
         collect(c.on_close_actions(), "stop_script", nullptr);
         for (size_t i = 0; i < scene->objects_count(); ++i) {
-            auto* script = dynamic_cast<LuaScriptSceneObject*>(scene->object_at(unsigned(i)).get());
+            auto* script = dynamic_cast<ScriptSceneObject*>(scene->object_at(unsigned(i)).get());
             if (!script || !names.count(script->name()))
                 continue;
             for (const auto& weak : script->created_renderables())

@@ -4,6 +4,9 @@
 // and close-ups of a scene, and the random choice of an item of a kind. None keeps state; a missing
 // link or object gives an empty result, never an error.
 //
+// The look-ups that need the engine's own scene and input handler are in core/scene/SceneLookups.h,
+// those over the engine's container classes in objects/OpenContainers.h.
+//
 // The finders over objects are templates: an object class gives its name (`name()`, a pooled
 // text) and, where a finder needs them, its deep level, visibility and the like; a scene gives its
 // material objects (`material_objects()`, weak pointers in drawing order) beside the list of all its
@@ -241,33 +244,7 @@ std::shared_ptr<Item> pick_item_of_type(const Scene& scene, const std::string& t
     return {};
 }
 
-class ContainerSceneObject;
-class ContainerFaderSceneObject;
 class GameDifficultRules;
-class KestrelRoadScene;
-class KestrelRoadSceneInputHandler;
-class MaterialSceneObject;
-class SceneResourcesObject;
-// The finders above over the engine's own container and fader classes.
-std::shared_ptr<ContainerFaderSceneObject> find_open_container_fader(const logic::BaseScene& scene);
-std::shared_ptr<ContainerSceneObject> find_open_container(const logic::BaseScene& scene);
-bool is_container_fader(const logic::BaseSceneObject* object);
-
-// The scene's input handler: the engine scene's own (empty when of another class), for any other
-// scene the first input handler among its objects.
-std::shared_ptr<KestrelRoadSceneInputHandler> scene_input_handler(const logic::BaseScene& scene);
-// The scene has a handler ready for input: no lock of scripts or effects holds it, and no effect of
-// its own (an object flying back) is alive. The scene's own motions and zoom do not concern it.
-bool scene_input_idle(const logic::BaseScene& scene);
-// The scene has a handler and the object it carries with the pointer is still alive.
-bool scene_carries_object(const logic::BaseScene& scene);
-// The last pointer position the input handler of the game's current scene knows; (0, 0) without
-// a scene or handler.
-math::Point2<int> current_pointer_position(const ActionGame* game);
-
-// The resources object of the object's scene (empty while detached) and of the game's current scene.
-std::shared_ptr<SceneResourcesObject> scene_resources_of(const logic::BaseSceneObject& object);
-std::shared_ptr<SceneResourcesObject> current_scene_resources(const ActionGame& game);
 
 // The current player's profile objects: "game_stat", and the rules of "difficult_holder". Setting
 // the rules hands them to the holder (which reports them and fires "difficult_changed"); nothing
@@ -281,11 +258,5 @@ void set_current_difficulty_rules(const std::shared_ptr<GameDifficultRules>& rul
 const ObjectsStaticData::SceneStaticData* scene_static_data(const logic::BaseScene& scene);
 // True when that cache holds nothing on the named object of the scene.
 bool object_static_data_missing(const logic::BaseScene& scene, const std::string& object);
-
-// Every live material object of the scene, in drawing order (the output is emptied first).
-void collect_live_material_objects(const KestrelRoadScene& scene,
-                                   std::vector<std::shared_ptr<MaterialSceneObject>>& out);
-// The same without container frames: the objects hit tests and cover tests look at.
-void collect_renderable_objects(const KestrelRoadScene& scene, std::vector<std::shared_ptr<MaterialSceneObject>>& out);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -4,7 +4,8 @@
 // inventory pictures, the cursors, the script classes, the mini-game starters and mini-game types.
 // Each is a list of names the editor offers for an attribute; the action reader registers them for
 // the keys of its types while the editor's registry exists. Those over the current scene list
-// nothing without one.
+// nothing without one; they, the cursors and the chapters ask the engine's own scene and game, and
+// are built beside them (core/scene/SceneValueSelecters.cpp).
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyWndInfoContext.h"
 
@@ -21,8 +22,6 @@ class GameResources;
 }
 
 namespace tovak::popcap_game::kr_engine {
-
-class KestrelRoadScene;
 
 // A list of names with the editor's three flags; rebuilt by every count, or kept once built.
 class NamesPropertyValueSelecter : public properties::StringListPropertyValueSelecter {

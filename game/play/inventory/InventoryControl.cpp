@@ -8,6 +8,7 @@
 #include "game/engine/objects/ContainerFaderSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/ObjectScene.h"
+#include "game/engine/objects/OpenContainers.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"

@@ -1,6 +1,7 @@
 #include "game/play/journal/DiaryGameObject.h"
 
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/SceneLookups.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/PropButtonsWithSpots.h"

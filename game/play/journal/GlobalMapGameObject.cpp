@@ -3,6 +3,7 @@
 #include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/SceneLookups.h"
 #include "game/engine/support/GlobalMapResources.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"

@@ -1,6 +1,7 @@
 #include "game/play/journal/GlobalMapThumbnails.h"
 
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/core/scene/SceneLookups.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderableInterface.h"
 #include "game/engine/support/TimeParts.h"

@@ -3,6 +3,7 @@
 #include "game/engine/base/data/Screen.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/core/scene/SceneLookups.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"

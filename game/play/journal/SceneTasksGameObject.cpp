@@ -3,6 +3,7 @@
 #include "game/engine/actions/Conditions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/OpenContainers.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"

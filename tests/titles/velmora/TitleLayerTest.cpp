@@ -10,6 +10,7 @@
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/input/Ferrowick3InputHandler.h"
 #include "game/engine/core/scene/Ferrowick3Scene.h"
+#include "game/engine/core/scene/SceneLookups.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/engine/hints/HintRenderables.h"
 #include "game/engine/objects/ContainerSceneObject.h"

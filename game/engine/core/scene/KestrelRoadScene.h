@@ -72,7 +72,7 @@ bool parse_pair(const std::string& text, int32_t& first, int32_t& second);
 // The smallest box holding both.
 math::Box2<float> box_union(const math::Box2<float>& a, const math::Box2<float>& b);
 
-class KestrelRoadScene : public logic::BaseScene, public ActionScene, public ObjectScene {
+class KestrelRoadScene : public logic::BaseScene, public ActionScene, public ObjectScene, public MiniGameHost {
 public:
     static constexpr int32_t version = 19;
 
@@ -157,6 +157,7 @@ public:
     std::optional<bool> inventory_item_can_take(const std::string& name) const override;
     std::optional<std::string> object_in_hand() const override;
     bool set_cursor(const std::string& cursor) override;
+    void show_normal_cursor() override;
 
     // What the scene's objects ask of it: its resources object, its render order as their sub-layer,
     // the deep-level order, the input handler's locks and item in hand, the runtime's action runner
@@ -347,6 +348,8 @@ public:
     }
     const std::shared_ptr<MiniGameStarter>& mini_game_starter() const { return mini_game_starter_; }
     const std::shared_ptr<BaseMiniGameSceneObject>& mini_game() const { return mini_game_; }
+    bool is_current_mini_game(const logic::BaseSceneObject& object) const override;
+    bool plays_mini_game() const override { return mini_game_ != nullptr; }
     bool visit_once() const { return visit_once_; }
     bool local_hint() const { return local_hint_; }
     bool dynamic_covers() const { return dynamic_covers_; }

@@ -8,6 +8,7 @@
 #include "game/engine/core/scene/RandomNumberedKey.h"
 #include "game/engine/core/scene/SceneCommands.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/OpenContainers.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/dialogs/DialogChangeableSpots.h"
 #include "game/gui/base/dialogs/DialogControl.h"

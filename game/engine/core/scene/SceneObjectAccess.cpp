@@ -9,6 +9,7 @@
 #include "game/engine/core/game/SceneGameAccess.h"
 #include "game/engine/core/game/VoiceRegister.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/BlinksSceneObject.h"
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
@@ -215,6 +216,18 @@ std::optional<std::string> KestrelRoadScene::object_in_hand() const
     if (!object)
         return std::nullopt;
     return object->name();
+}
+
+void KestrelRoadScene::show_normal_cursor()
+{
+    if (auto* handler = dynamic_cast<KestrelRoadSceneInputHandler*>(input_handler_.get()))
+        if (handler->permanent_cursor().empty())
+            handler->set_cursor("normal");
+}
+
+bool KestrelRoadScene::is_current_mini_game(const logic::BaseSceneObject& object) const
+{
+    return mini_game_ && static_cast<const logic::BaseSceneObject*>(mini_game_.get()) == &object;
 }
 
 bool KestrelRoadScene::set_cursor(const std::string& cursor)

@@ -14,6 +14,7 @@
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
+#include "game/engine/objects/OpenContainers.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/scripting/CustomEventListeners.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"

@@ -1,5 +1,6 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
+#include "game/engine/objects/SceneObjectFactory.h"
 #include "game/engine/support/ZoomFromPointContainerRenderable.h"
 
 #include "support/engine/objects/ObjectsHarness.h"

@@ -3,6 +3,7 @@
 #include "game/engine/objects/EmptySceneObjectRenderable.h"
 
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/SceneObjectFactory.h"
 #include "game/engine/objects/SettingsReaders.h"
 #include "game/logic/ActionNames.h"
 #include "game/render/ContourImages.h"

@@ -1,6 +1,8 @@
 #include "game/engine/util/Lookups.h"
+#include "game/engine/core/scene/SceneLookups.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
+#include "game/engine/objects/OpenContainers.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "media/ExtendedMemoryImage.h"
 

@@ -17,6 +17,7 @@
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/core/scene/SceneLookups.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"

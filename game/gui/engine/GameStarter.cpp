@@ -1,6 +1,7 @@
 #include "game/gui/engine/GameStarter.h"
 
 #include "game/engine/base/app/EngineApp.h"
+#include "game/engine/base/data/EngineActions.h"
 #include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/game/SceneChangeFrameGaps.h"
@@ -8,6 +9,7 @@
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/engine/MainMenuScreen.h"
+#include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/Constants.h"
 #include "game/logic/GameSession.h"
@@ -76,6 +78,41 @@ void GameStarter::prepare()
 
 void GameStarter::set_up()
 {
+    begin_set_up();
+    while (!step(false)) {
+    }
+}
+
+bool GameStarter::set_up_step() { return step(true); }
+
+bool GameStarter::step(bool wait_for_groups)
+{
+    switch (stage_) {
+    case Stage::choose:
+        make_and_choose(wait_for_groups);
+        stage_ = Stage::attach;
+        return false;
+    case Stage::attach:
+        if (wait_for_groups && !game_group_in())
+            return false;
+        if (logic::BaseGameSession* session = menu_.game_screen_system().current_game_session())
+            attach_inside_game_group(*session, game_);
+        stage_ = Stage::enter;
+        return false;
+    case Stage::enter:
+        // The start scene is entered, which also starts the loading of its groups.
+        if (auto* game = dynamic_cast<KestrelRoadGame*>(game_.get());
+            game && game->next_scene() && !game->current_scene())
+            game->switch_to_next_scene();
+        stage_ = Stage::done;
+        return true;
+    case Stage::done: break;
+    }
+    return true;
+}
+
+void GameStarter::make_and_choose(bool start_loading)
+{
     MainMenuScreen& menu = menu_;
     std::string scene = menu.start_scene_.empty() ? start_level() : menu.start_scene_;
     const bool scene_chooses = menu.in_fast_start_ || menu.scenario() == "main";
@@ -97,11 +134,18 @@ void GameStarter::set_up()
               << std::endl;
 
     queue_game_groups();
-    if (logic::BaseGameSession* session = menu.game_screen_system().current_game_session())
-        attach_inside_game_group(*session, game_);
-    // The start scene is entered at once, which also starts the loading of its groups.
-    if (game && game->next_scene() && !game->current_scene())
-        game->switch_to_next_scene();
+    if (start_loading) {
+        int64_t estimate_ms = 0;
+        int count = 0;
+        popcap::GuiHost::get().start_loading(estimate_ms, count);
+    }
+}
+
+bool GameStarter::game_group_in() const
+{
+    const resources::GroupResourceManager* manager = popcap::group_resource_manager();
+    return !manager || !manager->loading_threads_running() ||
+           manager->is_group_loaded(BasicStrDup(std::string("game"))) || manager->is_waiting_done();
 }
 
 void GameStarter::finish()
@@ -109,6 +153,10 @@ void GameStarter::finish()
     if (game_) {
         game_->actions_dispatcher().dispatch(logic::GameEvent(new_game_started, game_));
         popcap::WebStatistics::instance().new_game();
+        if (menu_.bot_switch_pending_) {
+            menu_.bot_switch_pending_ = false;
+            game_->actions_dispatcher().dispatch(IntAction(ids::switch_bot_mode, 0));
+        }
         if (!menu_.mini_game_.empty())
             if (auto* game = dynamic_cast<KestrelRoadGame*>(game_.get()))
                 if (auto* scene = dynamic_cast<KestrelRoadScene*>(game->current_scene().get())) {

@@ -32,6 +32,12 @@ public:
     // groups "game" and "common_resources" queued, the game attached inside "game" and its start
     // scene entered.
     void set_up();
+    // The same set-up in steps, one a frame, for a loading screen: begin_set_up, then set_up_step
+    // until it answers true. The groups are queued in the first step and loaded on the loading
+    // threads; the game is attached once "game" is in (or the manager has nothing left to do), so
+    // that what the attach takes from the group is not loaded on the main thread.
+    void begin_set_up() { stage_ = Stage::choose; }
+    bool set_up_step();
     void wait() { wait_until_loading_idle(); }
     // Main thread: "new_game_started", the statistics' new game, the cheats panel's mini-game.
     void finish();
@@ -41,9 +47,19 @@ public:
     const std::string& start_scene() const { return start_scene_; }
 
 private:
+    enum class Stage { choose, attach, enter, done };
+    bool step(bool wait_for_groups);
+    // The scenario and the start scene chosen, the game made and set to them, the groups queued
+    // and, for the steps, their loading started.
+    void make_and_choose(bool start_loading);
+    // Whether the attach may go on: "game" loaded, or nothing left that the loading threads would
+    // load meanwhile.
+    bool game_group_in() const;
+
     MainMenuScreen& menu_;
     std::shared_ptr<logic::BaseGame> game_;
     std::string start_scene_;
+    Stage stage_ = Stage::done;
 };
 
 class GameLoader {

@@ -483,10 +483,11 @@ bool MainMenuScreen::offer_difficulty()
 }
 
 void MainMenuScreen::push_loading_screen(std::function<void()> work, std::function<void()> completion,
-                                         std::shared_ptr<popcap::NoProgressEffect> effect)
+                                         std::shared_ptr<popcap::NoProgressEffect> effect,
+                                         std::function<bool()> main_thread_steps)
 {
-    push_screen(
-        std::make_shared<popcap::NoProgressLoadingScreen>(std::move(work), std::move(completion), std::move(effect)));
+    push_screen(std::make_shared<popcap::NoProgressLoadingScreen>(std::move(work), std::move(completion),
+                                                                  std::move(effect), std::move(main_thread_steps)));
 }
 
 void MainMenuScreen::start_new_game()
@@ -502,10 +503,12 @@ void MainMenuScreen::start_new_game()
         return;
     }
     defer_leave(true);
-    // The game is made, attached and entered here, on the main thread, as every other change of
-    // the game and the session is; the worker only waits for the resource manager.
-    starter_.set_up();
-    push_loading_screen([this] { starter_.wait(); }, [this] { starter_.finish(); }, std::move(effect));
+    // The game is made, attached and entered on the main thread, as every other change of the game
+    // and the session is, one step a frame behind the loading effect; the worker only waits for the
+    // resource manager.
+    starter_.begin_set_up();
+    push_loading_screen([this] { starter_.wait(); }, [this] { starter_.finish(); }, std::move(effect),
+                        [this] { return starter_.set_up_step(); });
 }
 
 void MainMenuScreen::continue_game()
@@ -893,9 +896,14 @@ void MainMenuScreen::on_menu_shown()
             in_fast_start_ = true;
             start_game_fast();
             in_fast_start_ = false;
-            if (bot_mode())
+            if (bot_mode()) {
+                // Behind a loading screen the game is attached a few frames later: the bot is
+                // switched on as the start finishes.
                 if (const std::shared_ptr<logic::BaseGame>& game = session->game())
                     game->actions_dispatcher().dispatch(IntAction(ids::switch_bot_mode, 0));
+                else
+                    bot_switch_pending_ = true;
+            }
         }
     }
     update_player_button();

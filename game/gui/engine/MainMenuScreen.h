@@ -275,10 +275,11 @@ protected:
     virtual bool ctrl_held() const;
     // The debugger's output.
     virtual void write_debug_output(const std::string& text);
-    // The game's loading screen with the work, its completion and the effect, pushed as a full
-    // screen.
+    // The game's loading screen with the work, its completion, the effect and the main-thread steps
+    // run before the work, pushed as a full screen.
     void push_loading_screen(std::function<void()> work, std::function<void()> completion,
-                             std::shared_ptr<popcap::NoProgressEffect> effect);
+                             std::shared_ptr<popcap::NoProgressEffect> effect,
+                             std::function<bool()> main_thread_steps = {});
     // The game session the menu works on (the engine's); null without one.
     KestrelRoadGameSession* engine_session() const;
     std::weak_ptr<GameResources> game_resources() const;
@@ -301,6 +302,7 @@ protected:
     std::string mini_game_ = {};
     bool started_fast_ = false;
     bool in_fast_start_ = false;
+    bool bot_switch_pending_ = false; // the bot is switched on when the fast start finishes
 
 private:
     void setup_button(popcap::Control* control, const std::string& sound, std::function<void()> click);

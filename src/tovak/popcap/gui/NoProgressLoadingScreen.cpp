@@ -59,8 +59,10 @@ struct NoProgressLoadingScreen::Worker {
 };
 
 NoProgressLoadingScreen::NoProgressLoadingScreen(std::function<void()> work, std::function<void()> completion,
-                                                 std::shared_ptr<NoProgressEffect> effect)
-    : work_(std::move(work)), completion_(std::move(completion)), effect_(std::move(effect))
+                                                 std::shared_ptr<NoProgressEffect> effect,
+                                                 std::function<bool()> main_thread_steps)
+    : work_(std::move(work)), main_thread_steps_(std::move(main_thread_steps)), completion_(std::move(completion)),
+      effect_(std::move(effect))
 {
     control().set_dimensions({GuiHost::get().width(), GuiHost::get().height()});
 }
@@ -85,6 +87,12 @@ bool NoProgressLoadingScreen::failed() const { return worker_ && worker_->failed
 
 void NoProgressLoadingScreen::on_pushed()
 {
+    if (!main_thread_steps_)
+        start_worker();
+}
+
+void NoProgressLoadingScreen::start_worker()
+{
     if (worker_)
         return;
     worker_ = std::make_shared<Worker>();
@@ -96,6 +104,10 @@ void NoProgressLoadingScreen::on_pushed()
 void NoProgressLoadingScreen::update()
 {
     GuiHost& host = GuiHost::get();
+    if (main_thread_steps_ && main_thread_steps_()) {
+        main_thread_steps_ = nullptr;
+        start_worker();
+    }
     // The main thread waits for the worker at most 30 ms, and never longer than one frame.
     if (!done_ && worker_ && worker_->wait_for(std::min(30, host.update_interval_ms()))) {
         worker_->thread.join();

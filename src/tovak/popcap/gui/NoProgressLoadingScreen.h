@@ -1,6 +1,8 @@
 #pragma once
 // A loading screen that runs a piece of work on a worker thread and plays an effect meanwhile.
 // When the work has ended and the effect has finished, the screen closes and calls back, once.
+// Work that must stay on the main thread can be given as steps: one step runs in each update, the
+// effect still drawn between them, until a step answers true; the worker starts then.
 // An exception that escapes the work is reported and ends the loading as a failed one.
 #include "tovak/popcap/gui/BasicScreen.h"
 
@@ -25,7 +27,7 @@ struct LoadingInterrupted {};
 class NoProgressLoadingScreen : public BasicScreen {
 public:
     NoProgressLoadingScreen(std::function<void()> work, std::function<void()> completion,
-                            std::shared_ptr<NoProgressEffect> effect);
+                            std::shared_ptr<NoProgressEffect> effect, std::function<bool()> main_thread_steps = {});
     ~NoProgressLoadingScreen() override; // interrupts the worker and waits for it
 
     void on_pushed() override;
@@ -43,7 +45,10 @@ public:
 
 private:
     struct Worker;
+    void start_worker();
+
     std::function<void()> work_;
+    std::function<bool()> main_thread_steps_; // empty once they are done
     std::function<void()> completion_;
     std::shared_ptr<Worker> worker_;
     std::shared_ptr<NoProgressEffect> effect_;

@@ -25,8 +25,11 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
+#include "resources/Resource.h"
 #include "resources/ResourceImage.h"
+#include "resources/ResourceLoader.h"
 #include "resources/ResourceLookup.h"
+#include "sexy/FrameGapMeter.h"
 #include "sexy/ImageLib.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/GuiHost.h"
@@ -34,12 +37,15 @@
 #include "tovak/popcap/gui/NoProgressLoadingScreen.h"
 #include "tovak/popcap/gui/SkinAccess.h"
 
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "win32/Folders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 
@@ -62,6 +68,26 @@ using Log = std::vector<std::string>;
 class TestApp : public ui::App {
 public:
     TestApp() { mWindowDriverName = "headless"; }
+};
+
+// A host that has the resource manager load the groups it is given at once.
+class LoadingHost : public popcap::GuiHost {
+public:
+    void queue_resource_group(const std::string& name) override
+    {
+        if (tovak::resources::GroupResourceManager* manager = popcap::group_resource_manager()) {
+            manager->wait_for(tovak::BasicStrDup(name));
+            manager->flush_waits();
+        }
+    }
+    bool start_loading(int64_t& estimate_ms, int& count) override
+    {
+        estimate_ms = 0;
+        count = 0;
+        if (tovak::resources::GroupResourceManager* manager = popcap::group_resource_manager())
+            manager->flush_waits();
+        return false;
+    }
 };
 
 struct HostScope {
@@ -420,8 +446,8 @@ TEST_F(GameStartTest, ALoadedGameFadesInFromBlack)
 }
 
 // The game is attached and its start scene entered on the main thread, where the in-game screen's
-// update, the session's update and the scripts' collection step run; the loading screen's worker
-// only waits. (Attached on the worker, "attach_game" reached the screens from it.)
+// update, the session's update and the scripts' collection step run, in the loading screen's
+// updates; the loading screen's worker only waits. (Attached on the worker, "attach_game" reached the screens from it.)
 TEST_F(GameStartTest, TheLoadingScreenAttachesTheGameOnTheMainThread)
 {
     log_in();
@@ -438,17 +464,99 @@ TEST_F(GameStartTest, TheLoadingScreenAttachesTheGameOnTheMainThread)
     m->start_scenario("main");
     EXPECT_EQ(log, (Log{"push game", "push loading"}));
     EXPECT_TRUE(m->is_leave_deferred());
-    ASSERT_GE(attached_on.size(), 1u);
-    for (const std::thread::id& id : attached_on)
-        EXPECT_EQ(id, std::this_thread::get_id());
     system->run_requests();
     ASSERT_TRUE(testsupport::eventually([&] {
         system->update();
         system->run_requests();
         return started;
     }));
+    ASSERT_GE(attached_on.size(), 1u);
+    for (const std::thread::id& id : attached_on)
+        EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_TRUE(game());
     EXPECT_TRUE(m->is_attached()) << "the menu stays underneath";
+}
+
+// Every picture takes its time to load (300 ms here), on whichever thread asks for it; the loads
+// made on the main thread are counted.
+struct SlowPictureLoader : tovak::resources::ResourceLoader {
+    explicit SlowPictureLoader(int delay_ms) : delay(delay_ms) {}
+    std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
+    {
+        if (std::this_thread::get_id() == main_thread)
+            ++main_thread_loads;
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        return std::make_shared<tovak::resources::Resource>(tovak::BasicStrDup(path), tovak::BasicStrDup(options));
+    }
+    const int delay;
+    const std::thread::id main_thread = std::this_thread::get_id();
+    std::atomic<int> main_thread_loads{0};
+};
+
+// The game's pictures, which the in-game screen takes as the game is attached, load slowly on the
+// loading threads: the start behind the loading screen still gives a frame every update, since
+// the game is made, attached and entered one step a frame and attached only once "game" is in.
+TEST_F(GameStartTest, TheStartFromTheMenuKeepsPresentingFramesWhileTheGamesPicturesLoadSlowly)
+{
+    const auto key = [](const char* text) { return tovak::BasicStrDup(std::string(text)); };
+    auto loader = std::make_shared<SlowPictureLoader>(300);
+    tovak::resources::GroupResourceManager grm;
+    grm.register_loader(key("img"), loader);
+    grm.set_thread_count(4);
+    grm.start("", "", 1);
+    popcap::set_group_resource_manager(&grm);
+    LoadingHost loading_host;
+    popcap::GuiHost::install(&loading_host);
+    testsupport::OnScopeExit restore([&] {
+        menu.reset();
+        session().detach_game();
+        popcap::GuiHost::install(&host);
+        popcap::set_group_resource_manager(nullptr);
+        grm.release_all();
+    });
+    const std::vector<const char*> pictures = {"g1.png", "g2.png", "g3.png"};
+    tovak::resources::Group game_group{key("game")};
+    for (const char* path : pictures)
+        game_group.add_resource(key("img"), key(path), key(""));
+    grm.publish_group(game_group);
+
+    log_in();
+    auto m = make<EngineMenu>();
+    m->with_effect = true;
+    bool started = false;
+    logic::PacketActionRegistrator listener(&session().actions_dispatcher());
+    listener.add(ids::attach_game, [&](const logic::BaseAction&) {
+        for (const char* path : pictures)
+            grm.load(key("img"), path, "");
+    });
+    listener.add(logic::ActionId("new_game_started"), [&](const logic::BaseAction&) { started = true; });
+
+    const auto now_ns = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    Sexy::FrameGapMeter gaps;
+    const int64_t start = now_ns();
+    gaps.note_present(start);
+    m->start_scenario("main"); // the click on the start button
+    gaps.note_present(now_ns());
+    int frames = 0;
+    while (!started && now_ns() - start < 20'000'000'000) {
+        system->update();
+        system->run_requests();
+        gaps.note_present(now_ns());
+        ++frames;
+    }
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(game());
+    EXPECT_EQ(m->game_starter().start_scene(), "a");
+    EXPECT_GE(now_ns() - start, 300'000'000); // the pictures took their time
+    EXPECT_GT(frames, 10);
+    // A picture loaded on the main thread would stop the frames for its 300 ms; the margin is for
+    // a loaded machine's scheduling.
+    EXPECT_LT(gaps.longest_ms(now_ns()), 150u);
+    EXPECT_EQ(loader->main_thread_loads.load(), 0);
+    EXPECT_TRUE(grm.is_group_loaded(key("game")));
 }
 
 // A picture that fails to load keeps its group from ever being loaded; the wait still ends once

@@ -778,18 +778,18 @@ inline bool bilinear8_window(const uint32_t* tx, int32_t pitch, int32_t w, int32
     return true;
 }
 
-// Clamped samples at u0 + i du, v0 + i dv; lanes past the end repeat the last coordinates.
-void bilinear_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m, int32_t u0,
-                        int32_t du, int32_t v0, int32_t dv, int32_t n)
-{
-    const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), vp = _mm256_set1_epi32(pitch);
-    const __m256i mask = _mm256_set1_epi32(int32_t(m));
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i vdu = _mm256_set1_epi32(du), vdv = _mm256_set1_epi32(dv);
-    const __m256i su = _mm256_mullo_epi32(lanes, vdu), sv = _mm256_mullo_epi32(lanes, vdv);
-    for (int32_t i = 0; i < n; i += 8) {
-        const int32_t uf = u0 + i * du, vf = v0 + i * dv;
-        __m256i uu, vv;
+// The coordinates of a span's samples i to i + 7 as a stepping gives them, from (uf, vf) at sample i;
+// lanes past the span's n samples repeat the last one's.
+struct SpanSteps {
+    __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i vdu, vdv, su, sv;
+    SpanSteps(int32_t du, int32_t dv)
+        : vdu(_mm256_set1_epi32(du)), vdv(_mm256_set1_epi32(dv)), su(_mm256_mullo_epi32(lanes, vdu)),
+          sv(_mm256_mullo_epi32(lanes, vdv))
+    {
+    }
+    void at(int32_t uf, int32_t vf, int32_t i, int32_t n, __m256i& uu, __m256i& vv) const
+    {
         if (i + 8 <= n) {
             uu = _mm256_add_epi32(_mm256_set1_epi32(uf), su);
             vv = _mm256_add_epi32(_mm256_set1_epi32(vf), sv);
@@ -798,6 +798,20 @@ void bilinear_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_
             uu = _mm256_add_epi32(_mm256_set1_epi32(uf), _mm256_mullo_epi32(k, vdu));
             vv = _mm256_add_epi32(_mm256_set1_epi32(vf), _mm256_mullo_epi32(k, vdv));
         }
+    }
+};
+
+// Clamped samples at u0 + i du, v0 + i dv; lanes past the end repeat the last coordinates.
+void bilinear_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m, int32_t u0,
+                        int32_t du, int32_t v0, int32_t dv, int32_t n)
+{
+    const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), vp = _mm256_set1_epi32(pitch);
+    const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    const SpanSteps steps(du, dv);
+    for (int32_t i = 0; i < n; i += 8) {
+        const int32_t uf = u0 + i * du, vf = v0 + i * dv;
+        __m256i uu, vv;
+        steps.at(uf, vf, i, n, uu, vv);
         // Spans along one texture row may fit the texel window; others never do.
         __m256i r;
         if (dv != 0 || !bilinear8_window(tx, pitch, w, h, uu, vv, uf, vf, false, mask, r))
@@ -830,22 +844,12 @@ void bilinear_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitc
     const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), vp = _mm256_set1_epi32(pitch);
     const __m256i mask = _mm256_set1_epi32(int32_t(m)), kept = _mm256_set1_epi32(int32_t(store_or));
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i vdu = _mm256_set1_epi32(du), vdv = _mm256_set1_epi32(dv);
-    const __m256i su = _mm256_mullo_epi32(lanes, vdu), sv = _mm256_mullo_epi32(lanes, vdv);
+    const SpanSteps steps(du, dv);
     for (int32_t i = 0; i < n; i += 8) {
         const int32_t uf = u0 + i * du, vf = v0 + i * dv;
         const bool whole = i + 8 <= n;
-        __m256i uu, vv, t = _mm256_set1_epi32(-1);
-        if (whole) {
-            uu = _mm256_add_epi32(_mm256_set1_epi32(uf), su);
-            vv = _mm256_add_epi32(_mm256_set1_epi32(vf), sv);
-        } else {
-            const __m256i k = _mm256_min_epi32(lanes, _mm256_set1_epi32(n - 1 - i));
-            uu = _mm256_add_epi32(_mm256_set1_epi32(uf), _mm256_mullo_epi32(k, vdu));
-            vv = _mm256_add_epi32(_mm256_set1_epi32(vf), _mm256_mullo_epi32(k, vdv));
-            t = tail_mask(n - i);
-        }
+        __m256i uu, vv, t = whole ? _mm256_set1_epi32(-1) : tail_mask(n - i);
+        steps.at(uf, vf, i, n, uu, vv);
         const Corners k = pair_corners(tx, uu, vv, vw, vh, vp, mask);
         uint32_t* o = target + i;
         const __m256i d = whole ? load8(o) : load_n(o, t);

@@ -110,6 +110,17 @@ protected:
         letterbox_four_by_three(shaped);
     }
     int layout_x() const { return GetParam() ? 0 : 128; } // where the screen's left edge lies on the layout
+    // The title's inventory, the holder of its drawer, and whether the drawer stands open.
+    auto inventory() const { return kr::find_game_object<kr::InventoryGameObject>(*game); }
+    static kr::A3DInventoryHolder* holder_of(kr::InventoryGameObject& inventory)
+    {
+        return dynamic_cast<kr::A3DInventoryHolder*>(inventory.inventory_control().lock().get());
+    }
+    static bool drawer_open(kr::InventoryGameObject& inventory)
+    {
+        auto show = inventory.show_controller().lock();
+        return show && show->state() == 2;
+    }
     static constexpr int bar_top = 704;                   // the interface's bar along the window's bottom
 
     // The title's game as its main menu starts it, in the hall.
@@ -302,13 +313,11 @@ TEST_P(TitleLayout, EveryObjectToFindOrUseLiesOnTheFourByThreeScreenAboveTheDraw
         SCOPED_TRACE(scene_name);
         if (scene_name != "hall")
             ASSERT_TRUE(change_scene_to(*game, scene_name));
-        auto inventory = kr::find_game_object<kr::InventoryGameObject>(*game);
+        auto inventory = this->inventory();
         ASSERT_TRUE(inventory);
-        auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory->inventory_control().lock().get());
+        auto* holder = holder_of(*inventory);
         ASSERT_TRUE(holder && holder->panel());
-        auto show = inventory->show_controller().lock();
-        ASSERT_TRUE(show);
-        EXPECT_EQ(show->state(), 2) << "the drawer is open";
+        EXPECT_TRUE(drawer_open(*inventory)) << "the drawer is open";
         // The drawer's front board lies 35 pixels above its panel of slots; the bar spans the layout.
         const Box sides = box_of("drawer", *holder, layout_x());
         const Box drawer{"drawer", sides.left, holder->panel()->absolute_position().y() - 35, sides.right, height};
@@ -342,13 +351,11 @@ TEST_P(TitleLayout, TheOpenDrawerLiesInTheScreensMiddleUnderNoButton)
         SCOPED_TRACE(scene);
         if (scene != "hall")
             ASSERT_TRUE(change_scene_to(*game, scene));
-        auto inventory = kr::find_game_object<kr::InventoryGameObject>(*game);
+        auto inventory = this->inventory();
         ASSERT_TRUE(inventory);
-        auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory->inventory_control().lock().get());
+        auto* holder = holder_of(*inventory);
         ASSERT_TRUE(holder && holder->panel());
-        auto show = inventory->show_controller().lock();
-        ASSERT_TRUE(show);
-        EXPECT_EQ(show->state(), 2) << "the drawer is open";
+        EXPECT_TRUE(drawer_open(*inventory)) << "the drawer is open";
         const Box drawer = box_of("drawer", *holder, layout_x());
         const Box panel = box_of("panel", *holder->panel(), layout_x());
         EXPECT_EQ(drawer.left + drawer.right, 2 * layout_x() + width) << drawer << ": in the screen's middle";
@@ -365,9 +372,9 @@ TEST_P(TitleLayout, TheOpenDrawerLiesInTheScreensMiddleUnderNoButton)
 TEST_P(TitleLayout, ThePadlockShowsTheDrawerHeldOpenAndAClickLetsItClose)
 {
     ASSERT_TRUE(start());
-    auto inventory = kr::find_game_object<kr::InventoryGameObject>(*game);
+    auto inventory = this->inventory();
     ASSERT_TRUE(inventory);
-    auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory->inventory_control().lock().get());
+    auto* holder = holder_of(*inventory);
     ASSERT_TRUE(holder && holder->panel() && holder->panel()->lock_button());
     const auto& lock = holder->panel()->lock_button();
     EXPECT_EQ(inventory->open_count(), 1);
@@ -404,9 +411,9 @@ TEST_P(TitleLayout, TheChestsCloseUpLiesAboveTheInventoryDrawer)
     ASSERT_TRUE(start());
     auto* hall = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
     ASSERT_TRUE(hall);
-    auto inventory = kr::find_game_object<kr::InventoryGameObject>(*game);
+    auto inventory = this->inventory();
     ASSERT_TRUE(inventory);
-    auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory->inventory_control().lock().get());
+    auto* holder = holder_of(*inventory);
     ASSERT_TRUE(holder && holder->panel());
     // The chest (400, 410; 220 by 150), clicked on the window.
     const int x = 510 - layout_x(), y = 485;
@@ -418,9 +425,7 @@ TEST_P(TitleLayout, TheChestsCloseUpLiesAboveTheInventoryDrawer)
     const auto frame_object = hall->find_container_frame(kr::ContainerFrameSceneObject::name_for("chest"));
     ASSERT_TRUE(frame_object) << "the chest's close-up";
     EXPECT_TRUE(frame_object->is_visible());
-    auto show = inventory->show_controller().lock();
-    ASSERT_TRUE(show);
-    EXPECT_EQ(show->state(), 2) << "the drawer is open";
+    EXPECT_TRUE(drawer_open(*inventory)) << "the drawer is open";
     // The drawer's front board lies 35 pixels above its panel of slots.
     const Box drawer{"drawer", box_of("panel", *holder->panel(), layout_x()).left,
                      holder->panel()->absolute_position().y() - 35, box_of("panel", *holder->panel(), layout_x()).right,

@@ -786,8 +786,7 @@ struct SpanSteps {
     SpanSteps(int32_t du, int32_t dv)
         : vdu(_mm256_set1_epi32(du)), vdv(_mm256_set1_epi32(dv)), su(_mm256_mullo_epi32(lanes, vdu)),
           sv(_mm256_mullo_epi32(lanes, vdv))
-    {
-    }
+    {}
     void at(int32_t uf, int32_t vf, int32_t i, int32_t n, __m256i& uu, __m256i& vv) const
     {
         if (i + 8 <= n) {

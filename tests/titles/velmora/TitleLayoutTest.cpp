@@ -121,7 +121,7 @@ protected:
         auto show = inventory.show_controller().lock();
         return show && show->state() == 2;
     }
-    static constexpr int bar_top = 704;                   // the interface's bar along the window's bottom
+    static constexpr int bar_top = 704; // the interface's bar along the window's bottom
 
     // The title's game as its main menu starts it, in the hall.
     bool start()

@@ -449,10 +449,8 @@ TEST(ScriptGameClasses, TheDemoIntrosPanelsAreWhereTheirTracksPutThemNow)
         float time;
         const char* left;
         const char* right;
-    } cases[] = {{0, "-700; 0", "700; 0"},
-                 {1.2f, "-350; 0", "700; 0"},
-                 {1.8f, "0; 0", "350; 0"},
-                 {2.4f, "0; 0", "0; 0"}};
+    } cases[] = {
+        {0, "-700; 0", "700; 0"}, {1.2f, "-350; 0", "700; 0"}, {1.8f, "0; 0", "350; 0"}, {2.4f, "0; 0", "0; 0"}};
     for (const auto& c : cases) {
         animated->set_time(c.time);
         EXPECT_EQ(eval("intro:animation_object_position('left_panel')"), c.left) << c.time;

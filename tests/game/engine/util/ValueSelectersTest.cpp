@@ -111,12 +111,11 @@ TEST(ValueSelecters, StaticSceneObjectsAreTheObjectsTheLevelDataMakes)
     const auto names = [](const char* scene, const char* kind) {
         return sorted(StaticSceneObjectsPropertyValueSelecter(scene, false, true, false, kind).names());
     };
-    // The mouse the cellar's script walks is a plain picture, not a material object.
-    const std::vector<std::string> materials{"barrel",  "bottle", "candle", "cellar_back", "cheese",   "coin_1",
-                                             "coin_2",  "coin_3", "gear",   "jug",         "jug_left", "jug_right",
-                                             "oil_can", "rope",   "spoon",  "strongbox"};
-    std::vector<std::string> objects = materials;
-    objects.insert(objects.begin() + 12, "mouse");
+    // The mouse the cellar's script walks is a hidden material object of the level: the script draws its picture.
+    const std::vector<std::string> materials{"barrel", "bottle",  "candle", "cellar_back", "cheese",   "coin_1",
+                                             "coin_2", "coin_3",  "gear",   "jug",         "jug_left", "jug_right",
+                                             "mouse",  "oil_can", "rope",   "spoon",       "strongbox"};
+    const std::vector<std::string>& objects = materials;
     EXPECT_EQ(names("cellar", ""), objects);
     EXPECT_EQ(names("cellar", "image"), objects);
     EXPECT_EQ(names("cellar", "material"), materials);

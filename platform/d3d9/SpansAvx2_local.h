@@ -1,0 +1,218 @@
+#pragma once
+// Private to platform/d3d9/: the building blocks of the AVX2 span kernels, shared by their files,
+// and the stretching kernels the kernel table takes from their file of their own. Included after
+// the scalar kernels of the AVX2 build (Spans_local.h with D3D9_KERNEL_NS avx2), in AVX2 code only.
+#include <algorithm>
+
+#include <immintrin.h>
+
+namespace d3d9::detail::avx2 {
+
+// div255r of words up to 65025: ((x + 128) + ((x + 128) >> 8)) >> 8 equals ((x + 128) * 257) >> 16.
+inline __m256i div255r_16(__m256i x)
+{
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+// Each pixel's alpha in all four of its 16-bit lanes.
+inline __m256i alpha_words(__m256i px16) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, 0xFF), 0xFF); }
+
+enum class Mode { SrcAlpha, SrcAlphaSep, Premul, Additive };
+
+// Lanes below n (0 < n < 8) of a masked load or store.
+inline __m256i tail_mask(int32_t n)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+inline __m256i load8(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void store8(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+inline __m256i load_n(const uint32_t* p, __m256i m)
+{
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), m);
+}
+inline void store_n(uint32_t* p, __m256i m, __m256i v) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), m, v); }
+
+// out = f(a, b) over a span in whole blocks of eight and a masked remainder.
+template <class F>
+inline void span_blocks(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t n, F f)
+{
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        store8(out + i, f(load8(a + i), load8(b + i)));
+    if (i < n) {
+        const __m256i t = tail_mask(n - i);
+        store_n(out + i, t, f(load_n(a + i, t), load_n(b + i, t)));
+    }
+}
+
+// op on the two halves of eight pixels as 16-bit channels, packed back to bytes.
+template <class Op>
+inline __m256i per_half(__m256i x, __m256i y, Op op)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(op(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero)),
+                               op(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero)));
+}
+
+template <Mode M>
+inline __m256i blend_half(__m256i s, __m256i d)
+{
+    const __m256i k255 = _mm256_set1_epi16(255);
+    const __m256i a = alpha_words(s);
+    const __m256i ia = _mm256_sub_epi16(k255, a);
+    if constexpr (M == Mode::SrcAlpha) {
+        return div255r_16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
+    } else if constexpr (M == Mode::SrcAlphaSep) {
+        const __m256i fs = _mm256_blend_epi16(a, k255, 0x88);
+        return div255r_16(_mm256_add_epi16(_mm256_mullo_epi16(s, fs), _mm256_mullo_epi16(d, ia)));
+    } else if constexpr (M == Mode::Premul) {
+        const __m256i x = _mm256_adds_epu16(_mm256_mullo_epi16(s, k255), _mm256_mullo_epi16(d, ia));
+        return div255r_16(_mm256_min_epu16(x, _mm256_set1_epi16(int16_t(65025))));
+    } else {
+        const __m256i x = _mm256_adds_epu16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, k255));
+        return div255r_16(_mm256_min_epu16(x, _mm256_set1_epi16(int16_t(65025))));
+    }
+}
+
+template <Mode M>
+inline __m256i blend8(__m256i s, __m256i d, __m256i mask)
+{
+    return _mm256_or_si256(per_half(s, d, &blend_half<M>), mask);
+}
+
+// Spans of eight or more end with one block that overlaps the one before it; that block is worked
+// out first, from the target as it was, so that out may equal dst.
+template <class Block>
+inline void rows_of_blocks(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, Block block)
+{
+    if (n < 8) {
+        const __m256i t = tail_mask(n);
+        store_n(out, t, block(load_n(src, t), load_n(dst, t)));
+        return;
+    }
+    const int32_t e = n - 8;
+    const __m256i last = block(load8(src + e), load8(dst + e));
+    for (int32_t i = 0; i < e; i += 8)
+        store8(out + i, block(load8(src + i), load8(dst + i)));
+    store8(out + e, last);
+}
+
+// The tinted blend of one block: blend_src_alpha of the texels times colour c onto the target.
+struct TintedBlend {
+    TintedBlend(uint32_t c, uint32_t m)
+        : k(_mm256_set1_epi32(int32_t(c))), mask(_mm256_set1_epi32(int32_t(m))),
+          alpha(_mm256_set1_epi32(int32_t(0xFF000000u))), ca(_mm256_set1_epi16(int16_t(c >> 24))),
+          ica(_mm256_set1_epi16(int16_t(255 - (c >> 24)))), colour_alpha(_mm256_set1_epi32(int32_t(c & 0xFF000000u))),
+          white((c & 0xFFFFFFu) == 0xFFFFFFu), opaque_white(c == 0xFFFFFFFFu)
+    {}
+    __m256i tint(__m256i s) const
+    {
+        return per_half(s, k, [](__m256i x, __m256i y) { return div255r_16(_mm256_mullo_epi16(x, y)); });
+    }
+    // Opaque texels (their alpha 255 x a / 255 is the colour's alpha a), as words: one factor pair
+    // for the whole block.
+    __m256i opaque_half(__m256i t, __m256i d) const
+    {
+        return div255r_16(_mm256_add_epi16(_mm256_mullo_epi16(t, ca), _mm256_mullo_epi16(d, ica)));
+    }
+    __m256i operator()(__m256i s, __m256i d) const
+    {
+        // Transparent texels stay transparent after the product: the target is left as it is.
+        if (_mm256_testz_si256(s, alpha))
+            return _mm256_or_si256(d, mask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) {
+            // Opaque texels times opaque white cover the target with themselves.
+            if (opaque_white)
+                return _mm256_or_si256(s, mask);
+            // Times white the colour channels of an opaque texel are its own.
+            const __m256i t = white ? _mm256_or_si256(_mm256_andnot_si256(alpha, s), colour_alpha) : tint(s);
+            return _mm256_or_si256(per_half(t, d, [this](__m256i x, __m256i y) { return opaque_half(x, y); }), mask);
+        }
+        return blend8<Mode::SrcAlpha>(tint(s), d, mask);
+    }
+    // Opaque texels times white given as the words of their halves (pixels {0, 1, 4, 5} and
+    // {2, 3, 6, 7}): their alpha words become the colour's alpha.
+    __m256i opaque_white_words(__m256i lo, __m256i hi, __m256i d) const
+    {
+        if (opaque_white)
+            return _mm256_or_si256(_mm256_packus_epi16(lo, hi), mask);
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i l = opaque_half(_mm256_blend_epi16(lo, ca, 0x88), _mm256_unpacklo_epi8(d, zero));
+        const __m256i h = opaque_half(_mm256_blend_epi16(hi, ca, 0x88), _mm256_unpackhi_epi8(d, zero));
+        return _mm256_or_si256(_mm256_packus_epi16(l, h), mask);
+    }
+
+    __m256i k, mask, alpha, ca, ica, colour_alpha;
+    bool white, opaque_white;
+};
+
+// The eight lanes of a register of indices (none negative), taken out of it two at a time:
+// through memory the loads of the upper lanes would wait for the store (10 % of a turned
+// picture's frame).
+class Lanes {
+public:
+    explicit Lanes(__m256i idx)
+    {
+        const __m128i a = _mm256_castsi256_si128(idx), b = _mm256_extracti128_si256(idx, 1);
+        pairs_[0] = uint64_t(_mm_cvtsi128_si64(a));
+        pairs_[1] = uint64_t(_mm_extract_epi64(a, 1));
+        pairs_[2] = uint64_t(_mm_cvtsi128_si64(b));
+        pairs_[3] = uint64_t(_mm_extract_epi64(b, 1));
+    }
+    int32_t operator[](int i) const { return int32_t(uint32_t(pairs_[i >> 1] >> ((i & 1) * 32))); }
+
+private:
+    uint64_t pairs_[4];
+};
+
+// The texels at eight indices t[0..7] (an array or Lanes), loaded one by one.
+template <class Indices>
+inline __m256i texels_at(const uint32_t* tx, const Indices& t)
+{
+    const __m128i lo = _mm_setr_epi32(int(tx[t[0]]), int(tx[t[1]]), int(tx[t[2]]), int(tx[t[3]]));
+    const __m128i hi = _mm_setr_epi32(int(tx[t[4]]), int(tx[t[5]]), int(tx[t[6]]), int(tx[t[7]]));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// Eight texels by the indices in a register, loaded one by one: quicker than the gather
+// instruction on this machine's processors (13 % on a turned picture's frame).
+inline __m256i load_texels(const uint32_t* tx, __m256i idx) { return texels_at(tx, Lanes(idx)); }
+
+// (a (256 - f) + b f + 128) >> 8 = a + (((b - a) << 7) f + (1 << 14)) >> 15, the rounding multiply
+// exactly: (b - a) << 7 fits 16 signed bits and f is at most 256.
+inline __m256i lerp_16(__m256i a, __m256i b, __m256i f)
+{
+    return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), f));
+}
+
+// lerp_16 with weights below 256 given as f << 7: the same product, shifted once for many lerps.
+inline __m256i lerp_16_shifted(__m256i a, __m256i b, __m256i f7)
+{
+    return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), f7));
+}
+
+// Two adjacent texels (64 bits) at texel index i.
+inline __m128i load_pair(const uint32_t* tx, int32_t i)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tx + i));
+}
+
+inline __m128i load_pairs(const uint32_t* tx, int32_t i, int32_t j)
+{
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(load_pair(tx, i)), reinterpret_cast<const double*>(tx + j)));
+}
+
+// The row mixes, lerps and stretches (SpansAvx2Stretch.cpp).
+void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32_t m, int32_t u0, int32_t du,
+                           int32_t n);
+void plan_row_mixes(void* plan, int32_t w, int32_t u0, int32_t du, int32_t n);
+void planned_row_mixes(uint32_t* out, const uint32_t* row, const void* plan, uint32_t m);
+void lerp_spans_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n);
+void lerp_blend_tinted_rows(uint32_t* target, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n, uint32_t m,
+                            uint32_t c);
+void stretch_linear_rows_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src,
+                              int32_t pitch, int32_t w, int32_t h, uint32_t m, int32_t du, int32_t dv,
+                              uint32_t* scratch);
+
+} // namespace d3d9::detail::avx2

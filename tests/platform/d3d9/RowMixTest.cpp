@@ -24,6 +24,16 @@ std::vector<const RasterKernels*> backends()
     return k;
 }
 
+// How many steps of d from the 16.16 coordinate c stay within the clamped range -1 .. hi (in 16.16),
+// at most cap.
+int32_t room(int32_t c, int32_t d, int32_t hi, int32_t cap)
+{
+    if (d == 0)
+        return cap;
+    const int64_t left = d > 0 ? int64_t(hi) - c : int64_t(c) + 65536;
+    return int32_t(std::min<int64_t>(cap, left / (d > 0 ? d : -d) + 1));
+}
+
 TEST(SteppedBilinearTest, MatchesTheBilinearKernelOnEveryBackend)
 {
     const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
@@ -48,13 +58,7 @@ TEST(SteppedBilinearTest, MatchesTheBilinearKernelOnEveryBackend)
             int32_t u0 = i == 0 ? -65536 : i == 1 ? hi_u : int32_t(rng.below(uint32_t(hi_u + 65537))) - 65536;
             int32_t v0 = i == 2 ? -65536 : i == 3 ? hi_v : int32_t(rng.below(uint32_t(hi_v + 65537))) - 65536;
             // The longest span from there that stays in range, then a length up to it.
-            auto room = [](int32_t c, int32_t d, int32_t hi) {
-                if (d == 0)
-                    return 256;
-                const int64_t left = d > 0 ? int64_t(hi) - c : int64_t(c) + 65536;
-                return int32_t(std::min<int64_t>(256, left / (d > 0 ? d : -d) + 1));
-            };
-            const int32_t n_max = std::min(room(u0, du, hi_u), room(v0, dv, hi_v));
+            const int32_t n_max = std::min(room(u0, du, hi_u, 256), room(v0, dv, hi_v, 256));
             const int32_t n = i % 5 == 0 ? n_max : 1 + int32_t(rng.below(uint32_t(n_max)));
             std::vector<int32_t> us(static_cast<size_t>(n)), vs(static_cast<size_t>(n)),
                 row_v(static_cast<size_t>(n), v0);
@@ -122,13 +126,7 @@ TEST(SteppedBilinearTest, BlendedOntoTheTargetIsTheTintedBlendOfTheSamples)
             const int32_t du = steps[i % 5][0], dv = steps[i % 5][1];
             const int32_t u0 = int32_t(rng.below(uint32_t(hi_u + 65537))) - 65536;
             const int32_t v0 = int32_t(rng.below(uint32_t(hi_v + 65537))) - 65536;
-            auto room = [](int32_t c, int32_t d, int32_t hi) {
-                if (d == 0)
-                    return 300;
-                const int64_t left = d > 0 ? int64_t(hi) - c : int64_t(c) + 65536;
-                return int32_t(std::min<int64_t>(300, left / (d > 0 ? d : -d) + 1));
-            };
-            const int32_t n_max = std::min(room(u0, du, hi_u), room(v0, dv, hi_v));
+            const int32_t n_max = std::min(room(u0, du, hi_u, 300), room(v0, dv, hi_v, 300));
             const int32_t n = i % 4 == 0 ? n_max : 1 + int32_t(rng.below(uint32_t(n_max)));
             std::vector<uint32_t> target(static_cast<size_t>(n));
             for (uint32_t& p : target)

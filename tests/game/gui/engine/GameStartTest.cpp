@@ -38,6 +38,7 @@
 #include "tovak/popcap/gui/SkinAccess.h"
 
 #include "support/GlobalGuard.h"
+#include "support/SlowPictureLoader.h"
 #include "support/TestSupport.h"
 #include "win32/Folders.h"
 
@@ -477,29 +478,13 @@ TEST_F(GameStartTest, TheLoadingScreenAttachesTheGameOnTheMainThread)
     EXPECT_TRUE(m->is_attached()) << "the menu stays underneath";
 }
 
-// Every picture takes its time to load (300 ms here), on whichever thread asks for it; the loads
-// made on the main thread are counted.
-struct SlowPictureLoader : tovak::resources::ResourceLoader {
-    explicit SlowPictureLoader(int delay_ms) : delay(delay_ms) {}
-    std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
-    {
-        if (std::this_thread::get_id() == main_thread)
-            ++main_thread_loads;
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-        return std::make_shared<tovak::resources::Resource>(tovak::BasicStrDup(path), tovak::BasicStrDup(options));
-    }
-    const int delay;
-    const std::thread::id main_thread = std::this_thread::get_id();
-    std::atomic<int> main_thread_loads{0};
-};
-
 // The game's pictures, which the in-game screen takes as the game is attached, load slowly on the
 // loading threads: the start behind the loading screen still gives a frame every update, since
 // the game is made, attached and entered one step a frame and attached only once "game" is in.
 TEST_F(GameStartTest, TheStartFromTheMenuKeepsPresentingFramesWhileTheGamesPicturesLoadSlowly)
 {
     const auto key = [](const char* text) { return tovak::BasicStrDup(std::string(text)); };
-    auto loader = std::make_shared<SlowPictureLoader>(300);
+    auto loader = std::make_shared<testsupport::SlowPictureLoader>(300);
     tovak::resources::GroupResourceManager grm;
     grm.register_loader(key("img"), loader);
     grm.set_thread_count(4);

@@ -38,6 +38,7 @@
 
 #include "ScriptTestState.h"
 #include "support/GlobalGuard.h"
+#include "support/SlowPictureLoader.h"
 #include "support/TestSupport.h"
 #include "support/engine/game/StandInScenes.h"
 #include "tests/game/logic/DemoPackages.h"
@@ -900,22 +901,6 @@ TEST(SceneSwitch, InDesignModeTheFirstEntryTellsAMissingDependency)
 
 namespace {
 
-// Every picture takes its time to load (300 ms here), on whichever thread asks for it; the loads
-// made on the main thread are counted.
-struct SlowPictureLoader : tovak::resources::ResourceLoader {
-    explicit SlowPictureLoader(int delay_ms) : delay(delay_ms) {}
-    std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
-    {
-        if (std::this_thread::get_id() == main_thread)
-            ++main_thread_loads;
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-        return std::make_shared<tovak::resources::Resource>(key(path.c_str()), key(options.c_str()));
-    }
-    const int delay;
-    const std::thread::id main_thread = std::this_thread::get_id();
-    std::atomic<int> main_thread_loads{0};
-};
-
 // A scene that takes its pictures from the resource manager as it is attached, as the engine's
 // picture objects do.
 class PictureScene : public StandInScene {
@@ -959,7 +944,7 @@ public:
 TEST(SceneSwitch, FramesGoOnWhileTheNextScenesPicturesLoadSlowly)
 {
     NoSleepHost host;
-    auto loader = std::make_shared<SlowPictureLoader>(300);
+    auto loader = std::make_shared<testsupport::SlowPictureLoader>(300);
     tovak::resources::GroupResourceManager grm;
     grm.register_loader(key("img"), loader);
     grm.set_thread_count(4);

@@ -562,9 +562,10 @@ bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
 // A picture scaled along the rectangle's rows through shared row mixes (what run does chunk by
 // chunk: row_mix_pair, then the lerp tinted and blended onto the target), over whole rows: each
 // chunk's plan worked out once (u follows x alone), each texture row mixed once across all the
-// chunks, and one lerp and blend along the whole row. The picture faded or tinted by a flat colour,
-// or alone (the texture, or times white: a product by white changes no channel, so the tint is
-// white). False, drawing nothing, for other rectangles.
+// chunks, and one lerp and blend along the whole row, or one lerp and copy where the blend gives
+// the texel itself (an opaque picture, or blending off). The picture faded or tinted by a flat
+// colour, or alone (the texture, or times white: a product by white changes no channel, so the tint
+// is white). False, drawing nothing, for other rectangles.
 bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1)
 {
     const StagePlanes& sp = p.st[0];
@@ -573,7 +574,8 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
     if (!tinted && combine_ != Combine::Texture)
         return false;
     const uint32_t colour = tinted ? p.flat_diffuse : 0xFFFFFFFFu;
-    if (!shortcuts_ || !row_mixes_ || cur_blend_ != BlendKind::SrcAlpha || alpha_test_ || !target_direct_ ||
+    const bool copy = cur_blend_ == BlendKind::Replace;
+    if (!shortcuts_ || !row_mixes_ || (cur_blend_ != BlendKind::SrcAlpha && !copy) || alpha_test_ || !target_direct_ ||
         !sp.level || p.persp || !sp.linear || c.addr_u != D3DTADDRESS_CLAMP || c.addr_v != D3DTADDRESS_CLAMP ||
         sp.dv != 0 || sp.du == 65536 || sp.u.dy != 0 || sp.v.dx != 0 || !(std::fabs(sp.v.dy) < 2.0) ||
         n > mix_columns * chunk || n % chunk == 1)
@@ -645,10 +647,24 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
         uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
         const int32_t s0 = stand_for(r0), s1 = fy == 0 ? s0 : stand_for(r1);
         const uint32_t* a = mixed.row(s0, -1);
-        if (s1 == s0)
+        if (copy) {
+            // Written as run copies its span: the lerp, times the colour, with the target's mask.
+            const uint32_t* from = a;
+            if (s1 != s0) {
+                k_.lerp_spans(d, a, mixed.row(s1, s0), fy, n);
+                from = d;
+            }
+            if (colour != 0xFFFFFFFFu) {
+                k_.modulate_const(d, from, n, colour);
+                from = d;
+            }
+            if (from != d || store_or_ != 0)
+                k_.copy_or(d, from, n, store_or_);
+        } else if (s1 == s0) {
             k_.blend_src_alpha_tinted(d, d, a, n, store_or_, colour);
-        else
+        } else {
             k_.lerp_blend_tinted(d, a, mixed.row(s1, s0), fy, n, store_or_, colour);
+        }
     }
     return true;
 }

@@ -336,4 +336,73 @@ TEST_F(RowMixQuadTest, PicturesAloneScaledIntoSlotsDrawTheSameRowByRow)
         t->Release();
 }
 
+// Pictures fitted into slots that are copied rather than blended: opaque pictures (one colour, rows
+// repeating in runs, every texel different) alone, times white or tinted by an opaque colour with
+// blending on, and pictures with transparent texels with blending off, onto targets with and
+// without alpha. Whole rows at once through shared row mixes and the general per-pixel loops give
+// the same bytes.
+TEST_F(RowMixQuadTest, CopiedPicturesScaledIntoSlotsDrawTheSameRowByRow)
+{
+    Rng rng(163);
+    std::vector<uint32_t> px(50 * 50), flat(50 * 50, 0xFFFF0000u), runs(50 * 50), holes(50 * 50);
+    for (size_t i = 0; i < px.size(); ++i) {
+        px[i] = rng.next() | 0xFF000000u;
+        holes[i] = i % 7 < 5 ? px[i] : px[i] & 0x40FFFFFFu;
+    }
+    for (size_t y = 0; y < 50; ++y)
+        for (size_t x = 0; x < 50; ++x)
+            runs[y * 50 + x] = px[(y - y % 3) * 50 + x]; // runs of three equal rows
+    const struct {
+        const char* name;
+        D3DFORMAT target;
+        bool blending;
+        DWORD op;
+        uint32_t colour;
+    } cases[] = {
+        {"opaque alone", D3DFMT_X8R8G8B8, true, D3DTOP_SELECTARG1, 0xFFFFFFFFu},
+        {"opaque times white", D3DFMT_X8R8G8B8, true, D3DTOP_MODULATE, 0xFFFFFFFFu},
+        {"opaque tinted", D3DFMT_X8R8G8B8, true, D3DTOP_MODULATE, 0xFFC08040u},
+        {"opaque tinted, alpha target", D3DFMT_A8R8G8B8, true, D3DTOP_MODULATE, 0xFFC08040u},
+        {"opaque alone, alpha target", D3DFMT_A8R8G8B8, true, D3DTOP_SELECTARG1, 0xFFFFFFFFu},
+        {"unblended faded", D3DFMT_X8R8G8B8, false, D3DTOP_MODULATE, 0x80FFFFFFu},
+        {"unblended, alpha target", D3DFMT_A8R8G8B8, false, D3DTOP_MODULATE, 0x80C0FFFFu},
+        {"unblended alone, alpha target", D3DFMT_A8R8G8B8, false, D3DTOP_SELECTARG1, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        close();
+        open(2400, 72, c.target);
+        std::vector<IDirect3DTexture9*> pictures = {texture(50, 50, px), texture(50, 50, flat), texture(50, 50, runs)};
+        if (!c.blending)
+            pictures.push_back(texture(50, 50, holes));
+        blend_linear_clamped();
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, c.blending ? 1 : 0);
+        dev->SetTextureStageState(0, D3DTSS_COLOROP, c.op);
+        dev->SetTextureStageState(0, D3DTSS_ALPHAOP, c.op);
+        const auto frame = [&] {
+            clear(0xFF203040u);
+            Rng r(167);
+            for (int i = 0; i < 24; ++i) {
+                const float side = i % 3 == 0 ? 120.0f : float(51 + r.below(300));
+                const float x = float(r.below(2400)) - 100 + float(r.below(4)) / 4, y = float(r.below(60)) - 40;
+                dev->SetTexture(0, pictures[size_t(i) % pictures.size()]);
+                draw_quad(x, y, side, i % 2 ? side : side / 2, c.colour);
+            }
+            return read().argb;
+        };
+        for (const std::string& backend : d3d9::raster_backends()) {
+            ASSERT_TRUE(d3d9::set_raster_backend(backend));
+            d3d9::detail::set_row_mixes(false);
+            d3d9::detail::set_span_shortcuts(false);
+            const std::vector<uint32_t> general = frame();
+            d3d9::detail::set_row_mixes(true);
+            d3d9::detail::set_span_shortcuts(true);
+            EXPECT_EQ(frame(), general) << c.name << " " << backend;
+            EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF203040u; }), 50000)
+                << c.name << " " << backend;
+        }
+        for (IDirect3DTexture9* t : pictures)
+            t->Release();
+    }
+}
+
 } // namespace

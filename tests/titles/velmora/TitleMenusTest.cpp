@@ -351,6 +351,7 @@ TEST_F(TitleMenus, TheMenuShowsTheRateNowStripAndChangesCreatesAndDeletesPlayers
     players->set_selected_name(u"Ada");
     players->confirm_delete_player();
     ASSERT_TRUE(frames_until([&] { return players->confirmation() && system->top() == players->confirmation(); }));
+    EXPECT_EQ(players->confirmation()->back_panel().spots().size(), 2u) << "the board and the question";
     players->confirmation()->button("yes")->on_click();
     ASSERT_TRUE(frames_until([&] { return system->top().get() == players; }));
     EXPECT_EQ(session().users().names(), std::set<std::u16string>{u"Bo"});

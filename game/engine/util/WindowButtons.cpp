@@ -12,12 +12,12 @@
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/SkinAccess.h"
-#include "tovak/StringHelpers.h"
 
 namespace tovak::popcap_game::kr_engine {
 

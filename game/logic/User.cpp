@@ -399,6 +399,11 @@ public:
         // Only a list read whole tells which folders are nobody's: without one (deleted, a profiles
         // folder restored without it, unreadable, cut short) every folder may still be a player's.
         if (!list_read) {
+            bool any_folder = false;
+            for (int n = 0; n <= 9 && !any_folder; ++n)
+                any_folder = file_exists(folder_path(std::to_string(n)));
+            if (!any_folder && !damaged && !file_exists(list_path))
+                return; // a first start: nothing to keep
             if (auto s = logs::warning().stream())
                 s << "the player folders are kept: the player list \"" << list_path << "\" "
                   << (damaged                  ? "is damaged"

@@ -5,7 +5,9 @@
 // a falling sweep of short tones), the clicks of the mirror and game-menu buttons
 // ("mirror_button_activated.wav", "game_menu_button_activated.wav"), the ticks of the plain and the
 // in-game menu buttons in each of their states ("default_button_<state>.wav",
-// "in_game_menu_button_<state>.wav"), the pick-ups of a found or taken item, the chest's creak as it
+// "in_game_menu_button_<state>.wav"), the interface's menu button's other states, the options'
+// boxes ("options_checkbox_<state>.wav") and the sliders' test notes ("test_sfx_volume.wav",
+// "test_voice_volume.wav"), the pick-ups of a found or taken item, the chest's creak as it
 // opens and shuts, the hint's chime and its recharge, and the inventory panel sliding open and shut;
 // or, with --scene-effects, the scenes' own sounds into the folder of the scenes' objects (the hall's
 // lamp switch, the cellar's murmur when it is too dark to take something, its drip and its wind).
@@ -248,6 +250,18 @@ int write_effects(const std::string& folder, int rate)
         add_click(sound(prefix + "selected.wav"), rate, 0.0, 0.06, 950.0 * pitch, 0.45);
         add_click(sound(prefix + "deselected.wav"), rate, 0.0, 0.045, 1400.0 * pitch, 0.25);
     }
+    // The interface's menu button keeps its own click and ticks like the in-game menu's buttons; the
+    // options' boxes tick a little higher.
+    add_click(sound("game_menu_button_deactivated.wav"), rate, 0.0, 0.035, 1350.0 * 0.62, 0.1);
+    add_click(sound("game_menu_button_selected.wav"), rate, 0.0, 0.06, 950.0 * 0.62, 0.45);
+    add_click(sound("game_menu_button_deselected.wav"), rate, 0.0, 0.045, 1400.0 * 0.62, 0.25);
+    add_click(sound("options_checkbox_activated.wav"), rate, 0.0, 0.04, 2100.0, 0.18);
+    add_click(sound("options_checkbox_deactivated.wav"), rate, 0.0, 0.035, 1600.0, 0.1);
+    add_click(sound("options_checkbox_selected.wav"), rate, 0.0, 0.06, 1150.0, 0.45);
+    add_click(sound("options_checkbox_deselected.wav"), rate, 0.0, 0.045, 1650.0, 0.25);
+    // The options' sliders, let go: a short note at the volume set, the voices' a lower one.
+    add_tone(sound("test_sfx_volume.wav"), rate, 0.0, 0.25, 880.0, 0.4);
+    add_tone(sound("test_voice_volume.wav"), rate, 0.0, 0.3, 440.0, 0.4);
 
     // The pick-ups: a quick rising pair of notes for an item of the list by name, a rising triad
     // for one found by its contour, and a lift of air under a rising pair for an item taken into

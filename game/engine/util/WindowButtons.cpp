@@ -12,6 +12,7 @@
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
@@ -74,9 +75,11 @@ std::shared_ptr<gui::ButtonWithSpots> make_window_button(const std::string& sett
     // The caption's font comes from the running session's game resources.
     const logic::BaseGameSession* session = logic::current_game_session();
     auto fonts = gui::GameResourcesFontLoader::create(session ? session->resources() : nullptr);
-    button->add_spot(gui::TextButtonSpot::create(std::wstring(caption.begin(), caption.end()), skin + "/text",
-                                                 popcap::common_property_manager_id, fonts),
-                     0);
+    std::wstring wide_caption; // the language file's UTF-8
+    if (!caption.empty())
+        to_wide(caption.c_str(), static_cast<int>(caption.size()), wide_caption);
+    button->add_spot(
+        gui::TextButtonSpot::create(wide_caption, skin + "/text", popcap::common_property_manager_id, fonts), 0);
     if (parent)
         parent->add_child(button.get());
     return button;

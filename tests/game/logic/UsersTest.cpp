@@ -142,6 +142,17 @@ TEST(Users, FoldersAtConstruction)
     EXPECT_TRUE(std::filesystem::exists(dir.file("save/keep.txt")));
 }
 
+// A first start has neither a list nor a player folder: nothing is kept, and nothing is warned of.
+TEST(Users, AFirstStartWithoutListOrFoldersWarnsOfNothing)
+{
+    testsupport::TempDir dir;
+    const std::string log = testsupport::log_of([&] {
+        Users users(dir.path());
+        EXPECT_TRUE(users.names().empty());
+    });
+    EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+}
+
 TEST(Users, TheEleventhFolderIsTenAndStays)
 {
     testsupport::TempDir dir;

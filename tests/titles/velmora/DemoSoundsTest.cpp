@@ -224,6 +224,11 @@ TEST(DemoSounds, EverySoundTheDemoPlaysOpensFromItsPackages)
     // The menus' buttons: the plain ones (the difficulty's choice) and those of the in-game menus.
     sounds.button(kr_engine::default_button_sound_id(), "the menus' buttons");
     sounds.button(kr_engine::in_game_menu_button_sound_id(), "the in-game menus' buttons");
+    sounds.button(kr_engine::button_sound_id("game_menu"), "the interface's menu button");
+    sounds.button("data/sounds/options_checkbox_%state%", "the options' boxes");
+    // The options' sliders play their test sounds as they are let go.
+    for (const char* test : {"data/sounds/test_sfx_volume", "data/sounds/test_voice_volume"})
+        sounds.named[test].insert("the options' sliders");
 
     // Each kind of naming was read: a level's command, an ambient group, a container's default, a
     // pick-up, a script's call and the menus' buttons.

@@ -167,4 +167,30 @@ TEST_P(DemoTexts, EveryTextAndCaptionHasItsGlyphsInEveryImageFontAndTheCapitalsA
 
 INSTANTIATE_TEST_SUITE_P(Languages, DemoTexts, testing::Values("en", "de"));
 
+// The German files give every text and every caption's font and colour the English ones give: a
+// text the language lacks, or one without its font, is drawn as nothing (a button without its
+// caption, a screen without its title).
+TEST(DemoTexts, TheGermanFilesGiveEveryTextAndCaptionStyleOfTheEnglishOnes)
+{
+    auto names_in = [](const std::string& language, const std::string& file) {
+        logictest::DemoPackages packages(language);
+        EXPECT_TRUE(packages.mounted()) << language;
+        pugi::xml_document doc;
+        EXPECT_TRUE(read_document(file, doc)) << file;
+        std::vector<std::pair<std::string, std::string>> found;
+        texts(doc.document_element(), "", found);
+        std::set<std::string> names;
+        for (const auto& [where, text] : found)
+            names.insert(where);
+        return names;
+    };
+    for (const std::string stem : {"", "properties_"}) {
+        const std::set<std::string> english = names_in("en", "xml_en/" + stem + "en.xml");
+        const std::set<std::string> german = names_in("de", "xml_de/" + stem + "de.xml");
+        EXPECT_GT(english.size(), 50u) << stem;
+        for (const std::string& name : english)
+            EXPECT_TRUE(german.count(name)) << "no German " << stem << "de.xml value for " << name;
+    }
+}
+
 } // namespace

@@ -5,7 +5,8 @@
 //   player's file keeping its words;
 // - a game started from the menu: the pause menu from the interface's Escape (the game paused), its
 //   options and back into the game, resume, then save and exit after the question, back at the menu
-//   whose song fades in again;
+//   whose song fades in again; the question asked in words on its own board
+//   (tests/data/golden/pause_menu_save_and_exit_question.png);
 // - the rate-now strip from the menu's button; a player made and one deleted through the list;
 // - the trophy room for a player who has earned nothing yet: the room behind its loading screen, the
 //   cup's first level as its phantom and the vase, the tooltip of the hovered cup
@@ -286,6 +287,29 @@ TEST_F(TitleMenus, ThePauseMenuPausesOpensTheOptionsResumesAndSavesAndExitsAfter
     EXPECT_FALSE(menu->music().is_faded());
 }
 
+// The pause menu's question before saving and leaving asks in words on its own board, over the
+// darkened pause menu (tests/data/golden/pause_menu_save_and_exit_question.png).
+TEST_F(TitleMenus, ThePauseMenusSaveAndExitQuestionShowsItsBoardAndItsText)
+{
+    app->mUpdateDuration = 10;
+    new_game_in_the_hall();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int i = 0; i < 8; ++i) { // the hall drawn, as the pause menu darkens a picture of it
+        frame();
+        popcap::snapshot_screen();
+    }
+    press_escape();
+    std::shared_ptr<kr::GameMenuScreen> pause_menu = game_screen()->game_menu();
+    ASSERT_TRUE(pause_menu);
+    pause_menu->choose(kr::GameMenuScreen::to_main_menu);
+    const std::shared_ptr<tovak::popcap_game::gui::MessageBoxScreen> box = pause_menu->confirmation();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(frames_until([&] { return system->top() == box && !box->show_effect().running(); }));
+    EXPECT_EQ(box->back_panel().spots().size(), 2u) << "the board and the question";
+    EXPECT_EQ(box->control().dimensions(), tovak::math::Dimensions2<int>(400, 420)); // the board
+    expect_picture("pause_menu_save_and_exit_question");
+}
+
 TEST_F(TitleMenus, TheMenuShowsTheRateNowStripAndChangesCreatesAndDeletesPlayers)
 {
     show_the_menu_to_ada();
@@ -327,6 +351,7 @@ TEST_F(TitleMenus, TheMenuShowsTheRateNowStripAndChangesCreatesAndDeletesPlayers
     players->set_selected_name(u"Ada");
     players->confirm_delete_player();
     ASSERT_TRUE(frames_until([&] { return players->confirmation() && system->top() == players->confirmation(); }));
+    EXPECT_EQ(players->confirmation()->back_panel().spots().size(), 2u) << "the board and the question";
     players->confirmation()->button("yes")->on_click();
     ASSERT_TRUE(frames_until([&] { return system->top().get() == players; }));
     EXPECT_EQ(session().users().names(), std::set<std::u16string>{u"Bo"});

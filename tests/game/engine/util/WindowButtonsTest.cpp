@@ -67,6 +67,11 @@ TEST(WindowButtons, TheSkinOfTheButtonsNodeGivesItsThreeSpotsAndTheCaption)
     auto* text = dynamic_cast<ui::TextButtonSpot*>(button->spots()[2].spot.get());
     ASSERT_TRUE(text);
     EXPECT_EQ(text->markup(0).text(), L"Close");
+    // A caption of the language file is UTF-8: its letters beyond ASCII are read as letters.
+    skin.values["root/buttons@trophy_room"] = "Troph\xC3\xA4"
+                                              "en";
+    auto trophies = make_window_button("root/gui/close", "trophy_room", resources, nullptr);
+    EXPECT_EQ(dynamic_cast<ui::TextButtonSpot*>(trophies->spots()[2].spot.get())->markup(0).text(), L"Troph\u00E4en");
 
     // Without "skin_id" the skin "simple", which this data lacks: empty spots, no caption.
     auto plain = make_window_button("root/gui/plain", "plain", resources, nullptr);

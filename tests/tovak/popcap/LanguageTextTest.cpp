@@ -195,7 +195,7 @@ TEST(LanguageText, AFailedSaveLeavesTheFileAsItWas)
     LanguageText t;
     t.load(file);
     t.set_value("root/menu/@caption", L"Changed");
-    testsupport::write_file(file + ".tmp/in_the_way", ""); // the temporary file cannot be made
+    testsupport::BlockedTemporaryFiles blocked; // the temporary file cannot be made
     EXPECT_FALSE(t.flush());
     EXPECT_EQ(testsupport::read_file(file), menu);
     EXPECT_TRUE(t.is_lock_held());

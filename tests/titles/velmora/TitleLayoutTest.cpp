@@ -222,7 +222,7 @@ protected:
             {"attic", {"vase", "computer", "trunk_lid", "lamp", "candlestick", "book"}},
             {"cellar",
              {"strongbox", "gear", "coin_1", "coin_2", "coin_3", "bottle", "cheese", "spoon", "rope", "jug_left",
-              "jug_right"}},
+              "jug_right", "oil_can", "candle"}},
         };
         return scenes;
     }

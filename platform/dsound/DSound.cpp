@@ -158,7 +158,12 @@ uint32_t Buffer::frequency() const
 uint32_t Buffer::status() const
 {
     std::lock_guard lock(device_.mutex_);
-    return (playing_ ? STATUS_PLAYING : 0) | (playing_ && looping_ ? STATUS_LOOPING : 0);
+    uint32_t status = 0;
+    if (playing_)
+        status |= STATUS_PLAYING;
+    if (playing_ && looping_)
+        status |= STATUS_LOOPING;
+    return status;
 }
 
 // --- Device --------------------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include "win32/LittleEndian.h"
 
 #include <png.h>
-#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -54,8 +53,7 @@ bool write_png_argb(const std::string& path, const uint32_t* pixels, int width, 
         rows[static_cast<size_t>(y)] =
             reinterpret_cast<png_bytep>(const_cast<uint32_t*>(pixels + static_cast<size_t>(y) * size_t(pitch)));
     win32::AtomicWriteOptions atomic;
-    atomic.temp_suffix = ".tmp" + std::to_string(::getpid()); // pictures may be written by several processes
-    atomic.sync = false;                                      // pictures, not saved data
+    atomic.sync = false; // pictures, not saved data
     return win32::write_file_atomically(
         path,
         [&](const std::string& temp) {

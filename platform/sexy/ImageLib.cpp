@@ -4,8 +4,6 @@
 #include "sexy/ImageLib_local.h"
 #include "win32/AtomicFile.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -64,7 +62,6 @@ std::unique_ptr<Image> NewImage(int64_t width, int64_t height)
 bool WriteThroughTemp(const std::string& path, const std::function<bool(FILE*)>& write)
 {
     win32::AtomicWriteOptions options;
-    options.temp_suffix = ".tmp" + std::to_string(getpid());
     options.sync = false; // pictures, not saved data
     return win32::write_file_atomically(
         path,

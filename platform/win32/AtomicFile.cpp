@@ -1,7 +1,9 @@
 #include "win32/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "win32/Errors.h"
@@ -85,11 +88,85 @@ bool put_in_place(const std::string& temp, const std::string& target, const Atom
     return true;
 }
 
+// The temporary file of a write is named path + temp_suffix + ".<process id>.<number>", the number
+// counting the process's writes, so that writers in two copies of the program or on two threads
+// never share one.
+std::atomic<uint64_t> temporary_files_made{0};
+
+std::string temporary_path_for(const std::string& path, const std::string& suffix)
+{
+    return path + suffix + "." + std::to_string(::getpid()) + "." + std::to_string(++temporary_files_made);
+}
+
+// The process id in a temporary file's name when the name is one of ours for the file `base`
+// (base + suffix + ".<digits>.<digits>"); 0 otherwise.
+pid_t writer_of(const std::string& name, const std::string& base, const std::string& suffix)
+{
+    const std::string prefix = base + suffix + ".";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const size_t dot = name.find('.', prefix.size());
+    const auto digits = [&](size_t from, size_t to) {
+        if (from >= to || to - from > 18)
+            return false;
+        for (size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9')
+                return false;
+        return true;
+    };
+    if (dot == std::string::npos || !digits(prefix.size(), dot) || !digits(dot + 1, name.size()))
+        return 0;
+    const long long pid = std::stoll(name.substr(prefix.size(), dot - prefix.size()));
+    return pid > 0 && pid <= 0x7FFFFFFF ? pid_t(pid) : 0;
+}
+
+// A killed run leaves its temporary file beside the target. The first write of a target in this
+// process removes the ones whose writer has ended; a writer that lives (in another copy of the
+// program, or this one) keeps its file, and so does a process that took a dead writer's id.
+std::mutex cleaned_lock;
+std::set<std::string> cleaned_targets;
+
+void remove_leftover_temporaries(const std::string& target, const std::string& suffix)
+{
+    {
+        std::lock_guard<std::mutex> guard(cleaned_lock);
+        if (!cleaned_targets.insert(target + '\n' + suffix).second)
+            return;
+    }
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return;
+    while (const dirent* entry = ::readdir(d)) {
+        const pid_t pid = writer_of(entry->d_name, base, suffix);
+        if (pid == 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string leftover = folder + "/" + entry->d_name;
+        struct stat st;
+        if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(leftover.c_str());
+    }
+    ::closedir(d);
+}
+
 const std::thread::id main_thread = std::this_thread::get_id();
 std::atomic<uint64_t> main_thread_synced_writes{0};
 
 std::mutex hook_lock;
-AtomicWriteHook write_hook;
+AtomicWriteHook write_hook, temporary_hook;
+
+void before_fill(const std::string& temp_path)
+{
+    AtomicWriteHook hook;
+    {
+        std::lock_guard<std::mutex> guard(hook_lock);
+        hook = temporary_hook;
+    }
+    if (hook)
+        hook(temp_path);
+}
 
 void before_sync(const std::string& temp)
 {
@@ -262,15 +339,24 @@ AtomicWriteHook set_atomic_write_hook(AtomicWriteHook hook)
     return hook;
 }
 
+AtomicWriteHook set_temporary_file_hook(AtomicWriteHook hook)
+{
+    std::lock_guard<std::mutex> guard(hook_lock);
+    std::swap(hook, temporary_hook);
+    return hook;
+}
+
 bool write_file_atomically(const std::string& path, const std::function<bool(const std::string&)>& write,
                            const AtomicWriteOptions& options)
 {
-    const std::string temp_path = path + options.temp_suffix;
+    const std::string temp_path = temporary_path_for(path, options.temp_suffix);
     const std::string temp = native_path(temp_path), target = native_path(path);
     const bool in_background = options.in_background && options.replace && options.sync && !options.keep_previous;
     if (BackgroundWriter* w = in_background ? &background_writer() : writer.load())
-        w->wait_for(target); // a background write of the file uses the same temporary file
-    ::unlink(temp.c_str());
+        w->wait_for(target); // the writes of one file go in in the order they were asked
+    remove_leftover_temporaries(target, options.temp_suffix);
+    ::unlink(temp.c_str()); // left by a run whose process id this one now has
+    before_fill(temp_path);
     bool ok = false;
     try {
         ok = write(temp_path);

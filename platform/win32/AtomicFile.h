@@ -9,7 +9,11 @@
 namespace win32 {
 
 struct AtomicWriteOptions {
-    std::string temp_suffix = ".tmp"; // the temporary file is path + temp_suffix
+    // The temporary file is path + temp_suffix + ".<process id>.<number>": one of its own for each
+    // write, so that two copies of the program (or two threads) writing one file never share it.
+    // Such files left by a run that was killed are removed by the next write of the file, while
+    // those of a writer that still runs are kept.
+    std::string temp_suffix = ".tmp";
     // Moves the old file to path + previous_suffix before the new one goes in, puts it back when
     // that fails and removes it once the new file is in place.
     bool keep_previous = false;
@@ -60,5 +64,9 @@ uint64_t synced_writes_on_main_thread();
 // written and before it is synced and renamed. Returns the hook it replaces.
 using AtomicWriteHook = std::function<void(const std::string& temp_path)>;
 AtomicWriteHook set_atomic_write_hook(AtomicWriteHook hook);
+
+// For tests: called on the caller's thread with the temporary path of each write before the file
+// is filled there, so that a test can put something in its way. Returns the hook it replaces.
+AtomicWriteHook set_temporary_file_hook(AtomicWriteHook hook);
 
 } // namespace win32

@@ -34,7 +34,7 @@ TEST(Configuration, SavesTheSixLineLayout)
                                                      "    grm_create=\"false\"\n"
                                                      "    profile_frames=\"true\"/>\n"
                                                      "</root>\n");
-    EXPECT_FALSE(testsupport::exists(dir.file("sub/config.xml.tmp")));
+    EXPECT_FALSE(testsupport::has_temporary_file(dir.file("sub/config.xml")));
 
     Configuration empty;
     ASSERT_TRUE(empty.save(dir.file("empty.xml")));
@@ -156,8 +156,10 @@ TEST(Configuration, FailedSaveIsReportedAndReadOnlyWritesNothing)
     // A failed save leaves the previous file as it was.
     write_file(dir.file("keep.xml"), "old");
     c.set_read_only(false);
-    ASSERT_EQ(mkdir(dir.file("keep.xml.tmp").c_str(), 0755), 0); // the temporary cannot be written
-    EXPECT_FALSE(c.save(dir.file("keep.xml")));
+    {
+        testsupport::BlockedTemporaryFiles blocked; // the temporary cannot be written
+        EXPECT_FALSE(c.save(dir.file("keep.xml")));
+    }
     EXPECT_EQ(read_file(dir.file("keep.xml")), "old");
 }
 

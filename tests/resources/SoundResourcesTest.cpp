@@ -112,7 +112,7 @@ TEST_F(SoundResourcesTest, PlaceholderIsWrittenWholeOrNotAtAll)
     });
     EXPECT_EQ(rc, 0);
     EXPECT_FALSE(testsupport::exists("sfx/cut.wav"));
-    EXPECT_FALSE(testsupport::exists("sfx/cut.wav.tmp"));
+    EXPECT_FALSE(testsupport::has_temporary_file("sfx/cut.wav"));
     EXPECT_TRUE(create_placeholder_sound("sfx/cut"));
     EXPECT_EQ(testsupport::read_file("sfx/cut.wav").size(), 50u);
 }

@@ -59,7 +59,7 @@ TEST_F(StateFile, SaveAndLoadRoundTrip)
         s.grm->save_state();
     }
     ASSERT_TRUE(testsupport::exists(path));
-    EXPECT_FALSE(testsupport::exists(path + ".tmp"));
+    EXPECT_FALSE(testsupport::has_temporary_file(path));
 
     Started s(0, path);
     auto menu = s.grm->find_group(S("menu"));
@@ -135,7 +135,7 @@ TEST_F(StateFile, AFailedWriteKeepsThePreviousFile)
 {
     write_file(path, version1_file());
     Started s(0, path);
-    testsupport::write_file(path + ".tmp/blocker", "x"); // the temporary file cannot be made
+    testsupport::BlockedTemporaryFiles blocked; // the temporary file cannot be made
     s.grm->save_state();
     EXPECT_EQ(read_file(path), version1_file());
 }

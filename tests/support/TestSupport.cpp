@@ -93,6 +93,33 @@ std::vector<std::string> list_folder(const std::string& path)
     return names;
 }
 
+bool has_temporary_file(const std::string& path)
+{
+    const fs::path p(path);
+    const std::string prefix = p.filename().string() + ".tmp";
+    for (const std::string& name : list_folder(p.parent_path().string()))
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            return true;
+    return false;
+}
+
+BlockedTemporaryFiles::BlockedTemporaryFiles()
+{
+    previous_ = win32::set_temporary_file_hook([this](const std::string& temp) {
+        std::error_code ec;
+        if (fs::create_directory(temp, ec))
+            folders_.push_back(temp);
+    });
+}
+
+BlockedTemporaryFiles::~BlockedTemporaryFiles()
+{
+    win32::set_temporary_file_hook(previous_);
+    std::error_code ec;
+    for (const std::string& folder : folders_)
+        fs::remove(folder, ec);
+}
+
 namespace {
 
 // Waits for the child; its exit code, 128 + the signal that ended it, or -1.

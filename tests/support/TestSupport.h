@@ -27,6 +27,23 @@ std::string read_file(const std::string& path);                       // empty w
 void write_file(const std::string& path, const std::string& content); // creates parent folders
 bool exists(const std::string& path);
 std::vector<std::string> list_folder(const std::string& path); // sorted names, no "." and ".."
+// True when a temporary file of an atomic write of `path` (path + ".tmp.<process>.<number>") lies
+// beside it.
+bool has_temporary_file(const std::string& path);
+
+// While it lives, each atomic write finds a folder where its temporary file would go, so that the
+// write fails as on a disk that refuses the file; the folders go at the end of the scope.
+class BlockedTemporaryFiles {
+public:
+    BlockedTemporaryFiles();
+    ~BlockedTemporaryFiles();
+    BlockedTemporaryFiles(const BlockedTemporaryFiles&) = delete;
+    BlockedTemporaryFiles& operator=(const BlockedTemporaryFiles&) = delete;
+
+private:
+    std::vector<std::string> folders_;
+    std::function<void(const std::string&)> previous_;
+};
 
 // Asks condition again and again (yielding between) until it holds; false when it still does not
 // after 30 seconds. For waiting on another thread, whose pace a loaded machine sets.

@@ -39,7 +39,7 @@ TEST(PakWriter, FailuresLeaveTheExistingArchive)
         EXPECT_FALSE(pakwriter::write_archive(target, entries, true, error));
         EXPECT_NE(error.find(message), std::string::npos) << error;
         EXPECT_EQ(read_file(target), good);
-        EXPECT_FALSE(testsupport::exists(target + ".tmp"));
+        EXPECT_FALSE(testsupport::has_temporary_file(target));
     }
 
     EXPECT_FALSE(pakwriter::pack_folder(dir.file("none"), target, false, error));

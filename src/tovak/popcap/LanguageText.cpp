@@ -36,6 +36,12 @@ const LogChannel& texts_log()
     return c;
 }
 
+const LogChannel& texts_warning()
+{
+    static const LogChannel c("resources", 2, 0);
+    return c;
+}
+
 std::wstring widen(const std::string& text)
 {
     std::wstring out;
@@ -189,6 +195,10 @@ std::wstring LanguageText::value(const std::string& asked)
         } else if (const pugi::xml_node node = xml::element_at(*reader_, path)) {
             return trimmed(widen(node.child_value()));
         }
+        if (pass == 0 && reported_missing_.insert(path).second)
+            if (auto s = texts_warning().stream())
+                s << "the text \"" << path << "\" is missing from the language file \"" << file_name_ << "\"; "
+                  << (state().create_missing ? "it is added empty" : "its path is shown instead") << std::endl;
         if (pass == 0 && state().create_missing)
             set_value(path, L"");
         else

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ public:
     void load(const std::string& file_name);
     bool exists(const std::string& path) const;
     // An element's trimmed text or an attribute's value; a missing path gives the path itself,
-    // or, with the create-missing switch on, is created first.
+    // or, with the create-missing switch on, is created first. The first look-up of each missing
+    // path is logged as a warning with the path and the file.
     std::wstring value(const std::string& path);
     void set_value(const std::string& path, const std::wstring& text);
     void remove(const std::string& path);
@@ -63,6 +65,7 @@ private:
     std::shared_ptr<xml::PugiXmlNodeReader> reader_;
     int lock_ = -1;
     std::vector<TextListener*> listeners_;
+    std::set<std::string> reported_missing_;
 };
 
 using LanguageTextList = std::vector<std::shared_ptr<LanguageText>>;

@@ -232,7 +232,7 @@ TEST_F(SavedGames, KilledAtAnyStepLeavesALoadableSave)
         EXPECT_TRUE(code == 0 || code == 7) << code;
         const uint32_t serial = loaded_serial();
         EXPECT_NE(serial, 0u) << "kill after step " << kill_at;
-        EXPECT_FALSE(testsupport::exists(file("game.sav.tmp")));
+        EXPECT_FALSE(testsupport::has_temporary_file(file("game.sav")));
     }
 }
 

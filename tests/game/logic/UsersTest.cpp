@@ -291,8 +291,7 @@ TEST(Users, AWriteThatCannotCompleteAnswersFalseAndKeepsTheOldFile)
     const std::string last = testsupport::read_file(dir.file("last_logged_user.dat"));
     const std::string profile = testsupport::read_file(dir.file("0/user.dat"));
     // A folder where each temporary file goes: nothing can be written.
-    for (const char* temp : {"user_names.dat.tmp", "last_logged_user.dat.tmp", "0/user.dat.tmp"})
-        make_folder(dir, temp);
+    testsupport::BlockedTemporaryFiles blocked;
     a->set_flag("new");
     EXPECT_FALSE(users.save_user(*a));
     EXPECT_FALSE(users.set_last_user(u"B"));

@@ -6,9 +6,15 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -43,7 +49,7 @@ TEST(AtomicFile, ReplacesTheFileOnlyWhenTheWriteSucceeds)
 
     // While the new content is written the old file is still whole.
     EXPECT_TRUE(win32::write_file_atomically(path, [&](const std::string& temp) {
-        EXPECT_EQ(temp, path + ".tmp");
+        EXPECT_EQ(temp.rfind(path + ".tmp." + std::to_string(::getpid()) + ".", 0), 0u) << temp;
         EXPECT_EQ(read_file(path), "old");
         write_file(temp, "new");
         return true;
@@ -71,7 +77,7 @@ TEST(AtomicFile, KeepsThePreviousFileUntilTheNewOneIsInPlace)
     EXPECT_TRUE(win32::write_file_atomically(
         path,
         [&](const std::string& temp) {
-            EXPECT_EQ(temp, path + ".part");
+            EXPECT_EQ(temp.rfind(path + ".part.", 0), 0u) << temp;
             EXPECT_EQ(read_file(path), "old");
             write_file(temp, "new");
             return true;
@@ -150,12 +156,14 @@ TEST(AtomicFile, ABackgroundWriteThatFailsIsReportedAndKeepsThePreviousFile)
         const char* step;
         std::function<void(const std::string& temp)> break_it;
     };
+    std::string in_the_way;
     const Case cases[] = {
         {"sync", [](const std::string& temp) { ::unlink(temp.c_str()); }},
         {"rename",
-         [](const std::string& temp) {
+         [&](const std::string& temp) {
              ::unlink(temp.c_str());
              ::mkdir(temp.c_str(), 0700); // a folder cannot replace the file
+             in_the_way = temp;
          }},
     };
     for (const Case& c : cases) {
@@ -180,7 +188,7 @@ TEST(AtomicFile, ABackgroundWriteThatFailsIsReportedAndKeepsThePreviousFile)
         EXPECT_NE(reports[0].second.find(c.step), std::string::npos) << reports[0].second;
         EXPECT_NE(reports[0].second.find(": "), std::string::npos) << reports[0].second; // the system's reason
         EXPECT_EQ(read_file(path), "old") << c.step;
-        ::rmdir((path + ".tmp").c_str());
+        ::rmdir(in_the_way.c_str());
 
         // The writer goes on: the next write goes in and nothing more is reported.
         EXPECT_TRUE(win32::write_file_atomically(path, "next", background));
@@ -211,7 +219,104 @@ TEST(AtomicFile, AKillBeforeTheRenameLeavesThePreviousFileWhole)
         });
         EXPECT_EQ(status, 128 + SIGKILL) << in_background;
         EXPECT_EQ(read_file(path), old) << in_background;
+        // The killed run's temporary file goes with the next write of the file.
+        EXPECT_TRUE(testsupport::has_temporary_file(path)) << in_background;
+        EXPECT_TRUE(win32::write_file_atomically(path, "next"));
+        EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{"state.dat"}) << in_background;
     }
+}
+
+// Temporary files beside a target when a write begins: one of a run that ended is removed; one of a
+// writer that still runs, a folder, and names that only look alike are kept.
+TEST(AtomicFile, RemovesOnlyTheTemporaryFilesOfEndedRuns)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("ws.dat");
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+    const std::string gone = "ws.dat.tmp." + std::to_string(ended) + ".3";
+    const std::vector<std::string> kept = {
+        "ws.dat.tmp." + std::to_string(::getppid()) + ".1", // the parent of this test lives
+        "ws.dat.tmp." + std::to_string(::getpid()) + ".999999",
+        "ws.dat.tmp." + std::to_string(ended) + ".x",
+        "ws.dat.tmp." + std::to_string(ended),
+        "ws.dat.tmp",
+        "other.dat.tmp." + std::to_string(ended) + ".1",
+        "ws.dat.tmp." + std::to_string(ended) + ".4/", // a folder
+    };
+    write_file(dir.file(gone), "half");
+    for (const std::string& name : kept)
+        write_file(dir.file(name + (name.back() == '/' ? "inside" : "")), "half");
+    ASSERT_TRUE(win32::write_file_atomically(path, "whole"));
+    std::vector<std::string> expected = {"ws.dat"};
+    for (const std::string& name : kept)
+        expected.push_back(name.back() == '/' ? name.substr(0, name.size() - 1) : name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(list_folder(dir.path()), expected);
+    EXPECT_EQ(read_file(path), "whole");
+}
+
+// Two copies of the program and two threads of one write the same file at once: every write goes
+// in, and a reader always finds one whole version.
+TEST(AtomicFile, WritersOfOneFileAtOnceNeverMixTheirVersions)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("config_user.cfg.xml");
+    const auto version = [](char writer, int i) {
+        return std::string(1, writer) + std::to_string(i) + std::string(64 * 1024, writer) + "end";
+    };
+    const auto whole = [&](const std::string& got) {
+        return !got.empty() && got == version(got[0], std::atoi(got.c_str() + 1));
+    };
+    const auto read_now = [&] { // without waiting for this process's background writes
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(win32::write_file_atomically(path, version('a', 0)));
+    constexpr int writes = 150;
+    const auto write_many = [&](char writer, const win32::AtomicWriteOptions& options) {
+        int failed = 0;
+        for (int i = 0; i < writes; ++i)
+            failed += !win32::write_file_atomically(path, version(writer, i), options);
+        failed += !win32::finish_background_writes();
+        return failed;
+    };
+    win32::AtomicWriteOptions background;
+    background.in_background = true;
+    win32::finish_background_writes(); // what earlier tests left failed or not
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(std::min(write_many('c', background) + write_many('d', {}), 100));
+    std::atomic<bool> done{false};
+    int torn = 0, reads = 0;
+    std::thread reader([&] {
+        while (!done) {
+            torn += !whole(read_now());
+            ++reads;
+        }
+    });
+    int thread_failures = -1;
+    std::thread other([&] { thread_failures = write_many('t', {}); });
+    const int main_failures = write_many('m', background);
+    other.join();
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    done = true;
+    reader.join();
+
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed writes in the other copy";
+    EXPECT_EQ(thread_failures, 0);
+    EXPECT_EQ(main_failures, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_TRUE(whole(read_now()));
+    EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{"config_user.cfg.xml"});
 }
 
 } // namespace

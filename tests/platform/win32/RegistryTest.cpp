@@ -132,7 +132,7 @@ TEST_F(RegistryTest, FailedWriteLeavesThePreviousFile)
     ASSERT_TRUE(win32::reg_write_string(kWide, "", "1; 2"));
     std::string before = testsupport::read_file(file());
     // A folder where the temporary file would go makes the write fail before the rename.
-    ASSERT_EQ(::mkdir((file() + ".tmp").c_str(), 0755), 0);
+    testsupport::BlockedTemporaryFiles blocked;
     EXPECT_FALSE(win32::reg_write_string(kWide, "", "3; 4"));
     EXPECT_EQ(testsupport::read_file(file()), before);
     std::string s;
@@ -147,7 +147,7 @@ TEST(Registry, LivesUnderTheUsersConfigFolder)
     EXPECT_EQ(win32::registry_file(), dir.path() + "/velmora/registry.ini");
     EXPECT_TRUE(win32::reg_write_dword("Software\\X", "v", 5));
     EXPECT_TRUE(testsupport::exists(dir.path() + "/velmora/registry.ini"));
-    EXPECT_FALSE(testsupport::exists(dir.path() + "/velmora/registry.ini.tmp"));
+    EXPECT_FALSE(testsupport::has_temporary_file(dir.path() + "/velmora/registry.ini"));
 }
 
 } // namespace

@@ -233,7 +233,7 @@ TEST_F(PropertyFile, PreviousCopyIsReadWhenTheFileIsMissing)
     m.save(file.c_str());
     EXPECT_TRUE(testsupport::exists(file));
     EXPECT_FALSE(testsupport::exists(file + ".prev"));
-    EXPECT_FALSE(testsupport::exists(file + ".tmp"));
+    EXPECT_FALSE(testsupport::has_temporary_file(file));
     m.set_read_only();
 }
 
@@ -259,15 +259,16 @@ TEST_F(PropertyFile, FailedWriteKeepsTheFileAndSaysSo)
     testsupport::write_file(file, "<root><a x=\"1\"/></root>");
     PopCapPropertyManager m;
     m.open(file);
-    win32::create_folder(file + ".tmp"); // the temporary file cannot be created
     m.find("root/a")->find_property(std::string("x"))->set_value("2");
-    m.save_if_modified();
+    {
+        testsupport::BlockedTemporaryFiles blocked; // the temporary file cannot be created
+        m.save_if_modified();
+    }
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Properties was not saved: " + file);
     EXPECT_EQ(boxes.boxes()[0].caption, "Error");
     EXPECT_EQ(testsupport::read_file(file), "<root><a x=\"1\"/></root>");
     EXPECT_FALSE(testsupport::exists(file + ".prev"));
-    win32::remove_folder(file + ".tmp");
     m.set_read_only();
 }
 

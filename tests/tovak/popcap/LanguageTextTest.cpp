@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 using namespace tovak::popcap;
 
@@ -50,6 +51,38 @@ TEST(LanguageText, ElementsTrimAttributesKeepTheirSpaces)
         EXPECT_TRUE(t.exists("root/other/text"));
     }
     EXPECT_TRUE(t.is_modified());
+}
+
+// A look-up of a text the file lacks is told once per path, with the file, and the player still
+// sees what was shown before: the path, or the empty text the create-missing switch adds.
+TEST(LanguageText, AMissingTextIsLoggedOncePerPath)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("lang.xml");
+    testsupport::write_file(file, menu);
+    const std::string log = testsupport::log_of([&] {
+        LanguageText t;
+        t.load(file);
+        const bool shown_as_before = t.value("root/menu/@none") == L"root/menu/@none" &&
+                                     t.value("root\\menu\\@none") == L"root/menu/@none" &&
+                                     t.value("root/gone") == L"root/gone" && t.value("root/menu/title") == L"Go";
+        CreateMissing on(true);
+        if (!shown_as_before || t.value("root/added/text") != L"" || t.value("root/added/text") != L"")
+            throw std::runtime_error("another fallback");
+    });
+    EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
+    const auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"root/menu/@none\" is missing from the language file \"" + file + "\"; its path is shown"), 1u)
+        << log;
+    EXPECT_EQ(count("\"root/gone\" is missing"), 1u) << log;
+    EXPECT_EQ(count("\"root/added/text\" is missing from the language file \"" + file + "\"; it is added empty"), 1u)
+        << log;
+    EXPECT_EQ(count("is missing"), 3u) << log; // nothing for a text the file has
 }
 
 TEST(LanguageText, EditsTellListenersAndSaveOnFlush)
@@ -195,7 +228,7 @@ TEST(LanguageText, AFailedSaveLeavesTheFileAsItWas)
     LanguageText t;
     t.load(file);
     t.set_value("root/menu/@caption", L"Changed");
-    testsupport::write_file(file + ".tmp/in_the_way", ""); // the temporary file cannot be made
+    testsupport::BlockedTemporaryFiles blocked; // the temporary file cannot be made
     EXPECT_FALSE(t.flush());
     EXPECT_EQ(testsupport::read_file(file), menu);
     EXPECT_TRUE(t.is_lock_held());

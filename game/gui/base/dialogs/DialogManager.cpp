@@ -44,19 +44,6 @@ bool ask(const std::string& title, const std::string& text)
     TOVAK_RAISE("DialogManager::load", io::Failure("dialog queue: " + what));
 }
 
-// A count the bytes left can hold, each entry taking at least `min_bytes`.
-int32_t read_count(io::IStream& in, const char* what, int64_t min_bytes)
-{
-    int32_t count = 0;
-    in.read_i32_le(count);
-    if (!in.good())
-        fail(std::string(what) + ": the stream ends");
-    const int64_t left = in.remaining();
-    if (count < 0 || (left >= 0 && int64_t(count) * min_bytes > left))
-        fail(std::string(what) + ": count " + std::to_string(count) + " for " + std::to_string(left) + " bytes left");
-    return count;
-}
-
 bool below(const std::string& path, const std::string& base)
 {
     return path == base ||

@@ -211,7 +211,7 @@ TEST(TextRenderControlFile, ASaveThatFailsPartWayRaisesAndKeepsThePreviousFile)
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(testsupport::read_file(t.dir.file("saved.bin")), "previous");
-    EXPECT_FALSE(testsupport::exists(t.dir.file("saved.bin.tmp")));
+    EXPECT_FALSE(testsupport::has_temporary_file(t.dir.file("saved.bin")));
 }
 
 TEST(TextRenderControlFile, OlderPhraseRecordsGetTheirDefaults)

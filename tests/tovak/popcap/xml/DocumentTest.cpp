@@ -291,12 +291,13 @@ TEST(XmlDocument, FailedSaveSaysSoAndLeavesTheOldFile)
     write_file(file, "<app language=\"de\"/>");
     Document doc;
     doc.create("app");
-    win32::create_folder(file + ".tmp"); // the file beside it cannot be made
-    EXPECT_FALSE(doc.save(file));
+    {
+        testsupport::BlockedTemporaryFiles blocked; // the file beside it cannot be made
+        EXPECT_FALSE(doc.save(file));
+    }
     EXPECT_EQ(read_file(file), "<app language=\"de\"/>");
-    win32::remove_folder(file + ".tmp");
     EXPECT_TRUE(doc.save(file));
-    EXPECT_FALSE(testsupport::exists(file + ".tmp"));
+    EXPECT_FALSE(testsupport::has_temporary_file(file));
     EXPECT_NE(read_file(file).find("<app"), std::string::npos);
 }
 

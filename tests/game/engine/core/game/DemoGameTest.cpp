@@ -447,7 +447,8 @@ TEST(DemoGame, TheRunningHallHasAllItsObjectsBesideItsAnimatedLamp)
 }
 
 // The cellar's oil can played on the packages: clicked in the dark cellar it plays "too_dark" and
-// stays where it is (its conditions want the scene's "cellar_lit" mark); clicked in the lit cellar, it goes into the
+// stays where it is (its conditions want the scene's "cellar_lit" mark, which the cellar sets as it
+// lights its candle once the attic's puzzle has lit the lamp); clicked in the lit cellar, it goes into the
 // inventory with its uses from the level data; taken from the inventory into the scene's input
 // handler's hand and used on the barrel, the barrel's use runs and the can leaves the inventory,
 // and the next update empties the hand. (The group manager here loads no pictures, so the objects'
@@ -512,11 +513,16 @@ TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
     EXPECT_FALSE(inventory->find_item_slot(oil_can));
     EXPECT_TRUE(can->is_visible());
 
-    // Once it is lit the can may be taken.
-    tovak::popcap_game::NamedProperties light(tovak::BasicStrDup(std::string("set_mark")));
-    light.set_text(tovak::BasicStrDup(std::string("name")), "cellar_lit");
+    // The attic's lamp lit by its puzzle, the cellar's candle burns and the can may be taken.
+    const auto candle = find_scene_object<MaterialSceneObject>(*cellar, "candle");
+    ASSERT_TRUE(candle);
+    EXPECT_FALSE(candle->is_visible());
+    tovak::popcap_game::NamedProperties light(tovak::BasicStrDup(std::string("set_global_mark")));
+    light.set_text(tovak::BasicStrDup(std::string("name")), "attic_puzzle_done");
     session.actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(light));
     game->update(0.01f);
+    game->update(0.01f);
+    EXPECT_TRUE(candle->is_visible());
     ASSERT_TRUE(can->can_take());
     shown.clear();
     can->on_click(on_can);

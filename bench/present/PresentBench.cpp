@@ -1,11 +1,12 @@
 // The present of the play screen: its 1280x768 pixels stretched linearly onto a 1800x1080 back
 // buffer as StretchRect does it (the present's own kernel beside the AVX2 kernels), beside the
 // kernel table's stretch_linear, a memcpy of the presented frame (1800x1080x4 bytes), the least
-// pass over those pixels (each source row read once, each destination row written once) and the
-// frame's bytes streamed past the caches (the present's own stores). Before
-// timing, the present and the chosen kernels' stretch are checked against the plain loops byte for
-// byte. Run with --benchmark_enable_random_interleaving=true and
-// repetitions so that they alternate on a loaded machine.
+// pass over those pixels (each source row read once, each destination row written once), their
+// nearest-texel stretch through the present's stores (the least a stretch of them computes) and the
+// frame's bytes streamed past the caches (the present's own stores). Before timing, the present,
+// the chosen kernels' stretch and the nearest stretch are checked against the plain loops byte for
+// byte. Run with --benchmark_enable_random_interleaving=true and repetitions so that they alternate
+// on a loaded machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 #include <new>
 #include <vector>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "BenchRandom.h"
 #include "d3d9/Present_local.h"
@@ -139,6 +140,85 @@ void BM_LeastPass(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
 }
 BENCHMARK(BM_LeastPass)->Unit(benchmark::kMicrosecond);
+
+// The nearest-texel stretch of the frame, each destination pixel the source texel at the centre of
+// its footprint: as the present, eight pixels a block from a window of eight texels (or gathered
+// where the block's texels spread wider), written with the present's stores (streamed past the
+// caches for large aligned destinations). Only the mixing is left out.
+struct Nearest {
+    std::vector<int32_t> at;
+    std::vector<int32_t, LineAligned<int32_t>> index; // eight a block
+};
+
+__attribute__((target("avx2"))) void stretch_nearest(Nearest& plan, uint32_t* out, int32_t dw, int32_t dh,
+                                                     const uint32_t* src, int32_t sw, int32_t sh, int32_t du,
+                                                     int32_t dv)
+{
+    const int32_t blocks = (dw + 7) / 8;
+    plan.at.resize(size_t(blocks));
+    plan.index.resize(size_t(blocks) * 8);
+    for (int32_t b = 0; b < blocks; ++b) {
+        int32_t* x = plan.index.data() + size_t(b) * 8;
+        for (int32_t j = 0; j < 8; ++j)
+            x[j] = std::min(int32_t((int64_t(du) / 2 + int64_t(std::min(8 * b + j, dw - 1)) * du) >> 16), sw - 1);
+        const int32_t at = x[7] - x[0] <= 7 ? std::min(x[0], sw - 8) : -1;
+        for (int32_t j = 0; j < 8 && at >= 0; ++j)
+            x[j] -= at;
+        plan.at[size_t(b)] = at;
+    }
+    const bool stream = (reinterpret_cast<uintptr_t>(out) & 31) == 0 && dw % 8 == 0 && int64_t(dw) * dh >= 1 << 18;
+    for (int32_t y = 0; y < dh; ++y) {
+        const uint32_t* row = src + size_t(std::min(int32_t((int64_t(dv) / 2 + int64_t(y) * dv) >> 16), sh - 1)) * sw;
+        uint32_t* o = out + size_t(y) * dw;
+        for (int32_t b = 0; b < blocks; ++b) {
+            const int32_t at = plan.at[size_t(b)];
+            const __m256i index =
+                _mm256_load_si256(reinterpret_cast<const __m256i*>(plan.index.data() + size_t(b) * 8));
+            const __m256i px =
+                at >= 0
+                    ? _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + at)), index)
+                    : _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), index, 4);
+            if (stream)
+                _mm256_stream_si256(reinterpret_cast<__m256i*>(o + 8 * b), px);
+            else if (8 * b + 8 <= dw)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 8 * b), px);
+            else
+                _mm256_maskstore_epi32(
+                    reinterpret_cast<int*>(o + 8 * b),
+                    _mm256_cmpgt_epi32(_mm256_set1_epi32(dw - 8 * b), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)), px);
+        }
+    }
+    if (stream)
+        _mm_sfence();
+}
+
+void BM_NearestStretch(benchmark::State& state)
+{
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    Frame& f = frame();
+    Nearest plan;
+    std::vector<uint32_t> plain(f.out.size());
+    for (int32_t y = 0; y < dh; ++y)
+        for (int32_t x = 0; x < dw; ++x)
+            plain[size_t(y) * dw + x] =
+                f.src[size_t(std::min(int32_t((int64_t(f.dv) / 2 + int64_t(y) * f.dv) >> 16), h - 1)) * w +
+                      size_t(std::min(int32_t((int64_t(f.du) / 2 + int64_t(x) * f.du) >> 16), w - 1))];
+    stretch_nearest(plan, f.out.data(), dw, dh, f.src.data(), w, h, f.du, f.dv);
+    if (!std::equal(plain.begin(), plain.end(), f.out.begin())) {
+        std::fprintf(stderr, "the nearest stretch differs from the plain one\n");
+        std::abort();
+    }
+    for (auto _ : state) {
+        stretch_nearest(plan, f.out.data(), dw, dh, f.src.data(), w, h, f.du, f.dv);
+        benchmark::DoNotOptimize(f.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
+}
+BENCHMARK(BM_NearestStretch)->Unit(benchmark::kMicrosecond);
 
 // The destination written once past the caches, as the present writes large frames: the least
 // its stores cost, whatever it computes.

@@ -35,11 +35,20 @@ constinit tovak::HookSlot<ActionsPropertyValueSelecter::ActionsReader> actions_r
 
 } // namespace
 
+const std::vector<std::string>& game_screen_groups()
+{
+    static const std::vector<std::string> names = {"inventory", "interface", "game_animations", "clock", "buttons"};
+    return names;
+}
+
 std::shared_ptr<GameResources> create_game_resources()
 {
     auto resources =
         std::make_shared<GameResources>(game_data_folder(), language_data_folder(), "fonts", "gui", "sounds");
-    resources->set_group("inventory", true);
+    // Only the inventory's pictures are kept out of the groups that record what loads while they
+    // are current; the other folders are the menus' as well.
+    for (const std::string& name : game_screen_groups())
+        resources->set_group(name, name == "inventory");
     resources->set_group("diary", false);
     resources->set_group("global_map", true);
     if (publisher_guide_enabled())

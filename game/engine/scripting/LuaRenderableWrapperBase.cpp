@@ -330,7 +330,12 @@ std::shared_ptr<SceneObjectRenderableInterface> LuaRenderableWrapper::create_ren
         }
     } else if (game_ && game_->session()) {
         if (const auto& resources = game_->session()->resources()) {
-            animation = resources->animation(resource_);
+            // A picture's id is not asked for as an animation: that would load its file anew as
+            // one, on the main thread, every time the renderable is made.
+            ResourceDescription found;
+            const bool picture = resources->find_data(resource_, found) && found.kind != ResourceKind::animation;
+            if (!picture)
+                animation = resources->animation(resource_);
             if (!animation)
                 image = resources->image(resource_);
         }

@@ -19,6 +19,7 @@
 #include "game/logic/Actions.h"
 #include "game/logic/Constants.h"
 #include "game/logic/Difficulty.h"
+#include "game/logic/GameResourcesSetup.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
 #include "game/logic/ObjectTree.h"
@@ -166,6 +167,8 @@ void KestrelRoadGameScreen::on_pushed()
     BaseGameScreen::on_pushed();
     popcap::GuiHost& host = popcap::GuiHost::get();
     host.queue_resource_group("common_resources");
+    for (const std::string& name : game_screen_groups())
+        host.queue_resource_group(name);
     int64_t estimate_ms = 0;
     int count = 0;
     host.start_loading(estimate_ms, count);

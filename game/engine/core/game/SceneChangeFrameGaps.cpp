@@ -8,26 +8,44 @@
 
 namespace tovak::popcap_game::kr_engine {
 
+Sexy::FrameGapMeter* SceneChangeFrameGaps::meter() const
+{
+    if (meter_)
+        return meter_;
+    popcap::App* app = popcap::App::instance();
+    return app ? &app->mFrameGaps : nullptr;
+}
+
 void SceneChangeFrameGaps::begin(const std::string& scene)
 {
     if (!scene.empty())
         scene_ = scene;
+    closing_ = false; // a further change: its loading is not over
     if (active_)
         return;
     active_ = true;
-    if (popcap::App* app = popcap::App::instance())
-        app->mFrameGaps.restart(win32::now_ns());
+    if (Sexy::FrameGapMeter* gaps = meter())
+        gaps->restart(win32::now_ns());
 }
 
 std::optional<uint64_t> SceneChangeFrameGaps::end()
 {
     if (!active_)
         return std::nullopt;
-    active_ = false;
-    popcap::App* app = popcap::App::instance();
-    if (!app)
+    Sexy::FrameGapMeter* gaps = meter();
+    if (!gaps) {
+        active_ = closing_ = false;
         return std::nullopt;
-    const uint64_t gap = app->mFrameGaps.longest_ms(win32::now_ns());
+    }
+    if (!closing_) {
+        closing_ = true;
+        presents_at_close_ = gaps->presents();
+        return std::nullopt;
+    }
+    if (gaps->presents() == presents_at_close_)
+        return std::nullopt;
+    active_ = closing_ = false;
+    const uint64_t gap = gaps->longest_ms(win32::now_ns());
     run_longest_ms_ = std::max(run_longest_ms_.value_or(0), gap);
     if (auto s = logs::info().stream())
         s << "scene change to " << scene_ << ": longest frame gap " << gap << " ms" << std::endl;

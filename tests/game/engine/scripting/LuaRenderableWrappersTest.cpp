@@ -52,6 +52,17 @@ const char* const buttons = R"(<root><gui>
   </give_up>
 </gui></root>)";
 
+// The animation loader, writing down the files it is asked for.
+struct NotedA3dLoader : tovak::resources::ResourceLoader {
+    std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
+    {
+        asked.push_back(path);
+        return inner.create(path, options);
+    }
+    popcap::ResourceA3dLoader inner;
+    std::vector<std::string> asked;
+};
+
 // A game in a session whose resources hold the picture "icon" (30 x 40), with an in-game screen
 // that keeps what reaches it: the renderables, and the controls as children of its interface.
 struct Game {
@@ -61,7 +72,7 @@ struct Game {
         previous_folder = win32::current_folder();
         win32::set_current_folder(dir.path());
         manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
-        manager.register_loader(popcap::animation_type_name(), std::make_shared<popcap::ResourceA3dLoader>());
+        manager.register_loader(popcap::animation_type_name(), animations);
         manager.set_thread_count(0);
         manager.start("", "", 2);
         popcap::set_group_resource_manager(&manager);
@@ -106,6 +117,7 @@ struct Game {
 
     testsupport::TempDir dir;
     std::string previous_folder;
+    std::shared_ptr<NotedA3dLoader> animations = std::make_shared<NotedA3dLoader>();
     tovak::resources::GroupResourceManager manager;
     std::shared_ptr<popcap::PropertyManagerSelecter> selecter;
     logic::BaseGameSession session;
@@ -131,6 +143,8 @@ TEST(LuaRenderableWrappers, AGamesResourceIsItsAnimationOrItsPictureAndNothingWi
     EXPECT_FALSE(dynamic_cast<Animation3dSceneObjectRenderable*>(picture));
     EXPECT_EQ(picture->image()->GetWidth(), 30);
     EXPECT_EQ(picture->deep_level(), 2147483647); // made with the wrapper's deep level
+    // The picture's file is never tried as an animation.
+    EXPECT_EQ(g.animations->asked, std::vector<std::string>{"data/gui/effects/fog.a3d"});
     EXPECT_TRUE(fog.exist());
     EXPECT_TRUE(icon.exist());
     EXPECT_FALSE(none.exist());

@@ -38,12 +38,14 @@
 #include "tovak/popcap/gui/Input.h"
 
 #include "support/FailingPictureLoader.h"
+#include "support/SlowPictureLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -644,4 +646,53 @@ TEST_F(InGameScreenTest, TheCaptionNamesTheSceneInDesignModeAndTheRootIsLabelled
     EXPECT_EQ(app.mTitle, L"Velmora");
     bus().dispatch(logic::GameEvent(ids::detach_scene, game->scene));
     EXPECT_EQ(app.GetCaption(), L"Velmora");
+}
+
+// The pictures the screen's first frame draws in every scene (the inventory's items, the panel's
+// back, the hint's animation, the clock) are in the groups the screen asks for as it is pushed:
+// with pictures that take 300 ms each, they load on the loading threads behind the loading
+// screen, and the first frame after it takes them without loading one on the main thread.
+TEST_F(InGameScreenTest, ThePushedScreenHasItsFirstFramesPicturesLoadOnTheLoadingThreads)
+{
+    const auto key = [](const std::string& text) { return BasicStrDup(text); };
+    auto loader = std::make_shared<testsupport::SlowPictureLoader>(300);
+    tovak::resources::GroupResourceManager grm;
+    grm.register_loader(key("img"), loader);
+    grm.set_thread_count(4);
+    grm.start("", "", 1);
+    popcap::set_group_resource_manager(&grm);
+    struct Restore {
+        tovak::resources::GroupResourceManager& grm;
+        ~Restore()
+        {
+            popcap::set_group_resource_manager(nullptr);
+            grm.release_all();
+        }
+    } restore{grm};
+    const std::vector<std::pair<std::string, std::string>> first_frame = {
+        {"inventory", "data/gui/inventory/key"},
+        {"interface", "data/gui/interface/inventory_back"},
+        {"game_animations", "data/gui/game_animations/hint_anim.a3d"},
+        {"clock", "data/gui/clock/watch"}};
+    for (const auto& [group, path] : first_frame) {
+        tovak::resources::Group g{key(group)};
+        g.add_resource(key("img"), key(path), key(""));
+        grm.publish_group(g);
+    }
+
+    host.queued.clear();
+    start_game();
+    for (const std::string& name : host.queued)
+        grm.wait_for(key(name));
+    grm.flush_waits();
+    ASSERT_TRUE(grm.wait_until_waiting_done());
+
+    const auto started = std::chrono::steady_clock::now();
+    for (const auto& [group, path] : first_frame) {
+        EXPECT_TRUE(grm.is_group_loaded(key(group))) << group;
+        grm.load(key("img"), path, "");
+    }
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(loader->main_thread_loads.load(), 0);
+    EXPECT_LT(took, std::chrono::milliseconds(100));
 }

@@ -7,7 +7,7 @@
 #include "game/engine/core/game/VoiceRegister.h"
 #include "game/engine/effects/SceneChangeEffectSlot.h"
 #include "game/engine/effects/SceneChangeGame.h"
-#include "game/engine/hints/HintProcedure.h"
+#include "game/engine/hints/HintSceneSource.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"

@@ -21,10 +21,12 @@ public:
     virtual float play_time() const = 0;                                 // seconds of the game's updates
     virtual std::shared_ptr<logic::BaseScene> current_scene() const = 0; // may be empty
 };
-// The scene's list of objects to find by name, which the engine's list implements.
+// The scene's list of objects to find by name, which the engine's list implements: whether taken
+// objects are still to leave it (none by default).
 class ObjectsToFindByName {
 public:
     virtual ~ObjectsToFindByName() = default;
+    virtual bool removals_pending() const { return false; }
 };
 // The scene's manager of the groups of objects to find by name: whether every group is found.
 class GroupCompletion {

@@ -3,6 +3,7 @@
 // current scene and then, through its exits, in the scenes around it; the scene made ready (zoomed
 // out, an open close-up with nothing in it closed); the hint carried out, charged and reported.
 // While a hint is searched the global mark "in_hint" is set.
+#include "game/engine/hints/HintSceneSource.h"
 #include "game/engine/hints/Hinter.h"
 
 #include <functional>
@@ -26,17 +27,6 @@ class BaseHintData;
 class BaseHintGameObject;
 class BaseHintRenderable;
 class ContainerSceneObject;
-
-// What the search in other scenes asks of the game: the scenes it holds (those once entered) and
-// the actions that wait for a scene.
-class HintSceneSource {
-public:
-    using Actions = std::list<std::shared_ptr<NamedProperties>>;
-    virtual ~HintSceneSource() = default;
-    virtual std::shared_ptr<KestrelRoadScene> held_scene(const std::string& name) const = 0;
-    // False, the list untouched, when none wait for the scene.
-    virtual bool prestart_actions(const std::string& scene, Actions& out) const = 0;
-};
 
 struct HintSearchResult {
     std::shared_ptr<BaseHintData> hint;

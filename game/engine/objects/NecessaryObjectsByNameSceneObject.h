@@ -79,7 +79,7 @@ public:
     bool is_take_under_way(const MaterialSceneObject& object) const;
     // Taken objects still to leave the list: queued for the next update, or waiting for their take
     // effect to end before they are queued.
-    bool removals_pending() const { return !finished_.empty() || !pending_.empty(); }
+    bool removals_pending() const override { return !finished_.empty() || !pending_.empty(); }
     bool panel_off() const { return panel_off_; }
     const std::string& task_context() const { return task_context_; }
     int32_t size() const { return size_; }

@@ -3,7 +3,6 @@
 #include "game/logic/GameStat.h"
 #include "game/logic/ObjectTree.h"
 
-#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/support/ServiceSlot.h"
 
 namespace tovak::popcap_game::kr_engine {
@@ -73,7 +72,7 @@ std::shared_ptr<logic::BaseSceneObject> SceneExitServices::objects_to_find_by_na
 
 bool SceneExitServices::has_pending_takes(logic::BaseSceneObject& objects_to_find)
 {
-    const auto* list = dynamic_cast<const NecessaryObjectsByNameSceneObject*>(&objects_to_find);
+    const auto* list = dynamic_cast<const ObjectsToFindByName*>(&objects_to_find);
     return list && list->removals_pending();
 }
 

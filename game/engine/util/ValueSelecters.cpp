@@ -30,6 +30,12 @@ namespace {
 
 logic::BaseGame* live_game() { return dynamic_cast<logic::BaseGame*>(current_game()); }
 
+std::shared_ptr<GameResources> live_resources()
+{
+    logic::BaseGame* game = live_game();
+    return game ? resources_of_game(*game) : nullptr;
+}
+
 void read_script_file(const std::string& path, std::string& text)
 {
     paklib::PakFile* file = paklib::pak_fopen(path, "r");
@@ -106,6 +112,85 @@ bool ItemsInInventoryPropertyValueSelecter::build(std::vector<std::string>& name
         for (unsigned i = 0; i < inventory->slots_count(); ++i)
             for (unsigned j = 0; j < inventory->slot_size(i); ++j)
                 names.push_back(inventory->slot_object(i, j)->item_name().str());
+    return false;
+}
+
+bool MaterialSceneObjectsPropertyValueSelecter::build(std::vector<std::string>& names) const
+{
+    if (const std::shared_ptr<ActionScene> scene = current_scene())
+        names = scene->object_names(ActionScene::ObjectList::materials);
+    return false;
+}
+
+bool CirclesSceneObjectsPropertyValueSelecter::build(std::vector<std::string>& names) const
+{
+    if (const std::shared_ptr<ActionScene> scene = current_scene())
+        names = scene->object_names(ActionScene::ObjectList::circles);
+    return false;
+}
+
+bool ItemByNameAndContourSceneObjectsPropertyValueSelecter::build(std::vector<std::string>& names) const
+{
+    if (const std::shared_ptr<ActionScene> scene = current_scene())
+        names = scene->object_names(ActionScene::ObjectList::findables);
+    return false;
+}
+
+bool TaskContextsPropertyValueSelecter::build(std::vector<std::string>& names) const
+{
+    if (const std::shared_ptr<ActionScene> scene = current_scene())
+        names = scene->task_contexts();
+    return false;
+}
+
+std::shared_ptr<GlobalInventoryItemsPropertyValueSelecter> GlobalInventoryItemsPropertyValueSelecter::create(bool a)
+{
+    return std::make_shared<GlobalInventoryItemsPropertyValueSelecter>(a);
+}
+
+bool GlobalInventoryItemsPropertyValueSelecter::build(std::vector<std::string>& names) const
+{
+    if (!current_scene())
+        return false;
+    if (const std::shared_ptr<GameResources> resources = live_resources()) {
+        std::vector<ResourceDescription> descriptions;
+        resources->descriptions(descriptions);
+        for (const ResourceDescription& d : descriptions)
+            if (d.id.rfind("inventory/", 0) == 0)
+                names.push_back(d.id.substr(d.id.rfind('/') + 1));
+    }
+    return false;
+}
+
+bool CursorsPropertyValueSelecter::build(std::vector<std::string>& names) const
+{
+    if (!current_scene())
+        return false;
+    names = {"none", "normal"};
+    if (const std::shared_ptr<GameResources> resources = live_resources()) {
+        std::vector<ResourceDescription> descriptions;
+        resources->descriptions(descriptions);
+        for (const ResourceDescription& d : descriptions) {
+            if (d.id.rfind("cursors/", 0) != 0)
+                continue;
+            const std::string name = d.id.substr(8);
+            if (name.find('/') == std::string::npos && name != "normal")
+                names.push_back(name);
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<GlobalMapChaptersPVS> GlobalMapChaptersPVS::instance()
+{
+    static const auto selecter = std::make_shared<GlobalMapChaptersPVS>();
+    return selecter;
+}
+
+bool GlobalMapChaptersPVS::build(std::vector<std::string>& names) const
+{
+    if (const ActionGame* game = current_game())
+        names = game->map_chapters();
     return false;
 }
 

@@ -4,8 +4,9 @@
 // inventory pictures, the cursors, the script classes, the mini-game starters and mini-game types.
 // Each is a list of names the editor offers for an attribute; the action reader registers them for
 // the keys of its types while the editor's registry exists. Those over the current scene list
-// nothing without one; they, the cursors and the chapters ask the engine's own scene and game, and
-// are built beside them (core/scene/SceneValueSelecters.cpp).
+// nothing without one; they, the cursors and the chapters ask the current scene and game through
+// their interfaces (EngineServices.h). The objects a scene's level data makes come from the
+// scene-object factory, beside which that list is built (objects/StaticSceneObjects.cpp).
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyWndInfoContext.h"
 

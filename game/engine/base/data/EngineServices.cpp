@@ -36,6 +36,7 @@ std::optional<float> ActionGame::hint_charge() const
         return std::nullopt;
     return hint->charge();
 }
+std::vector<std::string> ActionGame::map_chapters() const { return {}; }
 
 std::optional<bool> ActionScene::has_mark(const std::string&) const { return std::nullopt; }
 bool ActionScene::circle_taken(const std::string&) const { return false; }
@@ -56,5 +57,7 @@ bool ActionScene::skipable_block_entered(const std::string&) const { return fals
 std::optional<ActionScene::ObjectNode> ActionScene::object_node(const std::string&) const { return std::nullopt; }
 std::optional<int32_t> ActionScene::scene_sound_id(const std::string&) const { return std::nullopt; }
 bool ActionScene::set_cursor(const std::string&) { return false; }
+std::vector<std::string> ActionScene::object_names(ObjectList) const { return {}; }
+std::vector<std::string> ActionScene::task_contexts() const { return {}; }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tovak::popcap_game::logic {
 class ActionDispatcher;
@@ -60,6 +61,10 @@ public:
     virtual std::optional<float> hint_charge() const;
     // The objects' static data of the game; null when it keeps none.
     virtual const ObjectsStaticData* objects_static_data() const { return nullptr; }
+
+    // What the property editor's lists offer over the game: the chapters of its global map, in name
+    // order (none by default).
+    virtual std::vector<std::string> map_chapters() const;
 };
 
 // The engine's scene.
@@ -114,6 +119,17 @@ public:
     // The scene's resources and input handler.
     virtual std::optional<int32_t> scene_sound_id(const std::string& resource_id) const; // -1: unknown
     virtual bool set_cursor(const std::string& cursor); // false without an input handler
+
+    // What the property editor's lists offer over the scene (none by default): the names of the
+    // objects of a list, in the list's order, and the distinct task contexts of its takeable
+    // objects, sorted.
+    enum class ObjectList {
+        materials, // the scene's material objects (drawing order)
+        circles,   // its circles objects
+        findables, // its objects to find by name, then those to find by contour
+    };
+    virtual std::vector<std::string> object_names(ObjectList list) const;
+    virtual std::vector<std::string> task_contexts() const;
 };
 
 } // namespace tovak::popcap_game::kr_engine

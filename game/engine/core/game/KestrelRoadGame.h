@@ -7,7 +7,7 @@
 #include "game/engine/core/game/VoiceRegister.h"
 #include "game/engine/effects/SceneChangeEffectSlot.h"
 #include "game/engine/effects/SceneChangeGame.h"
-#include "game/engine/hints/HintProcedure.h"
+#include "game/engine/hints/HintSceneSource.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
@@ -124,6 +124,8 @@ public:
     const std::shared_ptr<KestrelRoadGameScenario>& scenario() const { return scenario_; }
     ObjectsStaticData& static_data() { return static_data_; }
     const ObjectsStaticData* objects_static_data() const override { return &static_data_; }
+    // The chapters of the global map of the game's level set.
+    std::vector<std::string> map_chapters() const override;
     const SceneLinks& scene_links() const { return scene_links_; }
     void add_scene_link(const std::string& from, const std::string& to);
     float play_time() const override { return play_time_; }

@@ -158,6 +158,10 @@ public:
     std::optional<std::string> object_in_hand() const override;
     bool set_cursor(const std::string& cursor) override;
     void show_normal_cursor() override;
+    // What the property editor's lists ask: the names of its material, circles and findable objects,
+    // and its takeable objects' task contexts.
+    std::vector<std::string> object_names(ObjectList list) const override;
+    std::vector<std::string> task_contexts() const override;
 
     // What the scene's objects ask of it: its resources object, its render order as their sub-layer,
     // the deep-level order, the input handler's locks and item in hand, the runtime's action runner

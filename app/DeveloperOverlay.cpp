@@ -3,6 +3,7 @@
 #include "sexy/Color.h"
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
+#include "tovak/StringHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,6 @@ std::string format(const char* pattern, auto... values)
     std::snprintf(text, sizeof text, pattern, values...);
     return text;
 }
-
-std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 int to_mb(uint64_t bytes) { return static_cast<int>(static_cast<double>(bytes) / mb); }
 
@@ -100,7 +99,7 @@ void DeveloperOverlay::draw(Sexy::Graphics& g, int mode, int width, int height, 
         g.SetColor(Sexy::Color(0, 0, 0, 200));
         g.FillRect(0, 0, mouse_image_width, line + 2);
         if (font_)
-            font_->DrawString(&g, 2, 1 + font_->GetAscent(), wide(format("%d,%d", mouse_x, mouse_y)),
+            font_->DrawString(&g, 2, 1 + font_->GetAscent(), widen_utf8(format("%d,%d", mouse_x, mouse_y)),
                               Sexy::Color::White, Sexy::Rect());
     } else if (mode == 0 || mode == 1) {
         draw_graph(g, width, height);
@@ -115,14 +114,14 @@ void DeveloperOverlay::draw_panel(Sexy::Graphics& g) const
         return;
     int text_width = 0;
     for (const std::string& line : lines_)
-        text_width = std::max(text_width, font_->StringWidth(wide(line)));
+        text_width = std::max(text_width, font_->StringWidth(widen_utf8(line)));
     const int spacing = font_->GetLineSpacing();
     g.SetColor(Sexy::Color(0, 0, 0, 160));
     g.FillRect(panel_x, panel_y, text_width + 2 * panel_padding,
                spacing * static_cast<int>(lines_.size()) + 2 * panel_padding);
     int y = panel_y + panel_padding + font_->GetAscent();
     for (const std::string& line : lines_) {
-        font_->DrawString(&g, panel_x + panel_padding, y, wide(line), Sexy::Color::White, Sexy::Rect());
+        font_->DrawString(&g, panel_x + panel_padding, y, widen_utf8(line), Sexy::Color::White, Sexy::Rect());
         y += spacing;
     }
 }

@@ -3,6 +3,7 @@
 #include "win32/CodePage.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <cwchar>
 
@@ -126,6 +127,66 @@ int to_narrow(const wchar_t* text, int length, std::string& out, uint32_t code_p
 }
 
 int to_narrow(const wchar_t* text, std::string& out, uint32_t code_page) { return to_narrow(text, -1, out, code_page); }
+
+namespace {
+
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates, nothing
+// beyond U+10FFFF.
+bool is_utf8(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t more = 0;
+        uint32_t code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - i - 1 < more)
+            return false;
+        for (size_t k = 1; k <= more; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
+            (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+std::wstring widen_utf8(std::string_view text)
+{
+    std::wstring out(text.size(), L'\0');
+    bool ascii = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        ascii = ascii && byte < 0x80;
+        out[i] = static_cast<wchar_t>(byte);
+    }
+    if (ascii || text.size() > static_cast<size_t>(INT_MAX) || !is_utf8(text))
+        return out;
+    to_wide(text.data(), static_cast<int>(text.size()), out, code_page_utf8);
+    return out;
+}
 
 std::string utf8_to_1251(const char* utf8)
 {

@@ -52,6 +52,10 @@ int to_wide(const char* text, int length, std::wstring& out);
 // The reverse, returning the number of bytes; characters the code page lacks become '?'.
 int to_narrow(const wchar_t* text, int length, std::string& out, uint32_t code_page);
 int to_narrow(const wchar_t* text, std::string& out, uint32_t code_page = code_page_ansi);
+// The game's 8-bit text (language files, level data, names) as wide text: an all-ASCII text character
+// for character, UTF-8 decoded, and a text that is no UTF-8 byte for byte (each byte its Latin-1
+// character), so nothing is lost.
+std::wstring widen_utf8(std::string_view text);
 // UTF-8 text (the texts our sources spell) in code page 1251, the encoding the game's texts and
 // fonts use; the text as it is when it is no UTF-8.
 std::string utf8_to_1251(const char* utf8);

@@ -137,6 +137,36 @@ TEST(CodePages, Utf8TextsInCodePage1251)
               "a?b");
 }
 
+// The game's 8-bit texts widened: ASCII as it is, UTF-8 decoded, anything else byte for byte.
+TEST(CodePages, WidenUtf8)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::wstring wide;
+    } cases[] = {
+        {"ascii", "Map 12/3 %n", L"Map 12/3 %n"},
+        {"empty", "", L""},
+        {"german",
+         "Troph\xC3\xA4"
+         "en \xC3\x9F",
+         L"Troph\u00E4en \u00DF"},
+        {"cyrillic", "\xD0\x92\xD1\x81\xD1\x82\xD0\xB0\xD0\xB2\xD0\xBA\xD0\xB0",
+         L"\u0412\u0441\u0442\u0430\u0432\u043A\u0430"},
+        {"beyond the basic plane", "a\xF0\x9F\x8E\xB2", std::wstring(L"a") + wchar_t(0x1F3B2)},
+        {"latin-1 byte",
+         "Troph\xE4"
+         "en",
+         L"Troph\u00E4en"},
+        {"cut sequence", "ab\xC3", L"ab\u00C3"},
+        {"overlong slash", "\xC0\xAF", L"\u00C0\u00AF"},
+        {"surrogate", "\xED\xA0\x80", L"\u00ED\u00A0\u0080"},
+        {"inner nul", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(widen_utf8(c.text), c.wide) << c.name;
+}
+
 TEST(StringHelpers, LowerCase)
 {
     EXPECT_EQ(lower_case(std::string("DATA\\Objects\\Key.PNG"), std::locale::classic()), "data\\objects\\key.png");

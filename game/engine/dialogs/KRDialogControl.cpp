@@ -12,6 +12,7 @@
 #include "sexy/Image.h"
 #include "sexy/Rect.h"
 #include "sexy/SexyAppBase.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/Tooltip.h"
 
@@ -35,8 +36,8 @@ void DialogCursorDrawer::draw(Sexy::Graphics* g, int x, int y)
     if (image_)
         g->DrawImage(image_.get(), x + cursor_offset_.x(), y + cursor_offset_.y());
     if (font_ && !text_.empty())
-        font_->DrawString(g, x + text_offset_.x(), y + text_offset_.y() + font_->GetAscent(),
-                          std::wstring(text_.begin(), text_.end()), color_, Sexy::Rect());
+        font_->DrawString(g, x + text_offset_.x(), y + text_offset_.y() + font_->GetAscent(), widen_utf8(text_), color_,
+                          Sexy::Rect());
 }
 
 namespace {

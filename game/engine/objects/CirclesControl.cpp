@@ -29,6 +29,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SysFont.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Events.h"
 
 #include <algorithm>
@@ -255,7 +256,7 @@ std::shared_ptr<Sexy::Image> CirclesControl::make_icon(Sexy::Image* source, cons
     std::shared_ptr<Sexy::MemoryImage> placeholder;
     if (!source) {
         std::shared_ptr<Sexy::SysFont> font = popcap::get_sys_font("Courier New", 12);
-        const std::wstring text(id.begin(), id.end());
+        const std::wstring text = widen_utf8(id);
         const int w = font ? font->StringWidth(text) : 0, h = font ? font->GetHeight() : 0;
         placeholder = std::make_shared<Sexy::MemoryImage>(w, h);
         if (w > 0 && h > 0) {

@@ -21,6 +21,7 @@
 #include "sexy/Image.h"
 #include "sexy/Rect.h"
 #include "sexy/SysFont.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/StringSetIo.h"
@@ -246,7 +247,7 @@ void DefaultMiniGameControl::draw(Sexy::Graphics& g)
     if (!font)
         return;
     const std::string caption = "MiniGame: " + game_name_;
-    const std::wstring text(caption.begin(), caption.end());
+    const std::wstring text = widen_utf8(caption);
     font->DrawString(&g, (w - font->StringWidth(text)) / 2, (h - font->GetHeight()) / 2 + font->GetAscent(), text,
                      Sexy::Color(0, 0, 0), Sexy::Rect(0, 0, w, h));
 }

@@ -13,18 +13,10 @@
 
 namespace tovak::popcap_game::kr_engine {
 
-namespace {
-
-std::wstring wide(const std::string& text)
+std::wstring NecessaryObjectByNameSlot::title_of(const ItemByNameSceneObject& object)
 {
-    std::wstring out;
-    to_wide(text.c_str(), int(text.size()), out);
-    return out;
+    return widen_utf8(object.title());
 }
-
-} // namespace
-
-std::wstring NecessaryObjectByNameSlot::title_of(const ItemByNameSceneObject& object) { return wide(object.title()); }
 
 NecessaryObjectByNameSlot::NecessaryObjectByNameSlot(const std::shared_ptr<ItemByNameSceneObject>& object)
     : object_(object)

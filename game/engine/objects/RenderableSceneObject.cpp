@@ -29,6 +29,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/Rect.h"
 #include "sexy/SysFont.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/Particles.h"
@@ -518,7 +519,7 @@ RenderableSceneObject::create_renderable(const std::shared_ptr<ObjectResources>&
     if (in_design_mode()) {
         // A red label with the name in white, as wide as the text and as high as the font.
         std::shared_ptr<Sexy::SysFont> font = popcap::get_sys_font("Courier New", 12);
-        const std::wstring text(name_.begin(), name_.end());
+        const std::wstring text = widen_utf8(name_);
         const int w = std::max(1, font ? font->StringWidth(text) : static_cast<int>(text.size()) * 7);
         const int h = std::max(1, font ? font->GetHeight() : 14);
         auto label = std::make_shared<Sexy::ExtendedMemoryImage>();

@@ -37,6 +37,7 @@
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/Factory.h"
 #include "tovak/HookSlot.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/xml/Document.h"
 
@@ -268,12 +269,6 @@ void build_scene_objects_only(const std::string& scene, ObjectResources& resourc
     }
 }
 
-namespace {
-
-std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-} // namespace
-
 std::string object_names_file()
 {
     const std::string& language = popcap::Skin::language();
@@ -301,11 +296,11 @@ void sync_object_names(const std::string& scene, const SceneObjects& objects)
         for (RenderableSceneObject* object : members) {
             const std::string name = object->name();
             if (!node->attributes().count(name)) {
-                document.set_attribute(path, name, wide(name));
+                document.set_attribute(path, name, widen_utf8(name));
                 if (skin) {
                     const std::string key = path + "/@" + name;
                     const bool touch = popcap::Skin::last_input_touch() && skin->exists(key + "_touch");
-                    skin->set_value(touch ? key + "_touch" : key, wide(name));
+                    skin->set_value(touch ? key + "_touch" : key, widen_utf8(name));
                 }
                 changed = true;
             }

@@ -23,13 +23,6 @@ namespace {
 
 int size_int(unsigned v) { return v > unsigned(INT_MAX) ? INT_MAX : static_cast<int>(v); }
 
-std::wstring wide(const std::string& text)
-{
-    std::wstring out;
-    to_wide(text.c_str(), static_cast<int>(text.size()), out);
-    return out;
-}
-
 } // namespace
 
 LuaGraphicsWrapper::LuaGraphicsWrapper(Sexy::Graphics& g) : handle_(std::make_shared<Sexy::Graphics*>(&g)), owner_(true)
@@ -103,7 +96,8 @@ void LuaGraphicsWrapper::draw_text(int x, int y, const std::string& text, unsign
     const Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
     const Sexy::Rect screen = app ? Sexy::Rect(0, 0, app->mWidth, app->mHeight) : Sexy::Rect();
     const long long baseline = static_cast<long long>(y) + font->GetAscent();
-    font->DrawString(g, x, baseline > INT_MAX ? INT_MAX : static_cast<int>(baseline), wide(text), g->mColor, screen);
+    font->DrawString(g, x, baseline > INT_MAX ? INT_MAX : static_cast<int>(baseline), widen_utf8(text), g->mColor,
+                     screen);
 }
 
 void LuaGraphicsWrapper::draw_text(const ScriptPosition& at, const std::string& text, unsigned size)

@@ -38,6 +38,7 @@
 #include "game/scripting/ScriptHost.h"
 #include "tovak/ExceptionText.h"
 #include "tovak/LogChannel.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/Control.h"
@@ -580,7 +581,7 @@ bool write_placeholder_picture(const std::string& path, const std::string& name)
     if (!placeholder_name_is_safe(name))
         return false;
     std::shared_ptr<Sexy::SysFont> font = popcap::get_sys_font("Courier New", 12);
-    const std::wstring text(name.begin(), name.end());
+    const std::wstring text = widen_utf8(name);
     const int text_width = font ? font->StringWidth(text) : 0;
     const int font_height = font ? font->GetHeight() : 0;
     const int w = std::max(text_width, 100);

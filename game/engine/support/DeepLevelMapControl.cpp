@@ -9,6 +9,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SysFont.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Events.h"
 
 #include <cmath>
@@ -110,7 +111,7 @@ void DeepLevelMapControl::draw(Sexy::Graphics& g)
     const Sexy::Color white(255, 255, 255);
     int baseline = oy + ascent;
     for (const std::string& name : hovered_names_) {
-        font->DrawString(&g, ox, baseline, std::wstring(name.begin(), name.end()), white, clip);
+        font->DrawString(&g, ox, baseline, widen_utf8(name), white, clip);
         baseline += line;
     }
     if (outside_names_.empty())
@@ -123,7 +124,7 @@ void DeepLevelMapControl::draw(Sexy::Graphics& g)
     right_baselines_.push_back(baseline);
     for (const std::string& name : outside_names_) {
         baseline += line;
-        const std::wstring text(name.begin(), name.end());
+        const std::wstring text = widen_utf8(name);
         font->DrawString(&g, right - font->StringWidth(text), baseline, text, white, clip);
         right_baselines_.push_back(baseline);
     }

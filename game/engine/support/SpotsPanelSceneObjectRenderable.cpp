@@ -11,6 +11,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/ImageFont.h"
 #include "tovak/Math.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/gui/Skin.h"
 
@@ -44,7 +45,7 @@ std::string spot_type(const std::string& name)
 std::wstring skin_text(const std::string& key)
 {
     const auto texts = popcap::Skin::texts();
-    return texts ? texts->value(key) : std::wstring(key.begin(), key.end());
+    return texts ? texts->value(key) : widen_utf8(key);
 }
 
 int at_least_one(float v) { return std::max(1, math::round_to_int(v)); }

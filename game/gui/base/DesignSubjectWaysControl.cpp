@@ -7,6 +7,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/SysFont.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Spot.h"
@@ -33,8 +34,6 @@ enum Key : int32_t {
     key_right = 39,
     key_down = 40,
 };
-
-std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // A line one pixel wide from end to end in the graphics' colour (the graphics draws no lines).
 void draw_line(Sexy::Graphics& g, const math::Point2<int>& from, const math::Point2<int>& to)
@@ -268,7 +267,7 @@ void DesignSubjectWaysControl::draw(Sexy::Graphics& g)
     help.set_dimensions({1024, 768});
     help.set_font(font_);
     help.set_color(red ? Sexy::Color(255, 0, 0) : Sexy::Color(0, 0, 0));
-    help.set_text(widen(text));
+    help.set_text(widen_utf8(text));
     help.fit_to_text();
     help.draw(&g);
 }

@@ -7,6 +7,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "tovak/Math.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/Skin.h"
@@ -40,7 +41,7 @@ std::wstring skin_text(const std::string& key)
     if (const popcap::Skin* skin = popcap::Skin::instance())
         return skin->value(key);
     const std::shared_ptr<popcap::LanguageText> texts = popcap::Skin::texts();
-    return texts ? texts->value(key) : std::wstring(key.begin(), key.end());
+    return texts ? texts->value(key) : widen_utf8(key);
 }
 
 properties::PropertyValueUpdaterPtr text_updater(std::function<void(const std::string&)> f)

@@ -2,6 +2,7 @@
 
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/Skin.h"
 
@@ -58,7 +59,7 @@ StringPushButtonProp::StringPushButtonProp(popcap::Control* parent, const std::s
 
     frame_holder_.value("text_key", "", text_updater([this](const std::string& key) {
                             const popcap::Skin* skin = popcap::Skin::instance();
-                            button.set_label(skin ? skin->value(key) : std::wstring(key.begin(), key.end()));
+                            button.set_label(skin ? skin->value(key) : widen_utf8(key));
                             centre();
                         }));
     // The holder moves and sizes the frame itself; these only centre the button again.

@@ -32,6 +32,7 @@
 #include "resources/SoundPlayback.h"
 #include "sexy/SexyAppBase.h"
 #include "tovak/Profiler.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 
@@ -340,7 +341,7 @@ void KestrelRoadGameScreen::show_scene_in_title(const std::string& scene) const
     popcap::App& app = system_.app();
     std::wstring caption = app.mTitle;
     if (!scene.empty())
-        caption += L" - " + std::wstring(scene.begin(), scene.end());
+        caption += L" - " + widen_utf8(scene);
     app.SetCaption(caption);
 }
 

@@ -87,14 +87,6 @@ const logic::ActionId survey_screen_pushing("survey_screen_pushing");
 const logic::ActionId new_game_started("new_game_started");
 constexpr int key_u = 85;
 
-std::wstring wide(const std::string& utf8)
-{
-    std::wstring out;
-    if (!utf8.empty())
-        to_wide(utf8.c_str(), static_cast<int>(utf8.size()), out);
-    return out;
-}
-
 std::string narrow(const std::u16string& name)
 {
     const std::wstring text = player_name_text(name);
@@ -231,7 +223,7 @@ MainMenuScreen::ProductVersion::ProductVersion(const std::string& path, const st
                                            [this](const Sexy::Color& c) { font_color_ = c; }));
     std::string text = popcap::SkinAccess::skin().language_text("root/app/@version");
     replace_all(text, "%version%", version);
-    text_ = wide(text);
+    text_ = widen_utf8(text);
 }
 
 MainMenuScreen::ProductVersion::~ProductVersion() = default;
@@ -534,7 +526,7 @@ void MainMenuScreen::create_copyright(popcap::Control& menu)
     copyright_text_ = std::make_shared<popcap::StaticTextMarkup>(
         menu_path + "/copyright_text", gui::GameResourcesFontLoader::create(game_resources()),
         gui::GameResourcesImageLoader::create(game_resources()), popcap::common_property_manager_id);
-    copyright_text_->set_text(wide(popcap::SkinAccess::skin().language_text("root/app/@copyright")));
+    copyright_text_->set_text(widen_utf8(popcap::SkinAccess::skin().language_text("root/app/@copyright")));
     menu.add_child(copyright_text_.get());
 }
 
@@ -551,7 +543,7 @@ void MainMenuScreen::update_player_button()
     player_button_->remove_spots();
     std::string text = popcap::SkinAccess::skin().language_text("root/main_menu/@logoff");
     replace_all(text, "%name%", narrow(user->name()));
-    player_button_->add_spot(gui::TextButtonSpot::create(wide(text), menu_path + "/logoff/text",
+    player_button_->add_spot(gui::TextButtonSpot::create(widen_utf8(text), menu_path + "/logoff/text",
                                                          popcap::common_property_manager_id,
                                                          gui::GameResourcesFontLoader::create(game_resources())),
                              0);

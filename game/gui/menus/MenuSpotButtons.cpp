@@ -48,11 +48,7 @@ bool menu_skin_has(const std::string& key)
 
 std::wstring menu_skin_text(const std::string& key)
 {
-    const std::string utf8 = popcap::SkinAccess::skin().language_text(key);
-    std::wstring out;
-    if (!utf8.empty())
-        to_wide(utf8.c_str(), static_cast<int>(utf8.size()), out);
-    return out;
+    return widen_utf8(popcap::SkinAccess::skin().language_text(key));
 }
 
 } // namespace tovak::popcap_game::kr_engine

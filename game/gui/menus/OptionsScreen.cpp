@@ -27,6 +27,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "sexy/SexyAppBase.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
@@ -284,7 +285,7 @@ OptionsScreen::OptionsScreen(gui::GameScreenSystem& system) : BaseKRScreen(syste
         copyright_ = std::make_shared<popcap::StaticTextMarkup>(
             options_path + "/copyright_text", fonts, gui::GameResourcesImageLoader::create(game_resources()));
         const std::string text = skin.value("root/app", "copyright");
-        copyright_->set_text(std::wstring(text.begin(), text.end()));
+        copyright_->set_text(widen_utf8(text));
         control().add_child(copyright_.get());
     }
 }

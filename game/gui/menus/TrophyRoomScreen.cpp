@@ -51,14 +51,6 @@ const std::string room_path = "root/gui/trophy_room_screen";
 const std::string tooltip_path = room_path + "/tooltip";
 const std::string group_name = "trophy_room";
 
-std::wstring wide(const std::string& utf8)
-{
-    std::wstring out;
-    if (!utf8.empty())
-        to_wide(utf8.c_str(), static_cast<int>(utf8.size()), out);
-    return out;
-}
-
 math::Point2<int> pair_of(const NamedProperties& layer, const char* key)
 {
     std::string text;
@@ -430,15 +422,15 @@ std::shared_ptr<Sexy::Image> TrophyRoomScreen::TrophyRoomControl::make_tooltip_i
     auto fonts = gui::GameResourcesFontLoader::create(resources);
     const popcap::SkinAccess& skin = popcap::SkinAccess::skin();
     gui::SpotsPanel panel;
-    panel.add_spot(gui::SpotsPanelTextSpot::create(wide(skin.language_text("root/trophies/room/name/@" + trophy)),
+    panel.add_spot(gui::SpotsPanelTextSpot::create(widen_utf8(skin.language_text("root/trophies/room/name/@" + trophy)),
                                                    tooltip_path + "/name", popcap::lang_property_manager_id, fonts));
     panel.add_spot(
-        gui::SpotsPanelTextSpot::create(wide(skin.language_text("root/trophies/room/description/@" + trophy)),
+        gui::SpotsPanelTextSpot::create(widen_utf8(skin.language_text("root/trophies/room/description/@" + trophy)),
                                         tooltip_path + "/description", popcap::lang_property_manager_id, fonts));
     const std::string next = skin.language_text("root/trophies/room/next/@" + trophy);
     const std::set<std::string>* trophies = earned_ ? earned_() : nullptr;
     if (!next.empty() && trophies && trophies->count(trophy))
-        panel.add_spot(gui::SpotsPanelTextSpot::create(wide(next), tooltip_path + "/next",
+        panel.add_spot(gui::SpotsPanelTextSpot::create(widen_utf8(next), tooltip_path + "/next",
                                                        popcap::lang_property_manager_id, fonts));
 
     const math::Point2<int> corner = panel.spots_position();

@@ -23,6 +23,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/HookSlot.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/TextUsageLog.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
@@ -37,8 +38,6 @@ const char* const path = "root/gui/inventory_item_task";
 constinit tovak::HookSlot<InventoryItemTaskControl::ImageSource> image_source;
 
 constinit tovak::HookSlot<InventoryItemTaskControl::FontSource> font_source;
-
-std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 void replace_all(std::wstring& text, const std::wstring& from, const std::wstring& to)
 {
@@ -178,7 +177,7 @@ std::shared_ptr<Sexy::Image> InventoryItemTaskControl::name_picture(unsigned rec
     std::string key = "root/inventory_item_task/@" + name;
     if (skin && !skin->exists(key) && skin->exists("root/cursor_names", name))
         key = "root/cursor_names/@" + name;
-    std::wstring text = skin ? skin->value(key) : widen(name);
+    std::wstring text = skin ? skin->value(key) : widen_utf8(name);
     TextUsageLog::instance().note_text(text);
     const int32_t remaining = task_->entry_remaining(record), total = task_->entry_total(record);
     if (remaining > 1) {

@@ -13,6 +13,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "tovak/HookSlot.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/TextUsageLog.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
@@ -134,8 +135,8 @@ void TasksControl::lay_out()
             line.name = name;
             const std::string key = "root/tasks/@" + name;
             if (skin && !skin->exists(key))
-                skin->set_value(key, std::wstring(name.begin(), name.end()));
-            line.text = skin ? skin->value(key) : std::wstring(name.begin(), name.end());
+                skin->set_value(key, widen_utf8(name));
+            line.text = skin ? skin->value(key) : widen_utf8(name);
         }
         line.x = at.x();
         line.y = at.y();

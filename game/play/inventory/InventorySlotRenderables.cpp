@@ -46,8 +46,6 @@ const std::string by_type_path = "root/gui/necessary_objects_by_type";
 int box_round(float v) { return int(v + 0.5f); }
 int point_round(float v) { return int(std::round(v)); }
 
-std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
 // The picture of the id among the resources of the current scene of the object's game.
 std::shared_ptr<Sexy::Image> current_scene_image(const logic::BaseGameObject& object, const std::string& id)
 {
@@ -122,7 +120,7 @@ void InventorySlotRenderable::draw_missing(Sexy::Graphics& g, const std::string&
     text.set_vertical_alignment(1);
     text.set_font(popcap::get_sys_font("Courier New", 12));
     text.set_color(Sexy::Color(0, 0, 0, 255));
-    text.set_text(wide(name));
+    text.set_text(widen_utf8(name));
     text.draw(&g);
     g.SetColor(kept);
 }
@@ -166,8 +164,9 @@ void InventorySlotItemsByTypeRenderable::draw(Sexy::Graphics& g)
     if (missing != shown_missing_) {
         shown_missing_ = missing;
         const int total = kind ? int(kind->needed()) : 0;
-        counter_->set_text(wide(substitute(popcap::SkinAccess::skin().language_text("root/tasks/by_type/@counter"),
-                                           {{"%current%", total - missing}, {"%total%", total}})));
+        counter_->set_text(
+            widen_utf8(substitute(popcap::SkinAccess::skin().language_text("root/tasks/by_type/@counter"),
+                                  {{"%current%", total - missing}, {"%total%", total}})));
     }
     const Sexy::Color kept = g.GetColor();
     g.SetColor(back_color_);
@@ -275,7 +274,7 @@ void InventorySlotItemRenderable::draw(Sexy::Graphics& g)
     const std::string text = count_text();
     if (text.empty())
         return;
-    const std::wstring line = wide(text);
+    const std::wstring line = widen_utf8(text);
     int x = point_round(position_.x()) + text_pos_.x();
     int y = point_round(position_.y()) + text_pos_.y();
     const int w = font_->StringWidth(line);

@@ -33,6 +33,7 @@
 #include "sexy/Image.h"
 #include "tovak/HookSlot.h"
 #include "tovak/Math.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Loaders.h"
@@ -136,8 +137,6 @@ Sexy::Color colour_text(const std::string& text, const Sexy::Color& fallback)
     const int read = std::sscanf(text.c_str(), "%d ; %d ; %d ; %d", &r, &g, &b, &a);
     return read >= 3 ? Sexy::Color(r & 255, g & 255, b & 255, a & 255) : fallback;
 }
-
-std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 } // namespace
 
@@ -529,8 +528,8 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
             std::wstring mask;
             if (const popcap::Skin* skin = popcap::Skin::instance())
                 mask = skin->value("root/diary/pages_counter/@mask");
-            mask = replace_all(mask, L"%current_page%", widen(std::to_string(index + 1)));
-            mask = replace_all(mask, L"%count_pages%", widen(std::to_string(records_.size())));
+            mask = replace_all(mask, L"%current_page%", widen_utf8(std::to_string(index + 1)));
+            mask = replace_all(mask, L"%count_pages%", widen_utf8(std::to_string(records_.size())));
             text->set_text(mask);
         }
         if (design && kind != "pages_counter") {

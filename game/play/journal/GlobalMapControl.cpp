@@ -60,14 +60,6 @@ const char* const map_path = "root/gui/global_map";
 const std::string legend_path = std::string(map_path) + "/legend";
 const std::string tooltip_path = std::string(map_path) + "/tooltip";
 
-std::wstring wide(const std::string& utf8)
-{
-    std::wstring out;
-    if (!utf8.empty())
-        to_wide(utf8.c_str(), static_cast<int>(utf8.size()), out);
-    return out;
-}
-
 std::vector<std::string> split_names(const std::string& text)
 {
     std::vector<std::string> names;
@@ -537,7 +529,7 @@ std::shared_ptr<Sexy::Image> GlobalMapControl::make_tooltip(const std::string& s
     gui::SpotsPanel panel;
     std::vector<std::shared_ptr<gui::SpotsPanel::BaseSpot>> centred;
     auto name =
-        gui::SpotsPanelTextSpot::create(wide(skin.language_text("root/scene_names/@" + scene)),
+        gui::SpotsPanelTextSpot::create(widen_utf8(skin.language_text("root/scene_names/@" + scene)),
                                         tooltip_path + "/scene_name", popcap::common_property_manager_id, fonts);
     panel.add_spot(name);
     centred.push_back(name);
@@ -561,13 +553,13 @@ std::shared_ptr<Sexy::Image> GlobalMapControl::make_tooltip(const std::string& s
             continue;
         if (!titled) {
             titled = true;
-            auto title = gui::SpotsPanelTextSpot::create(wide(skin.language_text("root/global_map/@scene_tasks_title")),
-                                                         tooltip_path + "/scene_tasks_title",
-                                                         popcap::common_property_manager_id, fonts);
+            auto title = gui::SpotsPanelTextSpot::create(
+                widen_utf8(skin.language_text("root/global_map/@scene_tasks_title")),
+                tooltip_path + "/scene_tasks_title", popcap::common_property_manager_id, fonts);
             panel.add_spot(title);
             centred.push_back(title);
         }
-        auto line = gui::SpotsPanelTextSpot::create(wide(text), tooltip_path + "/scene_tasks",
+        auto line = gui::SpotsPanelTextSpot::create(widen_utf8(text), tooltip_path + "/scene_tasks",
                                                     popcap::common_property_manager_id, fonts);
         line->set_offset({0, y});
         panel.add_spot(line);
@@ -763,7 +755,7 @@ void GlobalMapControl::draw(Sexy::Graphics& g)
     if (popcap::config::design_mode.value() && !hovered_scene_.empty() && game_ && game_->ctrl_held())
         if (const auto reason = scene_reasons_.find(hovered_scene_); reason != scene_reasons_.end()) {
             static Sexy::SysFont font(Sexy::gSexyAppBase, "Courier New", 12);
-            const std::wstring text = wide(reason->second);
+            const std::wstring text = widen_utf8(reason->second);
             font.DrawString(&g, (width - font.StringWidth(text)) / 2, font.GetAscent(), text,
                             Sexy::Color(255, 255, 255), Sexy::Rect());
         }

@@ -24,6 +24,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "tovak/HookSlot.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/AlphaFadeEffect.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
@@ -44,11 +45,7 @@ std::wstring replace_all(std::wstring text, const std::wstring& from, const std:
     return text;
 }
 
-std::wstring decimal(int value)
-{
-    const std::string digits = std::to_string(value);
-    return std::wstring(digits.begin(), digits.end());
-}
+std::wstring decimal(int value) { return widen_utf8(std::to_string(value)); }
 
 } // namespace
 

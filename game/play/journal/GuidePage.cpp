@@ -13,6 +13,7 @@
 #include "sexy/Image.h"
 #include "tovak/Box2.h"
 #include "tovak/Math.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/PushButtons.h"
 
@@ -21,12 +22,6 @@
 #include <stdexcept>
 
 namespace tovak::popcap_game::kr_engine {
-
-namespace {
-
-std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-} // namespace
 
 std::string color_text_tag(const std::optional<Sexy::Color>& color)
 {
@@ -40,7 +35,7 @@ std::string color_text_tag(const std::optional<Sexy::Color>& color)
 
 std::wstring guide_page_text(const std::vector<std::wstring>& lines, const Sexy::Color& alternative)
 {
-    const std::wstring on = widen(color_text_tag(alternative)), off = widen(color_text_tag(std::nullopt));
+    const std::wstring on = widen_utf8(color_text_tag(alternative)), off = widen_utf8(color_text_tag(std::nullopt));
     std::wstring text;
     for (size_t i = 0; i < lines.size(); ++i) {
         const bool odd = i % 2 == 1;

@@ -100,13 +100,6 @@ namespace {
 
 std::shared_ptr<Sexy::SysFont> label_font() { return get_sys_font("Courier New", 12); }
 
-std::wstring wide(const std::string& text)
-{
-    std::wstring out;
-    to_wide(text.c_str(), static_cast<int>(text.size()), out);
-    return out;
-}
-
 } // namespace
 
 WinPushButton::WinPushButton() = default;
@@ -118,7 +111,7 @@ void WinPushButton::set_text_color(const Sexy::Color& color) { text_color_ = col
 math::Dimensions2<int> WinPushButton::preferred_size() const
 {
     const auto font = label_font();
-    return {font->StringWidth(wide(label_)) + 4, font->GetHeight() + 4};
+    return {font->StringWidth(widen_utf8(label_)) + 4, font->GetHeight() + 4};
 }
 
 void WinPushButton::draw(Sexy::Graphics& g)
@@ -147,7 +140,7 @@ void WinPushButton::draw(Sexy::Graphics& g)
     }
     if (!label_.empty()) {
         const auto font = label_font();
-        const std::wstring text = wide(label_);
+        const std::wstring text = widen_utf8(label_);
         const int tw = font->StringWidth(text);
         const Sexy::Color color = s == 3 ? Sexy::Color(192, 192, 192) : text_color_;
         const int app_w = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mWidth : 640;

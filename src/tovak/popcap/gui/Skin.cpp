@@ -22,6 +22,7 @@
 #include "sexy/FileReader.h"
 #include "sexy/Image.h"
 #include "sexy/ResourceManager.h"
+#include "tovak/StringHelpers.h"
 
 #include <boost/lexical_cast.hpp>
 #include <pugixml.hpp>
@@ -340,7 +341,7 @@ std::string Skin::touch_path(const std::string& path) const
 std::wstring Skin::value(const std::string& path) const
 {
     if (!settings().texts)
-        return std::wstring(path.begin(), path.end());
+        return widen_utf8(path);
     return settings().texts->value(touch_path(path));
 }
 

@@ -203,6 +203,18 @@ TEST_F(TaskPanel, LinesTextsHoverClicksAndACompletedTask)
     EXPECT_EQ(panel->lines()[1].text, L"Third") << "texts kept";
 }
 
+// A task the language file lacks shows its name from the level data, which is UTF-8.
+TEST_F(TaskPanel, AMissingTextShowsTheNamesLettersBeyondAscii)
+{
+    const std::string name = "Schl\xC3\xBCssel"; // "Schlüssel"
+    world.custom("activate_task", {{"name", name}});
+    panel->update(0);
+    ASSERT_EQ(panel->lines().size(), 4u);
+    EXPECT_EQ(panel->lines()[3].text, L"Schl\u00FCssel");
+    EXPECT_EQ(panel->lines()[3].width, 90) << "nine letters";
+    EXPECT_EQ(tovak::popcap::Skin::instance()->value("root/tasks/@" + name), L"Schl\u00FCssel");
+}
+
 namespace {
 
 struct ItemTask : ::testing::Test {

@@ -75,11 +75,8 @@ std::shared_ptr<gui::ButtonWithSpots> make_window_button(const std::string& sett
     // The caption's font comes from the running session's game resources.
     const logic::BaseGameSession* session = logic::current_game_session();
     auto fonts = gui::GameResourcesFontLoader::create(session ? session->resources() : nullptr);
-    std::wstring wide_caption; // the language file's UTF-8
-    if (!caption.empty())
-        to_wide(caption.c_str(), static_cast<int>(caption.size()), wide_caption);
     button->add_spot(
-        gui::TextButtonSpot::create(wide_caption, skin + "/text", popcap::common_property_manager_id, fonts), 0);
+        gui::TextButtonSpot::create(widen_utf8(caption), skin + "/text", popcap::common_property_manager_id, fonts), 0);
     if (parent)
         parent->add_child(button.get());
     return button;

@@ -567,7 +567,7 @@ TEST(DemoGame, TheHallsExitLeadsToTheAtticAndTheAtticsToTheCellar)
         const char* cursor;
         tovak::math::Point2<int> inside, outside;
     };
-    for (const Case& c : {Case{"hall", "to_attic", "attic", "exit_scene_up", {1150, 100}, {1090, 100}},
+    for (const Case& c : {Case{"hall", "to_attic", "attic", "exit_scene_up", {1100, 100}, {990, 100}},
                           Case{"attic", "to_cellar", "cellar", "exit_scene_to_cellar", {50, 700}, {50, 590}}}) {
         DemoStart run;
         run.selecter->add(tovak::popcap::common_property_manager_id, "xml/properties.xml"); // as the program does

@@ -507,6 +507,7 @@ void Device::set_render_target(IDirect3DSurface9* color, IDirect3DSurface9* dept
         return;
     check_res(m_device_p->SetRenderTarget(0, color));
     check_res(m_device_p->SetDepthStencilSurface(depth));
+    scissor_cached_ = false; // a new target sets the device's scissor rectangle to its whole size
     if (!depth) {
         if (render_states_[D3DRS_ZENABLE])
             set_render_state(D3DRS_ZENABLE, 0);

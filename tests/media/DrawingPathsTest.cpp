@@ -8,6 +8,7 @@
 #include "d3d/ImageTextures.h"
 #include "media/Graphics3D.h"
 #include "media/PolygonClip.h"
+#include "media/RTImage.h"
 
 using rendertest::RendererTest;
 using Sexy::Color;
@@ -242,5 +243,84 @@ TEST(PolygonClipTest, UnitSquareClipOfAMeshTriangle)
         EXPECT_LE(v.u, 1);
         EXPECT_GE(v.v, 0);
         EXPECT_LE(v.v, 1);
+    }
+}
+
+TEST_F(RendererTest, TrianglesAreCutToTheGraphicsClip)
+{
+    // A quad of two triangles over most of the target, drawn through both triangle slots with a clip
+    // rectangle in its middle, on the screen and on a render target entered after the screen was
+    // drawn with the same clip: nothing outside the clip changes, the clip fills.
+    struct Case {
+        const char* name;
+        bool mesh, render_target;
+        int tx, ty;
+    };
+    const Case cases[] = {{"2-D triangles", false, false, 0, 0},
+                          {"2-D triangles, translated", false, false, 9, 4},
+                          {"mesh triangles", true, false, 0, 0},
+                          {"2-D triangles on a render target", false, true, 0, 0},
+                          {"mesh triangles on a render target", true, true, 9, 4}};
+    constexpr int w = 96, h = 64;
+    const Rect clip(20, 16, 30, 20);
+    const MeshTriVertex tris[2][3] = {{vertex(4, 4, 0, 0), vertex(90, 4, 1, 0), vertex(90, 60, 1, 1)},
+                                      {vertex(4, 4, 0, 0), vertex(4, 60, 0, 1), vertex(90, 60, 1, 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3DInterface& r = open(w, h);
+        auto image = rendertest::make_image(16, 16, [](int, int) { return 0xFFFFFFFFu; });
+        auto draw = [&](Sexy::Image* target) {
+            Graphics3D g(target);
+            g.Translate(c.tx, c.ty);
+            g.SetClipRect(clip);
+            if (target != r.screen_image())
+                static_cast<Sexy::RTImage*>(target)->begin_draw(&g);
+            if (c.mesh) {
+                // Through matrices that map the vertices onto target pixels, as the 2-D slot's do.
+                g.mView = Sexy::identity_matrix();
+                g.mView._22 = -1;
+                g.mView._41 = -w / 2.0f;
+                g.mView._42 = h / 2.0f;
+                g.mProjection = Sexy::identity_matrix();
+                g.mProjection._11 = 2.0f / w;
+                g.mProjection._22 = 2.0f / h;
+                g.mProjection._33 = 1.0f / 1000000.0f;
+                g.DrawMeshTriangles(image.get(), tris, 2);
+            } else {
+                g.DrawTrianglesTex(image.get(), tris, 2);
+            }
+            if (target != r.screen_image())
+                static_cast<Sexy::RTImage*>(target)->end_draw();
+        };
+        std::vector<uint32_t> before, frame;
+        if (c.render_target) {
+            draw(r.screen_image());
+            Sexy::RTImage target(&r);
+            target.set_size(w, h);
+            target.clear();
+            before = std::vector<uint32_t>(target.get_bits(), target.get_bits() + w * h);
+            draw(&target);
+            frame = std::vector<uint32_t>(target.get_bits(), target.get_bits() + w * h);
+        } else {
+            int bw = 0, bh = 0;
+            before = rendertest::back_buffer(r, bw, bh);
+            draw(r.screen_image());
+            frame = rendertest::back_buffer(r, bw, bh);
+            ASSERT_EQ(bw * bh, w * h);
+        }
+        ASSERT_EQ(frame.size(), before.size());
+        const Rect shown = clip.Offset(c.tx, c.ty);
+        int outside = 0, inside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = size_t(y) * w + x;
+                if (shown.Contains(x, y))
+                    inside += (frame[i] | 0xFF000000u) == 0xFFFFFFFFu;
+                else
+                    outside += frame[i] != before[i];
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(inside, shown.mWidth * shown.mHeight);
+        renderer.reset();
     }
 }

@@ -341,32 +341,39 @@ TEST_P(TitleLayout, EveryObjectToFindOrUseLiesOnTheFourByThreeScreenAboveTheDraw
     }
 }
 
-// The attic's ways out, down the trapdoor and back to the hall, show where a player on either
-// screen can see and click them: at least half of each within the 4:3 screen's part of the layout
-// above the bar, and the middle of that part under no button of the interface.
-TEST_P(TitleLayout, TheAtticsExitsLieOnTheFourByThreeScreen)
+// The hall's way up the stairs and the attic's ways out, down the trapdoor and back to the hall,
+// show where a player on either screen can see and click them: at least half of each within the
+// 4:3 screen's part of the layout above the bar, and the middle of that part under no button of
+// the interface.
+TEST_P(TitleLayout, TheHallsAndTheAtticsExitsLieOnTheFourByThreeScreen)
 {
     ASSERT_TRUE(start());
-    ASSERT_TRUE(change_scene_to(*game, "attic"));
-    until_the_scroll_is_open();
-    auto* attic = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
-    ASSERT_TRUE(attic);
-    std::vector<std::string> names;
-    attic->exit_rects().exit_names(names);
-    EXPECT_EQ(names, (std::vector<std::string>{"to_cellar", "to_hall"}));
-    const std::vector<Box> shown = buttons();
-    for (const std::string& name : names) {
-        const auto [left, top, right, bottom] = attic->exit_rects().exit_rect(name);
-        const Box exit{name, left, top, right, bottom};
-        const Box seen{name + " on the screen", std::max(left, 128), std::max(top, 0), std::min(right, 1152),
-                       std::min(bottom, bar_top)};
-        ASSERT_GT(exit.area(), 0) << exit;
-        EXPECT_TRUE(seen.left < seen.right && seen.top < seen.bottom && 2 * seen.area() >= exit.area())
-            << seen << " of " << exit;
-        const Box middle{"middle", (seen.left + seen.right) / 2, (seen.top + seen.bottom) / 2,
-                         (seen.left + seen.right) / 2 + 1, (seen.top + seen.bottom) / 2 + 1};
-        for (const Box& b : shown)
-            EXPECT_FALSE(b.overlaps(middle)) << b << " covers the middle of " << seen;
+    const std::pair<std::string, std::vector<std::string>> scenes[] = {{"hall", {"to_attic"}},
+                                                                       {"attic", {"to_cellar", "to_hall"}}};
+    for (const auto& [scene_name, exits] : scenes) {
+        SCOPED_TRACE(scene_name);
+        if (scene_name != "hall")
+            ASSERT_TRUE(change_scene_to(*game, scene_name));
+        until_the_scroll_is_open();
+        auto* scene = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+        ASSERT_TRUE(scene);
+        std::vector<std::string> names;
+        scene->exit_rects().exit_names(names);
+        EXPECT_EQ(names, exits);
+        const std::vector<Box> shown = buttons();
+        for (const std::string& name : names) {
+            const auto [left, top, right, bottom] = scene->exit_rects().exit_rect(name);
+            const Box exit{name, left, top, right, bottom};
+            const Box seen{name + " on the screen", std::max(left, 128), std::max(top, 0), std::min(right, 1152),
+                           std::min(bottom, bar_top)};
+            ASSERT_GT(exit.area(), 0) << exit;
+            EXPECT_TRUE(seen.left < seen.right && seen.top < seen.bottom && 2 * seen.area() >= exit.area())
+                << seen << " of " << exit;
+            const Box middle{"middle", (seen.left + seen.right) / 2, (seen.top + seen.bottom) / 2,
+                             (seen.left + seen.right) / 2 + 1, (seen.top + seen.bottom) / 2 + 1};
+            for (const Box& b : shown)
+                EXPECT_FALSE(b.overlaps(middle)) << b << " covers the middle of " << seen;
+        }
     }
 }
 

@@ -159,9 +159,9 @@ protected:
     {
         drawn_until([&] { return !inventory()->is_busy(); }, 40);
     }
-    // Up the hall's stairs (its way at 1100, 40; 180 by 320) and down the attic's trapdoor (40, 600;
+    // Up the hall's stairs (its way at 1000, 40; 150 by 280) and down the attic's trapdoor (40, 600;
     // 360 by 120).
-    void up_to_the_attic() { click({1190, 200}); }
+    void up_to_the_attic() { click({1075, 180}); }
     // The trapdoor opens once the computer is unlocked; its pad is played in its own test.
     void down_to_the_cellar()
     {

@@ -90,8 +90,8 @@ TEST_F(TitleHallServices, TheHooksMaskFollowsTheHandNotItsRenderLayer)
 
 TEST_F(TitleHallServices, ExitsAreReportedOnlyWhileTheInGameScreenIsShown)
 {
-    // The hall's way to the attic, at the top right.
-    const tovak::math::Point2<int> way{1190, 200};
+    // The hall's way to the attic, at the top of the stairs.
+    const tovak::math::Point2<int> way{1075, 180};
     ASSERT_EQ(handler->exit_at(way, 0), "to_attic");
     tovak::popcap::Control& screen = system->game_screen()->control();
     screen.set_visible(false);

@@ -117,10 +117,17 @@ protected:
 TEST_F(TitleScriptSaves, WhatTheScriptsChangedIsThereAfterASaveAndAContinue)
 {
     ASSERT_NO_FATAL_FAILURE(new_game_in_the_hall());
-    frames(16); // the key's glide and the glow's fade, a second each
+    frames(16); // the key's glide, a second
     ASSERT_TRUE(object("key"));
     EXPECT_EQ(object("key")->position(), tovak::math::Point2<int>(600, 400));
+    EXPECT_FLOAT_EQ(hall_glow_alpha(), 0) << "the lamp is not switched on yet";
+    // The lamp's switch lights it: the glow fades in over a second.
+    click_at(660 - app->mLetterboxX, 290);
+    frames(16);
+    EXPECT_TRUE(game()->has_global_mark("lamp_lit"));
     EXPECT_FLOAT_EQ(hall_glow_alpha(), 1);
+    drawn_frames(1);
+    expect_picture("hall_lamp_lit"); // the lamp's glow over the wall lamp
 
     // The hall continued: the key where its glide ended, the glow lit.
     save_exit_and_continue();

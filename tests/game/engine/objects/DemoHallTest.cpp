@@ -183,14 +183,16 @@ TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHallAn
     ASSERT_TRUE(chest && lamp_switch);
     EXPECT_EQ(chest->items(), (std::set<std::string>{"key", "medal"}));
 
-    // A click on the switch runs its action.
+    // A click on the switch runs its actions: its sound, the lamp shown and the mark that it is lit.
     h.scene->ran.clear();
     const math::Point2<int> on_switch(lamp_switch->position().x() + 12, lamp_switch->position().y() + 14);
     ASSERT_TRUE(lamp_switch->inside(on_switch));
     lamp_switch->on_press(on_switch);
     lamp_switch->on_click(on_switch);
-    ASSERT_EQ(h.scene->ran.size(), 1u);
+    ASSERT_EQ(h.scene->ran.size(), 3u);
     EXPECT_EQ(h.scene->ran[0].name.str(), "play_sound");
+    EXPECT_EQ(h.scene->ran[1].name.str(), "show_object");
+    EXPECT_EQ(h.scene->ran[2].name.str(), "set_global_mark");
 
     chest->on_click({chest->position().x() + 110, chest->position().y() + 100});
     ASSERT_TRUE(chest->fader());

@@ -1,7 +1,7 @@
 // The sample game's hall with its script, from the built packages: the first-visit list of the
 // hall's level data, run by the action runtime, starts "hall_script", whose "HallScript" (lua/scenes/hall.lua, loaded by the
-// first script) carries the key out to the middle of the room and fades the lamp's glow in over a
-// second; its count of frames survives a save and a load through the session.
+// first script) carries the key out to the middle of the room and, once the lamp is switched on,
+// fades the lamp's glow in over a second; its count of frames survives a save and a load through the session.
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/base/data/LevelFiles.h"
 #include "game/engine/base/data/ObjectResources.h"
@@ -99,12 +99,19 @@ TEST(DemoHallScript, TheHallsScriptMovesTheKeyFadesTheGlowAndKeepsItsCount)
         EXPECT_EQ(key->position_f(), tovak::math::Point2<float>(600, 400));
         ASSERT_EQ(script->script()->renderables().size(), 1u);
         const auto& glow = script->script()->renderables().front();
+        EXPECT_FLOAT_EQ(glow->alpha(), 0) << "the lamp is not switched on yet";
+        NamedProperties lit(tovak::BasicStrDup(std::string("set_global_mark")));
+        lit.set_text(tovak::BasicStrDup(std::string("name")), "lamp_lit");
+        session.actions_dispatcher().dispatch(logic::CustomActionEvent(lit));
+        ASSERT_TRUE(game->has_global_mark("lamp_lit"));
+        for (int i = 0; i < 64; ++i)
+            hall->update(1.0f / 64);
         EXPECT_FLOAT_EQ(glow->alpha(), 1);
         // No group manager loads pictures here, so the wrapper alone carries the alpha; that
         // "effects/glow" is a picture of the running hall is checked with the hall's objects.
         if (const auto drawn = glow->drawable())
             EXPECT_FLOAT_EQ(drawn->alpha(), 1);
-        EXPECT_EQ(updates_of(*script), before + 64);
+        EXPECT_EQ(updates_of(*script), before + 128);
 
         auto user = std::make_shared<logic::User>(u"Tester", "1");
         ASSERT_TRUE(session.save_game(game, user, false));
@@ -115,7 +122,7 @@ TEST(DemoHallScript, TheHallsScriptMovesTheKeyFadesTheGlowAndKeepsItsCount)
         const auto loaded_script = loaded_hall->find_script_object("hall_script");
         ASSERT_TRUE(loaded_script);
         ASSERT_TRUE(loaded_script->script());
-        EXPECT_EQ(updates_of(*loaded_script), before + 64);
+        EXPECT_EQ(updates_of(*loaded_script), before + 128);
         session.detach_game();
     }
     tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);

@@ -244,11 +244,11 @@ TEST_F(DemoJournal, TheMapHoldsThePanelTheWayUpShinesAndOnlyPlacesMoveThePlayer)
     EXPECT_TRUE(handler()->input_enabled());
     EXPECT_EQ(shower->show_count(), holds);
 
-    // The pointer resting on the way up (the hall's exit at 1100, 40; 180 by 240) makes it shine.
+    // The pointer resting on the way up (the hall's exit at 1000, 40; 150 by 280) makes it shine.
     auto* screen = dynamic_cast<tovak::popcap_game::velmora::VLGameScreen*>(system->game_screen().get());
     ASSERT_TRUE(screen);
     tovak::popcap::Input input;
-    input.set_cursor_position({1190, 150});
+    input.set_cursor_position({1075, 150});
     screen->input_handler().process_event(tovak::popcap::PositionEvent(input, 0, 0, -1));
     frame();
     EXPECT_EQ(handler()->exit_under_pointer(), "to_attic");

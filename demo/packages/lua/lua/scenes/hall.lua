@@ -1,9 +1,10 @@
 -- The hall's script, started by the hall's first visit ("start_script" hall_script, HallScript):
--- the key glides out of the chest to the middle of the room and the lamp's glow fades in, both over
--- a second; the script counts the frames it has seen and keeps the count in the saved game. The
--- key's place is saved with the hall; a hall loaded before the glide and the fade were over shows
--- their end (the key in the middle of the room, the glow lit). When the chest opens, the task
--- "open_chest" is complete.
+-- the key glides out of the chest to the middle of the room over a second, and the lamp's glow
+-- fades in over a second once the lamp is switched on (the global mark "lamp_lit"); the script
+-- counts the frames it has seen and keeps the count in the saved game. The key's place is saved
+-- with the hall; a hall loaded before the glide was over shows its end (the key in the middle of
+-- the room), and its glow is lit when the lamp is. When the chest opens, the task "open_chest" is
+-- complete.
 -- Scene scripts derive from the engine's "Script"; without the engine there is nothing to define.
 if not Script then
     return
@@ -27,7 +28,7 @@ function HallScript:on_create()
     end
     self:make_glow()
     self.glow:set_alpha(0)
-    self:create_controller(self.glow):alpha(1, 1)
+    self.lit = false
 end
 
 function HallScript:make_glow()
@@ -45,7 +46,8 @@ function HallScript:on_attach()
             key:set_position(Position(HallScript.key_place.x, HallScript.key_place.y), true)
         end
         self:make_glow()
-        self.glow:set_alpha(1)
+        self.lit = self:scene():have_global_mark('lamp_lit')
+        self.glow:set_alpha(self.lit and 1 or 0)
     end
 end
 
@@ -59,6 +61,10 @@ end
 
 function HallScript:on_update(elapsed)
     self.updates = self.updates + 1
+    if not self.lit and self:scene():have_global_mark('lamp_lit') then
+        self.lit = true
+        self:create_controller(self.glow):alpha(1, 1)
+    end
 end
 
 function HallScript:save(stream)

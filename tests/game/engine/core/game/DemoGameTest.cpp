@@ -6,6 +6,7 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/core/scene/SceneLookups.h"
+#include "game/engine/objects/ButtonSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
@@ -446,6 +447,33 @@ TEST(DemoGame, TheRunningHallHasAllItsObjectsBesideItsAnimatedLamp)
     EXPECT_EQ(textures.found, 1);
 }
 
+// The hall's lamp switch, as the guide asks, switches the lamp on: the lamp, dark until then,
+// shows, and the global mark "lamp_lit" that the attic's lamp wants for its way to the cellar is set.
+TEST(DemoGame, TheHallsSwitchLightsTheLampAndMarksItLit)
+{
+    DemoStart run;
+    // The switch is hit on its picture: the pictures are loaded from the packages.
+    const Sexy::FileReader previous = Sexy::SetFileReader(logictest::read_packaged_file);
+    testsupport::OnScopeExit restore([previous] { Sexy::SetFileReader(previous); });
+    run.manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+    run.manager.set_thread_count(0);
+    run.manager.start("", "", 2);
+    auto hall = run.start("hall");
+    ASSERT_TRUE(hall);
+    auto lamp = find_scene_object<RenderableSceneObject>(*hall, "lamp");
+    auto button = find_scene_object<ButtonSceneObject>(*hall, "lamp_switch");
+    ASSERT_TRUE(lamp && button);
+    EXPECT_FALSE(lamp->is_visible());
+    EXPECT_FALSE(run.game->has_global_mark("lamp_lit"));
+    const tovak::math::Point2<int> on_switch(button->position().x() + 12, button->position().y() + 20);
+    button->on_press(on_switch);
+    button->on_click(on_switch);
+    for (int i = 0; i < 3; ++i)
+        run.game->update(0.01f);
+    EXPECT_TRUE(lamp->is_visible());
+    EXPECT_TRUE(run.game->has_global_mark("lamp_lit"));
+}
+
 // The cellar's oil can played on the packages: clicked in the dark cellar it plays "too_dark" and
 // stays where it is (its conditions want the scene's "cellar_lit" mark, which the cellar sets as it
 // lights its candle once the attic's puzzle has lit the lamp); clicked in the lit cellar, it goes into the
@@ -567,7 +595,7 @@ TEST(DemoGame, TheHallsExitLeadsToTheAtticAndTheAtticsToTheCellar)
         const char* cursor;
         tovak::math::Point2<int> inside, outside;
     };
-    for (const Case& c : {Case{"hall", "to_attic", "attic", "exit_scene_up", {1150, 100}, {1090, 100}},
+    for (const Case& c : {Case{"hall", "to_attic", "attic", "exit_scene_up", {1100, 100}, {990, 100}},
                           Case{"attic", "to_cellar", "cellar", "exit_scene_to_cellar", {50, 700}, {50, 590}}}) {
         DemoStart run;
         run.selecter->add(tovak::popcap::common_property_manager_id, "xml/properties.xml"); // as the program does

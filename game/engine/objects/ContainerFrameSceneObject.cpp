@@ -1,5 +1,6 @@
 #include "game/engine/objects/ContainerFrameSceneObject.h"
 
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/support/ContainerFrameRenderable.h"
@@ -86,6 +87,13 @@ ContainerFrameSceneObject::create_renderable(const std::shared_ptr<ObjectResourc
                 scene->play_sound(sound, true);
     });
     return frame;
+}
+
+void ContainerFrameSceneObject::collect_resources(ResourceList& list)
+{
+    MaterialSceneObject::collect_resources(list);
+    for (const std::string& id : ContainerFrameRenderable::picture_ids(close_button_tooltip_, close_button_style_))
+        list.emplace_back(BasicStrDup(id), visible_objects_resources);
 }
 
 void ContainerFrameSceneObject::attach()

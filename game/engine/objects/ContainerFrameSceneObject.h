@@ -26,6 +26,8 @@ public:
     void attach() override;
     void detach() override;
     Renderable create_renderable(const std::shared_ptr<ObjectResources>& resources) override;
+    // Its own pictures and the frame's and close button's, which it draws as soon as it is shown.
+    void collect_resources(ResourceList& list) override;
     void on_mouse_over() override;
     void on_mouse_leave() override;
     void on_press(const math::Point2<int>& point) override;

@@ -508,6 +508,13 @@ void ContainerSceneObject::detach()
     on_close_properties_.reset();
 }
 
+void ContainerSceneObject::collect_resources(ResourceList& list)
+{
+    MaterialSceneObject::collect_resources(list);
+    for (const std::string& id : ContainerFrameRenderable::picture_ids(frame_, close_button_))
+        list.emplace_back(BasicStrDup(id), visible_objects_resources);
+}
+
 void ContainerSceneObject::update(float dt)
 {
     MaterialSceneObject::update(dt);

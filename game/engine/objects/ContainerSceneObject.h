@@ -87,6 +87,9 @@ public:
     void load(io::IStream& in) override;
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::ContainerSceneObject"; }
     void update(float dt) override;
+    // Its own pictures and those of the frame it makes as it opens, which it draws as soon as it is
+    // open.
+    void collect_resources(ResourceList& list) override;
     void attach() override;
     void detach() override;
     bool can_take() const override { return enabled_; }

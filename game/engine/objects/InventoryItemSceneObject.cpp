@@ -5,6 +5,7 @@
 #include "game/engine/support/SceneExitServices.h"
 
 #include "game/engine/base/data/EngineConstants.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/ObjectTree.h"
@@ -49,6 +50,12 @@ InventoryItemSceneObject::InventoryItemSceneObject(const std::string& name, int 
 InventoryItemSceneObject::~InventoryItemSceneObject() { *item_self_ = nullptr; }
 
 BasicStrDup InventoryItemSceneObject::default_cursor() const { return BasicStrDup("active_object"); }
+
+void InventoryItemSceneObject::collect_resources(ResourceList& list)
+{
+    MaterialSceneObject::collect_resources(list);
+    list.emplace_back(BasicStrDup("inventory/" + name()), visible_objects_resources);
+}
 
 void InventoryItemSceneObject::attach()
 {

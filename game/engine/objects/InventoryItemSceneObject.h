@@ -32,6 +32,9 @@ public:
     bool can_take() const override;
     void on_click(const math::Point2<int>& point) override;
     BasicStrDup default_cursor() const override;
+    // Its own pictures and its inventory picture ("inventory/" and its name), which the inventory
+    // slot draws as soon as it is taken.
+    void collect_resources(ResourceList& list) override;
 
     const BasicStrDup& slot_name() const { return slot_name_; }
     bool take_by_dialog() const { return take_by_dialog_; }

@@ -74,6 +74,34 @@ math::Point2<int> ContainerFrameRenderable::content_offset() const
     return content_->position();
 }
 
+namespace {
+
+std::string frame_image_id(const std::string& frame_style)
+{
+    popcap::PopCapPropertyHolder frame(tooltips_path + frame_style, ids::common_property_manager_id);
+    return frame.value("frame_image", "");
+}
+
+std::string close_button_id(popcap::PopCapPropertyHolder& button)
+{
+    return button.value("res_id", "buttons/container_close");
+}
+
+} // namespace
+
+std::vector<std::string> ContainerFrameRenderable::picture_ids(const std::string& frame_style,
+                                                               const std::string& button_style)
+{
+    std::vector<std::string> result;
+    if (std::string frame = frame_image_id(frame_style); !frame.empty())
+        result.push_back(std::move(frame));
+    popcap::PopCapPropertyHolder button(close_button_path + button_style, ids::common_property_manager_id);
+    const std::string res_id = close_button_id(button);
+    for (const char* state : {"_normal", "_active", "_selected"})
+        result.push_back(res_id + state);
+    return result;
+}
+
 void ContainerFrameRenderable::build_frame()
 {
     if (tooltip_)
@@ -81,9 +109,8 @@ void ContainerFrameRenderable::build_frame()
     auto load = [this](const std::string& id) -> std::shared_ptr<Sexy::Image> {
         return images_ && !id.empty() ? images_->load(id) : nullptr;
     };
-    popcap::PopCapPropertyHolder frame(tooltips_path + frame_style_, ids::common_property_manager_id);
     tooltip_ = std::make_shared<popcap::Tooltip>(tooltips_path + frame_style_, ids::common_property_manager_id);
-    tooltip_->set_border(load(frame.value("frame_image", "")));
+    tooltip_->set_border(load(frame_image_id(frame_style_)));
     content_ = std::make_shared<popcap::Control>();
     content_->set_dimensions(area_);
     tooltip_->set_content(content_);
@@ -91,7 +118,7 @@ void ContainerFrameRenderable::build_frame()
     frame_size_ = tooltip_->dimensions();
 
     popcap::PopCapPropertyHolder button(close_button_path + button_style_, ids::common_property_manager_id);
-    const std::string res_id = button.value("res_id", "buttons/container_close");
+    const std::string res_id = close_button_id(button);
     std::shared_ptr<Sexy::Image> normal = load(res_id + "_normal");
     std::shared_ptr<Sexy::Image> active = load(res_id + "_active");
     std::shared_ptr<Sexy::Image> selected = load(res_id + "_selected");

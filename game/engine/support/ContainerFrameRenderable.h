@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Sexy {
 class Image;
@@ -27,6 +28,10 @@ public:
                              const math::Point2<float>& position, const math::Dimensions2<int>& area,
                              std::shared_ptr<popcap::ImageLoader> images, int deep_level, std::function<void()> close);
     ~ContainerFrameRenderable() override;
+
+    // The ids of the pictures build_frame loads for these styles: the frame's border and the close
+    // button's normal, active and selected states.
+    static std::vector<std::string> picture_ids(const std::string& frame_style, const std::string& button_style);
 
     // Builds the tooltip and the button pictures unless the tooltip exists.
     void build_frame();

@@ -1,4 +1,5 @@
 #include "game/engine/objects/ContainerFrameSceneObject.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/support/ContainerFrameRenderable.h"
 
@@ -7,6 +8,8 @@
 #include "tovak/Exception.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace objectstest;
 
@@ -99,4 +102,24 @@ TEST(ContainerFrame, MovesBeforeItHasARenderableAndTheRenderableStartsThere)
     ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(drawn->int_position(), (math::Point2<int>{30, 40}));
     frame->close_container(); // no such container: nothing happens
+}
+
+// The box makes its frame object only as it opens, after the scene's groups are made; the box
+// itself lists the frame's and close button's pictures with the scene's visible objects.
+TEST(ContainerFrame, TheClosedBoxListsItsFramesPicturesWithTheVisibleObjects)
+{
+    Harness h(box_scene, "s1",
+              "<root><common><tooltips><f frame_image=\"frames/chest_frame\"/></tooltips></common></root>");
+    auto box = std::make_shared<ContainerSceneObject>("box", 5);
+    h.add_and_start(box);
+    ASSERT_FALSE(box->is_open());
+    RenderableSceneObject::ResourceList list;
+    box->collect_resources(list);
+    for (const char* id : {"frames/chest_frame", "buttons/container_close_normal", "buttons/container_close_active",
+                           "buttons/container_close_selected"}) {
+        const auto at =
+            std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first.str() == id; });
+        ASSERT_NE(at, list.end()) << id;
+        EXPECT_EQ(at->second, int(visible_objects_resources)) << id;
+    }
 }

@@ -1,4 +1,5 @@
 #include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/objects/SceneObjectFactory.h"
 #include "game/engine/support/SceneExitServices.h"
 
@@ -150,4 +151,18 @@ TEST(InventoryItemSceneObject, TheFactoryMakesBothKindsFromTheObjectType)
     create_scene_object_by_name("s1", "map", out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_TRUE(std::dynamic_pointer_cast<GlobalInventoryItemSceneObject>(out[0]));
+}
+
+// A hidden item lists its inventory picture with the scene's visible objects: the slot draws it as
+// soon as the item is taken, so it loads with the scene and not on the taking click.
+TEST(InventoryItemSceneObject, ListsItsInventoryPictureWithTheVisibleObjects)
+{
+    InventoryItemSceneObject key("key", 0);
+    key.hide();
+    RenderableSceneObject::ResourceList list;
+    key.collect_resources(list);
+    const auto at =
+        std::find_if(list.begin(), list.end(), [](const auto& entry) { return entry.first.str() == "inventory/key"; });
+    ASSERT_NE(at, list.end());
+    EXPECT_EQ(at->second, int(visible_objects_resources));
 }

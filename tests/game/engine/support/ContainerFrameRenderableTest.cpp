@@ -1,6 +1,8 @@
 // The container frame: the close button's place, its pictures by state, its sounds and close, the
 // alpha byte and the fixed scale answers.
 #include "game/engine/support/ContainerFrameRenderable.h"
+#include "game/engine/base/data/LevelPaths.h"
+#include "game/engine/objects/ContainerFrameSceneObject.h"
 
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "support/TestSupport.h"
@@ -40,7 +42,9 @@ protected:
         testsupport::write_file(dir.file("common.xml"),
                                 "<root><common><container><close_button>"
                                 "<corner hor_align=\"right\" ver_align=\"top\" offset=\"-10; 10\"/>"
-                                "</close_button></container></common></root>");
+                                "<chest res_id=\"buttons/chest_close\"/>"
+                                "</close_button></container>"
+                                "<tooltips><chest frame_image=\"frames/chest_frame\"/></tooltips></common></root>");
         selecter = std::make_shared<popcap::PropertyManagerSelecter>();
         ASSERT_TRUE(selecter->add(popcap::common_property_manager_id, dir.file("common.xml")));
         popcap::PropertyManagerSelecter::set_instance(selecter);
@@ -133,4 +137,28 @@ TEST_F(ContainerFrameTest, AlphaByteAndScaleAnswers)
     f->dimensions();
     EXPECT_TRUE(f->tooltip());
     EXPECT_EQ(f->button_offset(), (tovak::math::Point2<int>(70, -10)));
+}
+
+// The frame object lists every picture its frame loads as it is built, at the priority of the
+// scene's visible objects, so that they load with the scene and not as the box first opens.
+TEST_F(ContainerFrameTest, TheFrameObjectListsThePicturesItsFrameLoads)
+{
+    namespace kr = tovak::popcap_game::kr_engine;
+    const auto made =
+        std::make_unique<ContainerFrameRenderable>("box", "chest", "chest", tovak::math::Point2<float>(0, 0),
+                                                   tovak::math::Dimensions2<int>(400, 300), images, 0, [] {});
+    made->build_frame();
+    EXPECT_EQ(images->asked, (std::vector<std::string>{"frames/chest_frame", "buttons/chest_close_normal",
+                                                       "buttons/chest_close_active", "buttons/chest_close_selected"}));
+
+    kr::ContainerFrameSceneObject object("box", "chest", "chest", {0, 0}, {400, 300});
+    object.hide();
+    kr::RenderableSceneObject::ResourceList list;
+    object.collect_resources(list);
+    for (const std::string& id : images->asked) {
+        const auto at =
+            std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first.str() == id; });
+        ASSERT_NE(at, list.end()) << id;
+        EXPECT_EQ(at->second, int(kr::visible_objects_resources)) << id;
+    }
 }

@@ -209,9 +209,10 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     EXPECT_EQ(manager.request_of(cellar_pictures)->first, 2);
     ASSERT_TRUE(manager.find_group(cellar_pictures));
     // The cellar's visible pictures and sounds (the mouse's squeak, the murmur when it is too dark,
-    // the strongbox and the gear among them); its hidden candle and the picture of the mouse, which
-    // the cellar's script draws, wait among the invisible objects.
-    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 18u);
+    // the strongbox and the gear among them, and the inventory pictures of its two items); its hidden
+    // candle and the picture of the mouse, which the cellar's script draws, wait among the invisible
+    // objects.
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 20u);
     const auto hidden = manager.find_group(tovak::BasicStrDup(std::string("cellar_invisible_objects")));
     ASSERT_TRUE(hidden);
     ASSERT_EQ(hidden->resource_count(), 2u);

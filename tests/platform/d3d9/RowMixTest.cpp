@@ -161,6 +161,24 @@ protected:
         DeviceTest::TearDown();
     }
 
+    // On every backend, the frame drawn through the row mixes and the span shortcuts has the bytes of
+    // the one the general per-pixel loops draw, and the pictures cover much of the target.
+    template <class Frame>
+    void expect_row_mixes_draw_as_the_general_loops(const Frame& frame, const std::string& what)
+    {
+        for (const std::string& backend : d3d9::raster_backends()) {
+            ASSERT_TRUE(d3d9::set_raster_backend(backend));
+            d3d9::detail::set_row_mixes(false);
+            d3d9::detail::set_span_shortcuts(false);
+            const std::vector<uint32_t> general = frame();
+            d3d9::detail::set_row_mixes(true);
+            d3d9::detail::set_span_shortcuts(true);
+            EXPECT_EQ(frame(), general) << what << " " << backend;
+            EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF203040u; }), 50000)
+                << what << " " << backend;
+        }
+    }
+
     // Pictures blended over the target, sampled linearly and clamped.
     void blend_linear_clamped()
     {
@@ -318,17 +336,7 @@ TEST_F(RowMixQuadTest, PicturesAloneScaledIntoSlotsDrawTheSameRowByRow)
     for (const auto& c : combines) {
         dev->SetTextureStageState(0, D3DTSS_COLOROP, c.op);
         dev->SetTextureStageState(0, D3DTSS_ALPHAOP, c.op);
-        for (const std::string& backend : d3d9::raster_backends()) {
-            ASSERT_TRUE(d3d9::set_raster_backend(backend));
-            d3d9::detail::set_row_mixes(false);
-            d3d9::detail::set_span_shortcuts(false);
-            const std::vector<uint32_t> general = frame();
-            d3d9::detail::set_row_mixes(true);
-            d3d9::detail::set_span_shortcuts(true);
-            EXPECT_EQ(frame(), general) << c.name << " " << backend;
-            EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF203040u; }), 50000)
-                << c.name << " " << backend;
-        }
+        expect_row_mixes_draw_as_the_general_loops(frame, c.name);
     }
     dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
@@ -389,17 +397,7 @@ TEST_F(RowMixQuadTest, CopiedPicturesScaledIntoSlotsDrawTheSameRowByRow)
             }
             return read().argb;
         };
-        for (const std::string& backend : d3d9::raster_backends()) {
-            ASSERT_TRUE(d3d9::set_raster_backend(backend));
-            d3d9::detail::set_row_mixes(false);
-            d3d9::detail::set_span_shortcuts(false);
-            const std::vector<uint32_t> general = frame();
-            d3d9::detail::set_row_mixes(true);
-            d3d9::detail::set_span_shortcuts(true);
-            EXPECT_EQ(frame(), general) << c.name << " " << backend;
-            EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF203040u; }), 50000)
-                << c.name << " " << backend;
-        }
+        expect_row_mixes_draw_as_the_general_loops(frame, c.name);
         for (IDirect3DTexture9* t : pictures)
             t->Release();
     }

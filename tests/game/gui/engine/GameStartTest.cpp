@@ -484,20 +484,15 @@ TEST_F(GameStartTest, TheLoadingScreenAttachesTheGameOnTheMainThread)
 TEST_F(GameStartTest, TheStartFromTheMenuKeepsPresentingFramesWhileTheGamesPicturesLoadSlowly)
 {
     const auto key = [](const char* text) { return tovak::BasicStrDup(std::string(text)); };
-    auto loader = std::make_shared<testsupport::SlowPictureLoader>(300);
-    tovak::resources::GroupResourceManager grm;
-    grm.register_loader(key("img"), loader);
-    grm.set_thread_count(4);
-    grm.start("", "", 1);
-    popcap::set_group_resource_manager(&grm);
+    testsupport::SlowPictureResources slow(300);
+    auto& grm = slow.grm;
+    const auto& loader = slow.loader;
     LoadingHost loading_host;
     popcap::GuiHost::install(&loading_host);
     testsupport::OnScopeExit restore([&] {
         menu.reset();
         session().detach_game();
         popcap::GuiHost::install(&host);
-        popcap::set_group_resource_manager(nullptr);
-        grm.release_all();
     });
     const std::vector<const char*> pictures = {"g1.png", "g2.png", "g3.png"};
     tovak::resources::Group game_group{key("game")};

@@ -655,20 +655,9 @@ TEST_F(InGameScreenTest, TheCaptionNamesTheSceneInDesignModeAndTheRootIsLabelled
 TEST_F(InGameScreenTest, ThePushedScreenHasItsFirstFramesPicturesLoadOnTheLoadingThreads)
 {
     const auto key = [](const std::string& text) { return BasicStrDup(text); };
-    auto loader = std::make_shared<testsupport::SlowPictureLoader>(300);
-    tovak::resources::GroupResourceManager grm;
-    grm.register_loader(key("img"), loader);
-    grm.set_thread_count(4);
-    grm.start("", "", 1);
-    popcap::set_group_resource_manager(&grm);
-    struct Restore {
-        tovak::resources::GroupResourceManager& grm;
-        ~Restore()
-        {
-            popcap::set_group_resource_manager(nullptr);
-            grm.release_all();
-        }
-    } restore{grm};
+    testsupport::SlowPictureResources slow(300);
+    auto& grm = slow.grm;
+    const auto& loader = slow.loader;
     const std::vector<std::pair<std::string, std::string>> first_frame = {
         {"inventory", "data/gui/inventory/key"},
         {"interface", "data/gui/interface/inventory_back"},

@@ -944,16 +944,8 @@ public:
 TEST(SceneSwitch, FramesGoOnWhileTheNextScenesPicturesLoadSlowly)
 {
     NoSleepHost host;
-    auto loader = std::make_shared<testsupport::SlowPictureLoader>(300);
-    tovak::resources::GroupResourceManager grm;
-    grm.register_loader(key("img"), loader);
-    grm.set_thread_count(4);
-    grm.start("", "", 1);
-    tovak::popcap::set_group_resource_manager(&grm);
-    testsupport::OnScopeExit restore([&] {
-        tovak::popcap::set_group_resource_manager(nullptr);
-        grm.release_all();
-    });
+    testsupport::SlowPictureResources slow(300);
+    auto& grm = slow.grm;
     tovak::resources::Group pictures{key("B_visible_objects")};
     for (const char* path : {"b1.png", "b2.png", "b3.png"})
         pictures.add_resource(key("img"), key(path), key(""));
@@ -1013,6 +1005,6 @@ TEST(SceneSwitch, FramesGoOnWhileTheNextScenesPicturesLoadSlowly)
     // A picture loaded on the main thread would stop the frames for its 300 ms; the margin is for
     // a loaded machine's scheduling.
     EXPECT_LT(gaps.longest_ms(now_ns()), 150u);
-    EXPECT_EQ(loader->main_thread_loads.load(), 0);
+    EXPECT_EQ(slow.loader->main_thread_loads.load(), 0);
     EXPECT_TRUE(grm.is_group_loaded(key("B_visible_objects")));
 }

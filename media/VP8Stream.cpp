@@ -14,7 +14,9 @@
 #include "sexy/MemoryImage.h"
 #include "tovak/Exception.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/LogChannel.h"
 #include "tovak/io/OFStream.h"
+#include "win32/AtomicFile.h"
 #include "win32/FileSystem.h"
 
 namespace Sexy {
@@ -184,9 +186,11 @@ void VP8Stream::write_index(const std::string& sidecar)
 {
     if (!safe_to_write(sidecar))
         return;
-    const std::string tmp = sidecar + ".tmp";
-    {
-        tovak::io::OFStream out(tmp, 18, 13);
+    // A cache beside the video, made again when it is missing: it goes in through a temporary file of
+    // its own, so a failed write keeps the index there was and two copies of the program never share
+    // the temporary file.
+    const auto write = [&](const std::string& temp) {
+        tovak::io::OFStream out(temp, 18, 13);
         out.write_i32_le(0);
         out.write_i32_le(width_);
         out.write_i32_le(height_);
@@ -200,9 +204,17 @@ void VP8Stream::write_index(const std::string& sidecar)
         out.write_f32_le(frame_time_);
         out.write_f32_le(length_);
         out.close();
+        return out.good();
+    };
+    win32::AtomicWriteOptions options;
+    options.sync = false;
+    try {
+        win32::write_file_atomically(sidecar, write, options);
+    } catch (const tovak::Exception& e) {
+        // The video plays from the frames just scanned; its next opening scans them again.
+        if (auto s = tovak::logs::warning().stream())
+            s << "the seek index of " << path_ << " was not written: " << e.what() << std::endl;
     }
-    win32::delete_file(sidecar);
-    win32::replace_file(tmp, sidecar);
 }
 
 bool VP8Stream::open(const std::string& path)

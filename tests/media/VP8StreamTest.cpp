@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <libyuv/convert_argb.h>
 #include <map>
 #include <sys/resource.h>
@@ -192,6 +193,29 @@ TEST_F(VP8StreamTest, SidecarOffsetsAreCheckedAndDotDotPathsGetNone)
     Sexy::VP8Stream up(dotted);
     EXPECT_EQ(up.frame_count(), 10);
     EXPECT_FALSE(testsupport::exists(dir.file("up.ivf.hdr")));
+}
+
+// The sidecar goes in through a temporary file of its own: what lies at a fixed temporary name
+// beside it (another copy of the program's file, or one a killed run left) does not stop it.
+TEST_F(VP8StreamTest, TheSidecarIsWrittenWhateverLiesAtAFixedTemporaryName)
+{
+    std::filesystem::create_directories(path + ".hdr.tmp");
+    {
+        Sexy::VP8Stream s(path);
+        EXPECT_EQ(s.frame_count(), 10);
+    }
+    ASSERT_TRUE(testsupport::exists(path + ".hdr"));
+    Sexy::VP8Stream indexed(path);
+    EXPECT_EQ(indexed.frame_count(), 10);
+    EXPECT_EQ(indexed.key_frames().size(), Sexy::VP8Stream(path).key_frames().size());
+
+    // A sidecar that cannot be written leaves the video playing from its scanned frames.
+    const std::string other = dir.file("other.ivf");
+    write_file(other, clip.ivf);
+    testsupport::BlockedTemporaryFiles blocked;
+    Sexy::VP8Stream unindexed(other);
+    EXPECT_EQ(unindexed.frame_count(), 10);
+    EXPECT_FALSE(testsupport::exists(other + ".hdr"));
 }
 
 // The sidecar that opening a video wrote, with its fields to be damaged one by one.

@@ -47,18 +47,8 @@ std::string scene_thumbnail_id(const std::string& map_id, const std::string& cha
 
 bool save_png_atomically(const std::string& path, Sexy::MemoryImage& image)
 {
-    const std::string temporary = path + ".tmp";
-    std::error_code error;
-    if (!save_image_png(temporary, image)) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    // The picture writer fills a temporary file of its own and renames it into place.
+    return save_image_png(path, image);
 }
 
 bool make_scene_thumbnail(KestrelRoadScene& scene, const std::string& id, GameResources* resources)

@@ -51,4 +51,11 @@ TEST(GlobalMapThumbnails, ThePictureIsRenamedIntoPlaceAndNoTemporaryFileStays)
     testsupport::write_file(dir.file("blocked"), "a file, not a folder");
     EXPECT_FALSE(kr::save_png_atomically(dir.file("blocked/hall.png"), image));
     EXPECT_FALSE(std::filesystem::exists(dir.file("blocked/hall.png.tmp")));
+
+    // What lies at a fixed temporary name beside it (another copy of the program's file, or one a
+    // killed run left) does not stop the write: each write has a temporary file of its own.
+    std::filesystem::create_directories(path + ".tmp");
+    testsupport::write_file(path, "an older thumbnail");
+    EXPECT_TRUE(kr::save_png_atomically(path, image));
+    EXPECT_EQ(testsupport::read_file(path).substr(1, 3), "PNG");
 }

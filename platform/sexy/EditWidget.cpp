@@ -219,13 +219,14 @@ void EditWidget::KeyDown(KeyCode key)
         return;
     const bool shift = IsDown(KEYCODE_SHIFT), control = IsDown(KEYCODE_CONTROL);
     if (control) {
-        switch (key) {
-        case static_cast<KeyCode>('A'): SetSelection(0, static_cast<int>(mString.size())); return;
-        case static_cast<KeyCode>('C'):
+        // Letters arrive as their capitals' codes, which the key codes do not name.
+        switch (static_cast<int>(key)) {
+        case 'A': SetSelection(0, static_cast<int>(mString.size())); return;
+        case 'C':
         case KEYCODE_INSERT: Copy(); return;
-        case static_cast<KeyCode>('X'): Cut(); return;
-        case static_cast<KeyCode>('V'): Paste(); return;
-        case static_cast<KeyCode>('Z'): Undo(); return;
+        case 'X': Cut(); return;
+        case 'V': Paste(); return;
+        case 'Z': Undo(); return;
         default: break;
         }
     } else if (shift && key == KEYCODE_INSERT) {

@@ -38,8 +38,9 @@ TEST(SurveyPoster, ACutShortcutGivesThePageUpToTheCutOrTheDefault)
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         testsupport::write_file(file, whole.substr(0, cut));
         const std::string got = SurveyPoster::survey_page(file);
-        if (got != SurveyPoster::default_page())
+        if (got != SurveyPoster::default_page()) {
             EXPECT_EQ(page.rfind(got, 0), 0u) << cut << ": " << got;
+        }
     }
 }
 

@@ -265,10 +265,11 @@ TEST_F(X11Window, TheWindowShowsTheWholeFrameWindowedAndFullScreen)
             }
         // Kept in shape, the bars beside it are black; stretched, the frame reaches the edges.
         const uint32_t edge = shown.at(5, shown.height / 2);
-        if (c.stretch)
+        if (c.stretch) {
             EXPECT_TRUE(near_colour(edge, cell_colour(0, 1))) << std::hex << edge;
-        else if (!c.windowed)
+        } else if (!c.windowed) {
             EXPECT_TRUE(near_colour(edge, 0)) << std::hex << edge;
+        }
     }
 }
 #endif

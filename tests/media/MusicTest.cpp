@@ -156,8 +156,9 @@ TEST_F(MusicTest, ShuffleNeverRepeatsTheLastSongAcrossARefill)
             m.update(0);
             played.push_back(m.current_number());
         }
-        if (previous_last >= 0)
+        if (previous_last >= 0) {
             EXPECT_NE(played.front(), previous_last) << pass;
+        }
         previous_last = played.back();
         music.stop_music(m.current_song());
         m.update(0);

@@ -209,8 +209,9 @@ TEST(ImageLink, ClaimedSizesAreBoundedByTheAtlas)
         ASSERT_EQ(image->mHeight, c.h) << c.link;
         auto* own = dynamic_cast<Sexy::MemoryImage*>(image.get());
         ASSERT_TRUE(own);
-        if (c.w * c.h > 0)
+        if (c.w * c.h > 0) {
             EXPECT_NE(own->GetBits(), nullptr) << c.link;
+        }
     }
 }
 

@@ -218,107 +218,107 @@ void register_script_helpers(lua_State* L)
     using Rect = const LuaRectangle&;
     using Byte = unsigned char;
     module(
-        L)[def("wide_screen_mode", &wide_screen_mode), def("show_review_window", &show_review_window),
-           def("set_review_was_showed", &set_review_was_showed), def("review_was_showed", &review_was_showed),
-           def("mem_check", &mem_check), def("wide_screen_offset", &wide_screen_offset),
-           def("screen_original_dimensions", &screen_original_dimensions),
-           def("screen_alternative_dimensions", &screen_alternative_dimensions),
-           def("screen_dimensions", &screen_dimensions), def("alternative_screen_mode", &alternative_screen_mode),
-           def("touch_drag_offset", &touch_drag_offset),
-           def("ignore_touch_begin_drag_radius", &ignore_touch_begin_drag_radius),
-           def("play_common_sound", &play_common_sound), def("design_mode", &script_design_mode),
-           def("cfg_trophy_panel_enabled", &cfg_trophy_panel_enabled),
-           def("set_cfg_trophy_panel_enabled", &set_cfg_trophy_panel_enabled),
-           def("cfg_extra_sounds_enabled", &cfg_extra_sounds_enabled),
-           def("set_cfg_extra_sounds_enabled", &set_cfg_extra_sounds_enabled),
-           def("cfg_hard_zoom_style", &cfg_hard_zoom_style), def("set_cfg_hard_zoom_style", &set_cfg_hard_zoom_style),
-           def("add_actions_value_selecter", &add_actions_value_selecter), def("enum_actions", &enum_actions),
-           def("wrap_object", &wrap_object), def("xml_from_property_mananger_id", &xml_from_property_mananger_id),
-           def("property_id_by_file", &property_id_by_file), def("parse_array", &parse_array),
-           def("test_condition", &test_condition), def("set_cursor_position", &set_cursor_position),
-           def("active_zone_dev_mode", &active_zone_dev_mode),
+        L)[(def("wide_screen_mode", &wide_screen_mode), def("show_review_window", &show_review_window),
+            def("set_review_was_showed", &set_review_was_showed), def("review_was_showed", &review_was_showed),
+            def("mem_check", &mem_check), def("wide_screen_offset", &wide_screen_offset),
+            def("screen_original_dimensions", &screen_original_dimensions),
+            def("screen_alternative_dimensions", &screen_alternative_dimensions),
+            def("screen_dimensions", &screen_dimensions), def("alternative_screen_mode", &alternative_screen_mode),
+            def("touch_drag_offset", &touch_drag_offset),
+            def("ignore_touch_begin_drag_radius", &ignore_touch_begin_drag_radius),
+            def("play_common_sound", &play_common_sound), def("design_mode", &script_design_mode),
+            def("cfg_trophy_panel_enabled", &cfg_trophy_panel_enabled),
+            def("set_cfg_trophy_panel_enabled", &set_cfg_trophy_panel_enabled),
+            def("cfg_extra_sounds_enabled", &cfg_extra_sounds_enabled),
+            def("set_cfg_extra_sounds_enabled", &set_cfg_extra_sounds_enabled),
+            def("cfg_hard_zoom_style", &cfg_hard_zoom_style), def("set_cfg_hard_zoom_style", &set_cfg_hard_zoom_style),
+            def("add_actions_value_selecter", &add_actions_value_selecter), def("enum_actions", &enum_actions),
+            def("wrap_object", &wrap_object), def("xml_from_property_mananger_id", &xml_from_property_mananger_id),
+            def("property_id_by_file", &property_id_by_file), def("parse_array", &parse_array),
+            def("test_condition", &test_condition), def("set_cursor_position", &set_cursor_position),
+            def("active_zone_dev_mode", &active_zone_dev_mode),
 
-           class_<St>("GameStat")
-               .def(constructor<>())
-               .def("games_count", &St::games_count)
-               .def("add_trophy", &St::add_trophy)
-               .def("trophy_exist", &St::trophy_exist)
-               .def("minigames_count", &St::minigames_count)
-               .def("minigame_name", &St::minigame_name)
-               .def("minigame_time", &St::minigame_time)
-               .def("minigame_is_skipped", &St::minigame_is_skipped)
-               .def("minigame_is_completed", &St::minigame_is_completed)
-               .def("hos_count", &St::hos_count)
-               .def("hos_name", &St::hos_name)
-               .def("hos_completes_count", &St::hos_completes_count)
-               .def("hos_time", &St::hos_time)
-               .def("hos_was_hint", &St::hos_was_hint)
-               .def("hos_is_complete", &St::hos_is_complete),
-           class_<S, std::shared_ptr<S>>("Sound")
-               .def("play", &S::play)
-               .def(
-                   "play", +[](S& s) { s.play(false); })
-               .def("stop", &S::stop)
-               .def("set_volume", &S::set_volume)
-               .def("volume", &S::volume)
-               .def(
-                   "fade_out", +[](S& s) { s.fade_out(); })
-               .def(
-                   "fade_out", +[](S& s, float speed) { s.fade_out(speed); })
-               .def("length", &S::length)
-               .def("playing", &S::playing)
-               .def(
-                   "__tostring", +[](const S& s) { return s.name(); }),
-           class_<Map, std::shared_ptr<Map>>("WayNodesMap")
-               .def(constructor<>())
-               .def("add_node", &Map::add_node)
-               .def("remove_node", &Map::remove_node)
-               .def("link", &Map::link)
-               .def("unlink", &Map::unlink)
-               .def("occupy", &Map::occupy)
-               .def("free", &Map::free)
-               .def("occupied", &Map::occupied)
-               .def("linked", &Map::linked)
-               .def("links_count", &Map::links_count)
-               .def("get_link", &Map::get_link)
-               .def("nodes_count", &Map::nodes_count)
-               .def("node", static_cast<Map::NodePtr (Map::*)(unsigned) const>(&Map::node))
-               .def("find_way", &Map::find_way)
-               .def("node", static_cast<Map::NodePtr (Map::*)(Txt) const>(&Map::node))
-               .def("debug_draw", &Map::debug_draw),
-           class_<Node, std::shared_ptr<Node>>("WayNode")
-               .def(constructor<P>())
-               .def(constructor<float, float>())
-               .def("position", &Node::position)
-               .def("name", &Node::name)
-               .def("__tostring", &way_node_text),
-           class_<Way, std::shared_ptr<Way>>("WayNodeWay")
-               .def(constructor<>())
-               .def("add_node", &Way::add_node)
-               .def("remove_node", &Way::remove_node)
-               .def("nodes_count", &Way::nodes_count)
-               .def("node", &Way::node)
-               .def("length", &Way::length)
-               .def("debug_draw", &Way::debug_draw),
-           class_<Gr>("Graphics")
-               .def("set_color", static_cast<void (Gr::*)(Byte, Byte, Byte)>(&Gr::set_color))
-               .def("set_color", static_cast<void (Gr::*)(Byte, Byte, Byte, Byte)>(&Gr::set_color))
-               .def("set_color", static_cast<void (Gr::*)(const LuaColor&)>(&Gr::set_color))
-               .def("draw_line", static_cast<void (Gr::*)(float, float, float, float)>(&Gr::draw_line))
-               .def("draw_line", static_cast<void (Gr::*)(P, P)>(&Gr::draw_line))
-               .def("draw_rect", static_cast<void (Gr::*)(int, int, unsigned, unsigned)>(&Gr::draw_rect))
-               .def("draw_rect", static_cast<void (Gr::*)(Rect)>(&Gr::draw_rect))
-               .def("fill_rect", static_cast<void (Gr::*)(int, int, unsigned, unsigned)>(&Gr::fill_rect))
-               .def("fill_rect", static_cast<void (Gr::*)(Rect)>(&Gr::fill_rect))
-               .def(
-                   "draw_text", +[](Gr& g, int x, int y, Txt text) { g.draw_text(x, y, text); })
-               .def(
-                   "draw_text", +[](Gr& g, P at, Txt text) { g.draw_text(at, text); })
-               .def(
-                   "draw_text", +[](Gr& g, int x, int y, Txt text, unsigned size) { g.draw_text(x, y, text, size); })
-               .def(
-                   "draw_text", +[](Gr& g, P at, Txt text, unsigned size) { g.draw_text(at, text, size); })
-               .def("draw_text_font", &Gr::draw_text_font)];
+            class_<St>("GameStat")
+                .def(constructor<>())
+                .def("games_count", &St::games_count)
+                .def("add_trophy", &St::add_trophy)
+                .def("trophy_exist", &St::trophy_exist)
+                .def("minigames_count", &St::minigames_count)
+                .def("minigame_name", &St::minigame_name)
+                .def("minigame_time", &St::minigame_time)
+                .def("minigame_is_skipped", &St::minigame_is_skipped)
+                .def("minigame_is_completed", &St::minigame_is_completed)
+                .def("hos_count", &St::hos_count)
+                .def("hos_name", &St::hos_name)
+                .def("hos_completes_count", &St::hos_completes_count)
+                .def("hos_time", &St::hos_time)
+                .def("hos_was_hint", &St::hos_was_hint)
+                .def("hos_is_complete", &St::hos_is_complete),
+            class_<S, std::shared_ptr<S>>("Sound")
+                .def("play", &S::play)
+                .def(
+                    "play", +[](S& s) { s.play(false); })
+                .def("stop", &S::stop)
+                .def("set_volume", &S::set_volume)
+                .def("volume", &S::volume)
+                .def(
+                    "fade_out", +[](S& s) { s.fade_out(); })
+                .def(
+                    "fade_out", +[](S& s, float speed) { s.fade_out(speed); })
+                .def("length", &S::length)
+                .def("playing", &S::playing)
+                .def(
+                    "__tostring", +[](const S& s) { return s.name(); }),
+            class_<Map, std::shared_ptr<Map>>("WayNodesMap")
+                .def(constructor<>())
+                .def("add_node", &Map::add_node)
+                .def("remove_node", &Map::remove_node)
+                .def("link", &Map::link)
+                .def("unlink", &Map::unlink)
+                .def("occupy", &Map::occupy)
+                .def("free", &Map::free)
+                .def("occupied", &Map::occupied)
+                .def("linked", &Map::linked)
+                .def("links_count", &Map::links_count)
+                .def("get_link", &Map::get_link)
+                .def("nodes_count", &Map::nodes_count)
+                .def("node", static_cast<Map::NodePtr (Map::*)(unsigned) const>(&Map::node))
+                .def("find_way", &Map::find_way)
+                .def("node", static_cast<Map::NodePtr (Map::*)(Txt) const>(&Map::node))
+                .def("debug_draw", &Map::debug_draw),
+            class_<Node, std::shared_ptr<Node>>("WayNode")
+                .def(constructor<P>())
+                .def(constructor<float, float>())
+                .def("position", &Node::position)
+                .def("name", &Node::name)
+                .def("__tostring", &way_node_text),
+            class_<Way, std::shared_ptr<Way>>("WayNodeWay")
+                .def(constructor<>())
+                .def("add_node", &Way::add_node)
+                .def("remove_node", &Way::remove_node)
+                .def("nodes_count", &Way::nodes_count)
+                .def("node", &Way::node)
+                .def("length", &Way::length)
+                .def("debug_draw", &Way::debug_draw),
+            class_<Gr>("Graphics")
+                .def("set_color", static_cast<void (Gr::*)(Byte, Byte, Byte)>(&Gr::set_color))
+                .def("set_color", static_cast<void (Gr::*)(Byte, Byte, Byte, Byte)>(&Gr::set_color))
+                .def("set_color", static_cast<void (Gr::*)(const LuaColor&)>(&Gr::set_color))
+                .def("draw_line", static_cast<void (Gr::*)(float, float, float, float)>(&Gr::draw_line))
+                .def("draw_line", static_cast<void (Gr::*)(P, P)>(&Gr::draw_line))
+                .def("draw_rect", static_cast<void (Gr::*)(int, int, unsigned, unsigned)>(&Gr::draw_rect))
+                .def("draw_rect", static_cast<void (Gr::*)(Rect)>(&Gr::draw_rect))
+                .def("fill_rect", static_cast<void (Gr::*)(int, int, unsigned, unsigned)>(&Gr::fill_rect))
+                .def("fill_rect", static_cast<void (Gr::*)(Rect)>(&Gr::fill_rect))
+                .def(
+                    "draw_text", +[](Gr& g, int x, int y, Txt text) { g.draw_text(x, y, text); })
+                .def(
+                    "draw_text", +[](Gr& g, P at, Txt text) { g.draw_text(at, text); })
+                .def(
+                    "draw_text", +[](Gr& g, int x, int y, Txt text, unsigned size) { g.draw_text(x, y, text, size); })
+                .def(
+                    "draw_text", +[](Gr& g, P at, Txt text, unsigned size) { g.draw_text(at, text, size); })
+                .def("draw_text_font", &Gr::draw_text_font))];
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -220,7 +220,6 @@ luabind::scope script_object_classes()
     using S = LuaSceneScriptWrapper;
     using M = LuaSceneMiniGameWrapper;
     using G = LuaGameScriptWrapper;
-    using P = const ScriptPosition&;
     using B = LuaScriptWrapperBase;
     // "Script" stands for the base of every script object; a Lua class derived from it is backed
     // by a scene script. Its names bound to the scene script fail on a game script with the

@@ -89,14 +89,14 @@ void register_script_game_classes(lua_State* L)
     // of its base that it lacks when it is registered): the free functions and the classes without
     // a base first, then the script and object classes.
     register_script_helpers(L);
-    module(L)[game_script_class(), scene_script_class(), controller_script_classes(), script_object_classes(),
-              class_<LuaObjectWrapper>("ObjectWrapper")
-                  .def(constructor<>())
-                  .def("exist", &LuaObjectWrapper::exist)
-                  .def("obj", &LuaObjectWrapper::object)
-                  .scope[def("__typename", &object_wrapper_name)],
-              object_script_class(), scene_object_script_classes(), renderable_script_class(),
-              renderable_script_classes()];
+    module(L)[(game_script_class(), scene_script_class(), controller_script_classes(), script_object_classes(),
+               class_<LuaObjectWrapper>("ObjectWrapper")
+                   .def(constructor<>())
+                   .def("exist", &LuaObjectWrapper::exist)
+                   .def("obj", &LuaObjectWrapper::object)
+                   .scope[def("__typename", &object_wrapper_name)],
+               object_script_class(), scene_object_script_classes(), renderable_script_class(),
+               renderable_script_classes())];
     register_object_wrapper_io(L);
     guard_script_constructors(L);
 }

@@ -31,10 +31,11 @@ std::vector<std::string> described(const Overlay::Listing& listing)
     std::vector<std::string> out;
     for (const Overlay::Line& line : Overlay::lines_of(listing)) {
         const bool none = line.color == Sexy::Color(255, 200, 200);
-        if (line.header)
+        if (line.header) {
             EXPECT_EQ(line.color, Sexy::Color(200, 255, 200));
-        else if (!none)
+        } else if (!none) {
             EXPECT_EQ(line.color, Sexy::Color(255, 255, 255));
+        }
         out.push_back((line.header ? "H:" : none ? "N:" : "") + line.text);
     }
     return out;

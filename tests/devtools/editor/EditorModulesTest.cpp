@@ -109,20 +109,24 @@ TEST_F(DialogsInGame, TheStartConditionsDialogAppliesTheAcceptedFlags)
     // Every mark entry now holds: the scene's marks in its marks holder, the global ones in the game.
     const auto holder = scene()->key_holder();
     for (const mfc::GameConditionEntry& entry : shown) {
-        if (entry.kind == "global_marks")
+        if (entry.kind == "global_marks") {
             EXPECT_TRUE(game->has_global_mark(entry.name)) << entry.name;
-        if (entry.kind == "marks" && holder)
+        }
+        if (entry.kind == "marks" && holder) {
             EXPECT_TRUE(holder->has_mark(entry.name)) << entry.name;
+        }
     }
     // Cancelled, nothing changes.
     FakeDialogs::conditions() = {{false, std::vector<uint8_t>(64, 0)}};
     system->game_session()->actions_dispatcher().dispatch(
         kr::FlagAction(tovak::popcap_game::ids::restart_current_scene, true));
     for (const mfc::GameConditionEntry& entry : shown) {
-        if (entry.kind == "global_marks")
+        if (entry.kind == "global_marks") {
             EXPECT_TRUE(game->has_global_mark(entry.name)) << entry.name;
-        if (entry.kind == "marks" && holder)
+        }
+        if (entry.kind == "marks" && holder) {
             EXPECT_TRUE(holder->has_mark(entry.name)) << entry.name;
+        }
     }
 }
 

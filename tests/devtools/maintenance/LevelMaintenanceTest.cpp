@@ -169,8 +169,9 @@ TEST(LevelCleanUp, AnsweredYesRemovesWhatNothingUses)
     EXPECT_TRUE(find(s, "root/scenes/s/dialogs/P/c"));
 
     // The skin of this process knows no text: without one no dialog is judged.
-    if (!tovak::popcap::Skin::instance())
+    if (!tovak::popcap::Skin::instance()) {
         EXPECT_TRUE(find(s, "root/scenes/s/dialogs/talk"));
+    }
 
     // Params keep the level with an empty objects node; nothing else left deletes it.
     xml::Node::Ptr params_objects = find("xml/levels/params_only.xml", "root/scenes/params_only/objects");

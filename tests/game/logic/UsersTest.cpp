@@ -107,8 +107,9 @@ TEST(Users, NamesThatDifferOnlyInCaseAreOnePlayerInEveryScript)
         users.create_user(c.made);
         EXPECT_EQ(users.is_name_taken(c.typed), c.taken) << "case " << i;
         EXPECT_TRUE(users.is_name_taken(c.made)) << "case " << i;
-        if (c.taken && std::u16string(c.made) != c.typed)
+        if (c.taken && std::u16string(c.made) != c.typed) {
             EXPECT_EQ(users.load_user(c.typed), nullptr);
+        }
     }
 }
 

@@ -101,12 +101,15 @@ TEST_F(RegistryTest, TruncatedFileReadsWhatIsWhole)
         testsupport::write_file(file(), whole.substr(0, n));
         uint32_t width = 0;
         std::string name, pos;
-        if (win32::reg_read_dword(kWide, "Width", width)) // a line cut in its digits reads fewer of them
+        if (win32::reg_read_dword(kWide, "Width", width)) { // a line cut in its digits reads fewer of them
             EXPECT_TRUE(width == 0x500u || width == 0x50u || width == 5u || width == 0u) << n;
-        if (win32::reg_read_string(kWide, "Name", name))
+        }
+        if (win32::reg_read_string(kWide, "Name", name)) {
             EXPECT_EQ(name, "a \"quoted\" \\ name") << n;
-        if (win32::reg_read_string(k3x4, "", pos))
+        }
+        if (win32::reg_read_string(k3x4, "", pos)) {
             EXPECT_EQ(pos, "10; 20") << n;
+        }
     }
 }
 

@@ -80,7 +80,7 @@ std::vector<uint32_t> code_points(const std::string& text)
 std::map<std::string, std::shared_ptr<Sexy::ImageFontData>> image_fonts(const std::string& language)
 {
     std::map<std::string, std::shared_ptr<Sexy::ImageFontData>> fonts;
-    for (const std::string manifest : {std::string("xml/resources.xml"), "xml/resources_" + language + ".xml"}) {
+    for (const std::string& manifest : {std::string("xml/resources.xml"), "xml/resources_" + language + ".xml"}) {
         pugi::xml_document doc;
         if (!read_document(manifest, doc)) {
             ADD_FAILURE() << "cannot read " << manifest;

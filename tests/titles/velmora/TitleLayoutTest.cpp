@@ -293,8 +293,9 @@ TEST_P(TitleLayout, NoButtonCoversAnObjectToFindOrUse)
     ASSERT_TRUE(start());
     for (const auto& [scene_name, names] : objects_to_find_or_use()) {
         SCOPED_TRACE(scene_name);
-        if (scene_name != "hall")
+        if (scene_name != "hall") {
             ASSERT_TRUE(change_scene_to(*game, scene_name));
+        }
         until_the_scroll_is_open();
         const std::vector<Box> shown = buttons();
         for (const Box& object : boxes_of(names))
@@ -311,8 +312,9 @@ TEST_P(TitleLayout, EveryObjectToFindOrUseLiesOnTheFourByThreeScreenAboveTheDraw
     ASSERT_TRUE(start());
     for (const auto& [scene_name, names] : objects_to_find_or_use()) {
         SCOPED_TRACE(scene_name);
-        if (scene_name != "hall")
+        if (scene_name != "hall") {
             ASSERT_TRUE(change_scene_to(*game, scene_name));
+        }
         auto inventory = this->inventory();
         ASSERT_TRUE(inventory);
         auto* holder = holder_of(*inventory);
@@ -352,8 +354,9 @@ TEST_P(TitleLayout, TheHallsAndTheAtticsExitsLieOnTheFourByThreeScreen)
                                                                        {"attic", {"to_cellar", "to_hall"}}};
     for (const auto& [scene_name, exits] : scenes) {
         SCOPED_TRACE(scene_name);
-        if (scene_name != "hall")
+        if (scene_name != "hall") {
             ASSERT_TRUE(change_scene_to(*game, scene_name));
+        }
         until_the_scroll_is_open();
         auto* scene = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
         ASSERT_TRUE(scene);
@@ -385,8 +388,9 @@ TEST_P(TitleLayout, TheOpenDrawerLiesInTheScreensMiddleUnderNoButton)
     ASSERT_TRUE(start());
     for (const std::string scene : {"hall", "attic", "cellar"}) {
         SCOPED_TRACE(scene);
-        if (scene != "hall")
+        if (scene != "hall") {
             ASSERT_TRUE(change_scene_to(*game, scene));
+        }
         auto inventory = this->inventory();
         ASSERT_TRUE(inventory);
         auto* holder = holder_of(*inventory);
@@ -557,8 +561,9 @@ TEST_P(TitleLayout, NoPictureOfTheScenesLandsInTheLayoutsCornerForWantOfAPlace)
     ASSERT_TRUE(start());
     for (const std::string scene_name : {"hall", "attic", "cellar"}) {
         SCOPED_TRACE(scene_name);
-        if (scene_name != "hall")
+        if (scene_name != "hall") {
             ASSERT_TRUE(change_scene_to(*game, scene_name));
+        }
         const logic::BaseScene& scene = *game->current_scene();
         int shown = 0;
         for (size_t i = 0; i < scene.objects_count(); ++i) {

@@ -16,7 +16,6 @@ namespace tovak::popcap_game::kr_engine {
 namespace {
 
 const std::string& text_of(const std::string& name) { return name; }
-std::string text_of(const BasicStrDup& name) { return name.str(); }
 
 template <class T>
 void names_of(const logic::BaseScene& scene, std::vector<std::string>& names)

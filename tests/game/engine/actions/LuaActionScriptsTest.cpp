@@ -100,8 +100,9 @@ TEST_F(LuaScripts, ScriptConditionTypesAreAskedOfTheScripts)
     EXPECT_TRUE(holds("c3")); // no script condition type
     EXPECT_EQ(lua_gettop(L), top);
     EXPECT_EQ(boxes.size(), 1u); // the host's "Lua Error" box, once for the one failure
-    if (!boxes.empty())
+    if (!boxes.empty()) {
         EXPECT_NE(boxes[0].find("Lua Error: "), std::string::npos);
+    }
 
     // The set is built once: a later "enum_conditions" is not asked.
     run(R"(function enum_conditions() return { "c3" } end)");

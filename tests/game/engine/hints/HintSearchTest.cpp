@@ -602,8 +602,9 @@ TEST(Hinter, AGlobalScriptTakingTheHintStepEndsTheScriptSearchEmpty)
         kr::Hinter hinter;
         const auto hint = hinter.find_hint(*scene, nullptr, 3);
         EXPECT_EQ(made->asked, 1) << answer;
-        if (answer)
+        if (answer) {
             EXPECT_FALSE(hint) << "the script took the step";
+        }
         game->scripts().stop_all();
         game->remove_game_object(scene.get());
         kr::LuaGameScripts::set_script_adopter(nullptr);

@@ -109,7 +109,7 @@ TEST(DemoCellar, TheOilCanWantsLightTheCoinsBecomeOneItemAndTheDripsPlay)
             auto item = static_cast<const logic::GameEvent&>(a).as<InventoryItemSceneObject>();
             clicked.push_back(item ? item->name() : "-");
         });
-        for (const std::string& name : {"oil_can", "coin_1", "coin_2", "coin_3"})
+        for (const char* name : {"oil_can", "coin_1", "coin_2", "coin_3"})
             h.scene->resources->images[name] = opaque_image(8, 8);
 
         SceneObjects objects;

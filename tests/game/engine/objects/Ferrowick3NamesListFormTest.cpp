@@ -92,7 +92,8 @@ TEST(Ferrowick3NamesListForm, ACutStreamKeepsWhatWasRead)
             ASSERT_LE(records.size(), full.size()) << cut;
             EXPECT_TRUE(std::equal(records.begin(), records.end(), full.begin())) << cut;
         }
-        if (cut >= table_start + 4 + 5 + 4 + 2 * 21) // both records of "a" were read
+        if (cut >= table_start + 4 + 5 + 4 + 2 * 21) { // both records of "a" were read
             EXPECT_EQ(list.slot_table().at("a").size(), 2u) << cut;
+        }
     }
 }

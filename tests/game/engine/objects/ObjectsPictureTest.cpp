@@ -14,7 +14,7 @@ using namespace objectstest;
 
 namespace {
 
-std::shared_ptr<Sexy::Image> shared(std::unique_ptr<Sexy::ExtendedMemoryImage> image) { return std::move(image); }
+std::shared_ptr<Sexy::Image> shared(std::unique_ptr<Sexy::ExtendedMemoryImage> image) { return image; }
 
 class ObjectsPicture : public rendertest::RendererTest {};
 

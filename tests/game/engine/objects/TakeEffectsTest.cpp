@@ -113,8 +113,9 @@ TEST(TakeEffects, TheBurnOutCallsBackAfterItsDelayAndEndsWithItsFog)
         EXPECT_EQ(called, 1) << c.delay << " " << c.width;
         EXPECT_EQ(called_at, c.called_at ? c.called_at : updates) << c.delay << " " << c.width;
         EXPECT_EQ(burn.called_back(), c.by_time) << c.delay << " " << c.width;
-        if (c.resources == resources && c.width > 0)
+        if (c.resources == resources && c.width > 0) {
             EXPECT_LE(updates, 14); // the animation's second, a quarter for the last fog to start, its half
+        }
     }
 }
 

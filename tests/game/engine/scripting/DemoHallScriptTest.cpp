@@ -109,8 +109,9 @@ TEST(DemoHallScript, TheHallsScriptMovesTheKeyFadesTheGlowAndKeepsItsCount)
         EXPECT_FLOAT_EQ(glow->alpha(), 1);
         // No group manager loads pictures here, so the wrapper alone carries the alpha; that
         // "effects/glow" is a picture of the running hall is checked with the hall's objects.
-        if (const auto drawn = glow->drawable())
+        if (const auto drawn = glow->drawable()) {
             EXPECT_FLOAT_EQ(drawn->alpha(), 1);
+        }
         EXPECT_EQ(updates_of(*script), before + 128);
 
         auto user = std::make_shared<logic::User>(u"Tester", "1");

@@ -427,8 +427,9 @@ TEST(ScriptGameStat, ListsAreTheOnesTheCountsFilledAndNumbersOutsideFail)
     };
     for (const auto& c : cases) {
         const std::string answer = eval(c.expression);
-        if (std::string(c.expected).rfind("error: ", 0) == 0)
-            EXPECT_NE(answer.find(c.expected + 7), std::string::npos) << c.expression << ": " << answer;
+        const std::string expected = c.expected;
+        if (expected.rfind("error: ", 0) == 0)
+            EXPECT_NE(answer.find(expected.substr(7)), std::string::npos) << c.expression << ": " << answer;
         else
             EXPECT_EQ(answer, c.expected) << c.expression;
     }

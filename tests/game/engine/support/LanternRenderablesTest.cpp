@@ -144,8 +144,9 @@ TEST(Darkness, PicturesArePaddedToPowersOfTwoWithOneDesignModeWarning)
         EXPECT_EQ(drawn->mWidth, c.want_w) << c.w << " x " << c.h;
         EXPECT_EQ(drawn->mHeight, c.want_h);
         EXPECT_EQ(boxes.size(), c.want_boxes) << c.w << " x " << c.h << " design " << c.design;
-        if (!boxes.empty())
+        if (!boxes.empty()) {
             EXPECT_EQ(boxes[0], "Error: Размер картинки темноты должен быть кратный степени двойки");
+        }
         if (c.want_w == c.w && c.want_h == c.h) {
             EXPECT_EQ(drawn, source) << "already powers of two: the picture itself";
         } else {

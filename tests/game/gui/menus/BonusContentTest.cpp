@@ -36,14 +36,6 @@ using Point = tovak::math::Point2<int>;
 
 namespace {
 
-std::shared_ptr<Sexy::MemoryImage> filled(int w, int h, uint32_t argb)
-{
-    auto image = std::make_shared<Sexy::MemoryImage>(w, h);
-    std::fill(image->GetBits(), image->GetBits() + w * h, argb);
-    image->BitsChanged();
-    return image;
-}
-
 // Pictures by id; every id asked for is written down.
 class Pictures : public tovak::popcap::ImageLoader {
 public:

@@ -81,8 +81,9 @@ TEST_F(Compounds, RecipesAreReadOnceEachInNameOrderAndMatchEitherOrder)
     for (const Row& row : {Row{"X", "Y", true}, Row{"Y", "X", true}, Row{"x", "Y", false}, Row{"X", "X", false}}) {
         std::string result;
         EXPECT_EQ(recipes->find_result(row.a, row.b, result), row.found) << row.a << " " << row.b;
-        if (row.found)
+        if (row.found) {
             EXPECT_EQ(result, "A"); // of two recipes on one pair, the first by name
+        }
     }
 }
 

@@ -92,8 +92,9 @@ TEST(Ferrowick3Inventory, TheSettingsPickThePanel)
         EXPECT_EQ(dynamic_cast<A3DInventoryHolderShowController*>(shower.get()) != nullptr, c.holder) << c.attributes;
         EXPECT_EQ(dynamic_cast<Ferrowick3InventoryShowController*>(shower.get()) != nullptr, !c.holder) << c.attributes;
         ASSERT_EQ(p.f3().title_panel() != nullptr, c.title) << c.attributes;
-        if (c.title) // on the real panel, also inside the holder
+        if (c.title) { // on the real panel, also inside the holder
             EXPECT_EQ(p.f3().title_panel()->parent(), panel) << c.attributes;
+        }
     }
 }
 

@@ -136,10 +136,12 @@ TEST_F(Flights, TheDialogFlightLeavesAFadingTrailAndCallsBackWhenDrawn)
     while (!flight.is_finished() && update < 20) {
         flight.update(0.0625f);
         ++update;
-        if (update == 10)
+        if (update == 10) {
             EXPECT_EQ(flight.particles_count(), 0u); // the last particle, made at update 7, is over
-        if (update < 10)
+        }
+        if (update < 10) {
             EXPECT_FALSE(flight.is_finished());
+        }
     }
     EXPECT_EQ(update, 11);
     EXPECT_EQ(calls, 0);

@@ -77,7 +77,8 @@ struct Bench {
                  ++link_queries;
                  if (s.name() == scene->name())
                      out.insert(linked.begin(), linked.end());
-             }});
+             },
+             {}});
         auto& bus = session.actions_dispatcher();
         connections.add(tovak::popcap_game::ids::set_cursor, [this](const logic::BaseAction& a) {
             cursors.push_back(static_cast<const tovak::popcap_game::SetCursorEvent&>(a).cursor);

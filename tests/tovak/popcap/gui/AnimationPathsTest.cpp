@@ -128,8 +128,9 @@ TEST(ScreenBackground, AnAnimationPathGivesAThreeDBackground)
         control.load_background();
         EXPECT_EQ(control.background_animation()->has_animation(), c.animation);
         EXPECT_EQ(control.background_image() != nullptr, c.image);
-        if (c.image)
+        if (c.image) {
             EXPECT_EQ(control.dimensions(), (tovak::math::Dimensions2<int>{8, 4}));
+        }
         SkinAccess::install(nullptr, nullptr);
     }
 }

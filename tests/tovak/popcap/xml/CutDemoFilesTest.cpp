@@ -97,8 +97,9 @@ TEST(CutDemoFiles, AreRefusedOrReadWhole)
                           std::string::npos);
             }
             EXPECT_EQ(raised, !complete);
-            if (!raised)
+            if (!raised) {
                 EXPECT_EQ(reader_bytes(reader, dir.file("cut_out.xml")), whole_written);
+            }
             refused += !complete;
         }
     }

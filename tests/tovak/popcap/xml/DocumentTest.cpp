@@ -108,8 +108,9 @@ TEST(XmlDocument, UnicodeFilesAreWrittenBackWhole)
         Document doc;
         ASSERT_TRUE(doc.load(dir.file("in.xml")));
         const std::string written = doc.to_bytes();
-        if (i == 1) // a name Windows-1251 cannot hold: the file is UTF-8
+        if (i == 1) { // a name Windows-1251 cannot hold: the file is UTF-8
             EXPECT_EQ(written.rfind("\xEF\xBB\xBF<?xml version=\"1.0\"?>", 0), 0u);
+        }
         write_file(dir.file("again.xml"), written);
         Document again;
         ASSERT_TRUE(again.load(dir.file("again.xml")));

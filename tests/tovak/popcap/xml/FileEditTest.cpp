@@ -51,8 +51,9 @@ TEST(XmlFileEdit, ChangesOnlyWhatItIsAskedTo)
             ASSERT_NE(element_named(file, c.remove), FileEdit::npos);
             file.remove(element_named(file, c.remove));
         }
-        if (c.value)
+        if (c.value) {
             EXPECT_TRUE(file.set_attribute(element_named(file, "e"), "v", c.value));
+        }
         EXPECT_TRUE(file.changed());
         EXPECT_EQ(file.bytes(), c.after);
     }

@@ -35,8 +35,9 @@ TEST(ClassFactories, TheTableHoldsEightyClassesInThreeGroups)
     for (const ClassFactoryRow& row : table) {
         ++groups[row.group];
         EXPECT_TRUE(keys.insert(current_key(row)).second) << row.name;
-        if (row.group != LegacyKeyGroup::none)
+        if (row.group != LegacyKeyGroup::none) {
             EXPECT_TRUE(keys.insert(legacy_key(row)).second) << row.name;
+        }
     }
     EXPECT_EQ(groups[LegacyKeyGroup::kestrel_road], 62);
     EXPECT_EQ(groups[LegacyKeyGroup::ferrowick_3], 6);
@@ -56,8 +57,9 @@ TEST(ClassFactories, RegisteredRowsMakeTheirOwnClassUnderBothKeys)
     for (const ClassFactoryRow& row : class_factory_table()) {
         AbstractFactory* current = AbstractFactory::find(current_key(row));
         const std::string legacy_form = "class tovak::kestrel_road::" + std::string(row.name);
-        if (row.group == LegacyKeyGroup::none)
+        if (row.group == LegacyKeyGroup::none) {
             EXPECT_FALSE(AbstractFactory::find(legacy_form)) << row.name;
+        }
         if (!current)
             continue; // its class is not built yet
         ++registered;

@@ -75,11 +75,6 @@ void write_state(const std::string& path, size_t count)
     out.write_u32_le(1);
 }
 
-double seconds_since(std::chrono::steady_clock::time_point begin)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
-
 void set_facts(WebStatistics& ws)
 {
     ws.set_title("Velmora");
@@ -395,7 +390,9 @@ TEST(WebStatistics, TheQueueKeepsItsNewestRecords)
 TEST(WebStatistics, QuittingWaitsForOneTransferAtMost)
 {
     // 1000 records against a service that answers in 0.4 s: before, quitting posted all of them
-    // (five transfers); now the posting gets one transfer and the rest stays in the state file.
+    // (five transfers); now the posting gets one transfer and the rest stays in the state file. The
+    // service's requests and the file tell how many transfers the quit waited for, whatever the
+    // machine's speed: an answer the limit did not cut (3 s) would have delivered its records.
     enum class AtExit { posting, idle, slower_than_the_limit };
     for (AtExit at_exit : {AtExit::posting, AtExit::idle, AtExit::slower_than_the_limit}) {
         testsupport::ManualClock clock;
@@ -415,9 +412,7 @@ TEST(WebStatistics, QuittingWaitsForOneTransferAtMost)
             ws.wait_for_worker();
             ws.set_server(up.base_url());
         }
-        const auto begin = std::chrono::steady_clock::now();
         ws.exit();
-        EXPECT_LT(seconds_since(begin), 1.0) << int(at_exit);
         const size_t delivered = at_exit == AtExit::slower_than_the_limit ? 0 : WebStatistics::max_records_per_post;
         EXPECT_EQ(read_state(file).queue.size(), 1000 + 4 + 1 - delivered) << int(at_exit);
         EXPECT_EQ(up.requests().size(), 1u) << int(at_exit);

@@ -320,6 +320,6 @@ TEST_F(SavedGames, AnObjectListedTwiceFallsBackToTheCopy)
     damaged->serial = 2;
     ASSERT_TRUE(session->save_game(damaged, user, false));
     uint32_t serial = 0;
-    ends_within(std::chrono::seconds(1), [&] { serial = loaded_serial(); });
+    ends_within(std::chrono::seconds(30), [&] { serial = loaded_serial(); }); // only a hang ends it
     EXPECT_EQ(serial, 1u);
 }

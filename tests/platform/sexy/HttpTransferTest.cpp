@@ -1,4 +1,5 @@
 #include "support/LoopbackHttpServer.h"
+#include "support/TestSupport.h"
 
 #include "sexy/HttpTransfer.h"
 
@@ -86,7 +87,8 @@ TEST(HttpTransfer, AStopRequestEndsTheRawRequestAtOnce)
     testsupport::LoopbackHttpServer server(late);
     std::atomic<bool> stop{false};
     std::thread window([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the person presses "Abort"
+        // The person presses "Abort" while the request, sent, waits for its answer.
+        testsupport::eventually([&] { return server.requests().size() == 1; });
         stop = true;
     });
     const auto begin = std::chrono::steady_clock::now();

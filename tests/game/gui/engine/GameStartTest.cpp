@@ -29,7 +29,6 @@
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLoader.h"
 #include "resources/ResourceLookup.h"
-#include "sexy/FrameGapMeter.h"
 #include "sexy/ImageLib.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/GuiHost.h"
@@ -38,7 +37,7 @@
 #include "tovak/popcap/gui/SkinAccess.h"
 
 #include "support/GlobalGuard.h"
-#include "support/SlowPictureLoader.h"
+#include "support/HeldPictureLoader.h"
 #include "support/TestSupport.h"
 #include "win32/Folders.h"
 
@@ -46,7 +45,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 
@@ -478,18 +476,21 @@ TEST_F(GameStartTest, TheLoadingScreenAttachesTheGameOnTheMainThread)
     EXPECT_TRUE(m->is_attached()) << "the menu stays underneath";
 }
 
-// The game's pictures, which the in-game screen takes as the game is attached, load slowly on the
-// loading threads: the start behind the loading screen still gives a frame every update, since
-// the game is made, attached and entered one step a frame and attached only once "game" is in.
+// The game's pictures, which the in-game screen takes as the game is attached, are held on the
+// loading threads for as long as the test likes: the start behind the loading screen goes on
+// frame by frame meanwhile, since the game is made, attached and entered one step a frame and
+// attached only once "game" is in. An update that loaded a picture itself, or waited for the
+// group, would not return while the pictures are held.
 TEST_F(GameStartTest, TheStartFromTheMenuKeepsPresentingFramesWhileTheGamesPicturesLoadSlowly)
 {
     const auto key = [](const char* text) { return tovak::BasicStrDup(std::string(text)); };
-    testsupport::SlowPictureResources slow(300);
-    auto& grm = slow.grm;
-    const auto& loader = slow.loader;
+    testsupport::HeldPictureResources held;
+    auto& grm = held.grm;
+    const auto& loader = held.loader;
     LoadingHost loading_host;
     popcap::GuiHost::install(&loading_host);
     testsupport::OnScopeExit restore([&] {
+        loader->release();
         menu.reset();
         session().detach_game();
         popcap::GuiHost::install(&host);
@@ -510,32 +511,35 @@ TEST_F(GameStartTest, TheStartFromTheMenuKeepsPresentingFramesWhileTheGamesPictu
             grm.load(key("img"), path, "");
     });
     listener.add(logic::ActionId("new_game_started"), [&](const logic::BaseAction&) { started = true; });
-
-    const auto now_ns = [] {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    };
-    Sexy::FrameGapMeter gaps;
-    const int64_t start = now_ns();
-    gaps.note_present(start);
-    m->start_scenario("main"); // the click on the start button
-    gaps.note_present(now_ns());
-    int frames = 0;
-    while (!started && now_ns() - start < 20'000'000'000) {
+    const auto frame = [&] {
         system->update();
         system->run_requests();
-        gaps.note_present(now_ns());
-        ++frames;
-    }
-    ASSERT_TRUE(started);
+    };
+
+    m->start_scenario("main"); // the click on the start button
+    system->run_requests();
+    ASSERT_TRUE(testsupport::eventually([&] {
+        frame();
+        return loader->held() == 3 || loader->overran();
+    })) << "the loading threads take the game's pictures";
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_FALSE(loader->overran()) << "an update waited for a held picture";
+    EXPECT_EQ(loader->held(), 3);
+    EXPECT_EQ(loader->main_thread_loads(), 0);
+    EXPECT_TRUE(m->game_starter().game()) << "made in the first steps";
+    EXPECT_FALSE(game()) << "attached only once its pictures are in";
+    EXPECT_FALSE(started);
+
+    loader->release();
+    ASSERT_TRUE(testsupport::eventually([&] {
+        frame();
+        return started;
+    }));
     ASSERT_TRUE(game());
     EXPECT_EQ(m->game_starter().start_scene(), "a");
-    EXPECT_GE(now_ns() - start, 300'000'000); // the pictures took their time
-    EXPECT_GT(frames, 10);
-    // A picture loaded on the main thread would stop the frames for its 300 ms; the margin is for
-    // a loaded machine's scheduling.
-    EXPECT_LT(gaps.longest_ms(now_ns()), 150u);
-    EXPECT_EQ(loader->main_thread_loads.load(), 0);
+    EXPECT_EQ(loader->main_thread_loads(), 0);
+    EXPECT_EQ(loader->loaded(), 3);
     EXPECT_TRUE(grm.is_group_loaded(key("game")));
 }
 

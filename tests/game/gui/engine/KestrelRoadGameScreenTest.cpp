@@ -38,14 +38,14 @@
 #include "tovak/popcap/gui/Input.h"
 
 #include "support/FailingPictureLoader.h"
-#include "support/SlowPictureLoader.h"
+#include "support/HeldPictureLoader.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -650,14 +650,14 @@ TEST_F(InGameScreenTest, TheCaptionNamesTheSceneInDesignModeAndTheRootIsLabelled
 
 // The pictures the screen's first frame draws in every scene (the inventory's items, the panel's
 // back, the hint's animation, the clock) are in the groups the screen asks for as it is pushed:
-// with pictures that take 300 ms each, they load on the loading threads behind the loading
-// screen, and the first frame after it takes them without loading one on the main thread.
+// they load on the loading threads behind the loading screen (all four held there at once, none
+// on the main thread), and the first frame after it takes them without loading one itself.
 TEST_F(InGameScreenTest, ThePushedScreenHasItsFirstFramesPicturesLoadOnTheLoadingThreads)
 {
     const auto key = [](const std::string& text) { return BasicStrDup(text); };
-    testsupport::SlowPictureResources slow(300);
-    auto& grm = slow.grm;
-    const auto& loader = slow.loader;
+    testsupport::HeldPictureResources held;
+    auto& grm = held.grm;
+    const auto& loader = held.loader;
     const std::vector<std::pair<std::string, std::string>> first_frame = {
         {"inventory", "data/gui/inventory/key"},
         {"interface", "data/gui/interface/inventory_back"},
@@ -674,14 +674,16 @@ TEST_F(InGameScreenTest, ThePushedScreenHasItsFirstFramesPicturesLoadOnTheLoadin
     for (const std::string& name : host.queued)
         grm.wait_for(key(name));
     grm.flush_waits();
+    ASSERT_TRUE(testsupport::eventually([&] { return loader->held() == 4; }));
+    EXPECT_EQ(loader->main_thread_loads(), 0);
+    loader->release();
     ASSERT_TRUE(grm.wait_until_waiting_done());
 
-    const auto started = std::chrono::steady_clock::now();
     for (const auto& [group, path] : first_frame) {
         EXPECT_TRUE(grm.is_group_loaded(key(group))) << group;
         grm.load(key("img"), path, "");
     }
-    const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(loader->main_thread_loads.load(), 0);
-    EXPECT_LT(took, std::chrono::milliseconds(100));
+    EXPECT_EQ(loader->loaded(), 4) << "the first frame loads nothing of its own";
+    EXPECT_EQ(loader->main_thread_loads(), 0);
+    EXPECT_FALSE(loader->overran());
 }

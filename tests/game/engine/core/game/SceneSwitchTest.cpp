@@ -29,7 +29,6 @@
 #include "resources/ResourceLookup.h"
 #include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
-#include "sexy/FrameGapMeter.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/GuiHost.h"
@@ -38,7 +37,7 @@
 
 #include "ScriptTestState.h"
 #include "support/GlobalGuard.h"
-#include "support/SlowPictureLoader.h"
+#include "support/HeldPictureLoader.h"
 #include "support/TestSupport.h"
 #include "support/engine/game/StandInScenes.h"
 #include "tests/game/logic/DemoPackages.h"
@@ -46,7 +45,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -939,13 +937,15 @@ public:
 } // namespace
 
 // The next scene's pictures are not loaded yet when the player leaves: they load on the loading
-// threads while the old screen's picture stays up and the frames go on; the switch, which takes
-// them, then runs on the worker, so no picture is loaded on the main thread.
+// threads, held there for as long as the test likes, while the old screen's picture stays up and
+// the frames go on; the switch, which takes them, then runs on the worker, so no picture is loaded
+// on the main thread. A frame that loaded a picture itself would not return while they are held.
 TEST(SceneSwitch, FramesGoOnWhileTheNextScenesPicturesLoadSlowly)
 {
     NoSleepHost host;
-    testsupport::SlowPictureResources slow(300);
-    auto& grm = slow.grm;
+    testsupport::HeldPictureResources held;
+    auto& grm = held.grm;
+    const auto& loader = held.loader;
     tovak::resources::Group pictures{key("B_visible_objects")};
     for (const char* path : {"b1.png", "b2.png", "b3.png"})
         pictures.add_resource(key("img"), key(path), key(""));
@@ -957,6 +957,7 @@ TEST(SceneSwitch, FramesGoOnWhileTheNextScenesPicturesLoadSlowly)
     game->set_autosave_on_scene_change(false);
     session.attach_game(game, false);
     testsupport::OnScopeExit detach([&] {
+        loader->release();
         game->join_worker();
         session.detach_game();
     });
@@ -968,43 +969,42 @@ TEST(SceneSwitch, FramesGoOnWhileTheNextScenesPicturesLoadSlowly)
     auto screen = std::make_shared<Sexy::MemoryImage>();
     screen->Create(8, 8);
     Sexy::Graphics g(screen.get());
-    const auto now_ns = [] {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    };
-    Sexy::FrameGapMeter gaps;
-    const int64_t start = now_ns();
-    gaps.note_present(start);
-
     NamedProperties change(key("change_scene"));
     change.set_text(key("name"), "B");
     change.set_text(key("start_new"), "false");
     session.actions_dispatcher().dispatch(logic::CustomActionEvent(change));
     game->update(0);
-    gaps.note_present(now_ns());
     const auto picture = game->show_scene_renderable();
     EXPECT_TRUE(picture);
-    EXPECT_TRUE(game->awaiting_next_scene_pictures());
-    int frames = 0;
-    const auto changing = [&] {
-        return game->awaiting_next_scene_pictures() || game->worker_running() || game->current_scene()->name() != "B";
-    };
-    while (changing() && now_ns() - start < 20'000'000'000) {
+    const auto frame = [&] {
         if (picture) {
             picture->update(0.016f);
             picture->draw(g);
         }
         game->update(0.016f);
-        gaps.note_present(now_ns());
-        ++frames;
-    }
+    };
+
+    ASSERT_TRUE(testsupport::eventually([&] {
+        frame();
+        return loader->held() == 3 || loader->overran();
+    })) << "the loading threads take the next scene's pictures";
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_FALSE(loader->overran()) << "a frame waited for a held picture";
+    EXPECT_EQ(loader->held(), 3);
+    EXPECT_EQ(loader->main_thread_loads(), 0);
+    EXPECT_TRUE(game->awaiting_next_scene_pictures());
+    EXPECT_FALSE(game->worker_running());
+    EXPECT_EQ(game->current_scene()->name(), "A");
+
+    loader->release();
+    ASSERT_TRUE(testsupport::eventually([&] {
+        frame();
+        return !game->awaiting_next_scene_pictures() && !game->worker_running() && game->current_scene()->name() == "B";
+    }));
     game->join_worker();
-    ASSERT_EQ(game->current_scene()->name(), "B");
-    EXPECT_GE(now_ns() - start, 300'000'000); // the pictures took their time
-    EXPECT_GT(frames, 10);
-    // A picture loaded on the main thread would stop the frames for its 300 ms; the margin is for
-    // a loaded machine's scheduling.
-    EXPECT_LT(gaps.longest_ms(now_ns()), 150u);
-    EXPECT_EQ(slow.loader->main_thread_loads.load(), 0);
+    EXPECT_EQ(loader->main_thread_loads(), 0);
+    EXPECT_EQ(loader->loaded(), 3);
+    EXPECT_FALSE(loader->overran());
     EXPECT_TRUE(grm.is_group_loaded(key("B_visible_objects")));
 }

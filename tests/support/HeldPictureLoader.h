@@ -1,0 +1,104 @@
+#pragma once
+// A resource loader for loading tests: every picture is held, on whichever thread asks for it,
+// until the test releases the pictures, so that a test can look at what goes on while they load
+// for as long as it likes; the loads made on the thread that made the loader (the main thread) are
+// counted. A thread that waited for a held picture would wait for good: a hold that outlasts a
+// generous limit opens the gate and is recorded, so that the test fails instead of hanging.
+#include "resources/GroupResourceManager.h"
+#include "resources/Resource.h"
+#include "resources/ResourceLoader.h"
+#include "resources/ResourceLookup.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace testsupport {
+
+class HeldPictureLoader : public tovak::resources::ResourceLoader {
+public:
+    static constexpr std::chrono::seconds hold_limit{15};
+
+    std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
+    {
+        if (std::this_thread::get_id() == main_thread_)
+            ++main_thread_loads_;
+        {
+            std::unique_lock lock(mutex_);
+            ++held_;
+            changed_.notify_all();
+            if (!changed_.wait_for(lock, hold_limit, [&] { return released_; })) {
+                overran_ = true;
+                released_ = true;
+                changed_.notify_all();
+            }
+            --held_;
+            ++loaded_;
+        }
+        return std::make_shared<tovak::resources::Resource>(tovak::BasicStrDup(path), tovak::BasicStrDup(options));
+    }
+    // Lets the held pictures and every later one load.
+    void release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    int held() const // loads waiting at the gate now
+    {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    int loaded() const // loads that have passed the gate
+    {
+        std::lock_guard lock(mutex_);
+        return loaded_;
+    }
+    // Whether a hold ran out: a thread waited for a held picture while the test held them.
+    bool overran() const
+    {
+        std::lock_guard lock(mutex_);
+        return overran_;
+    }
+    int main_thread_loads() const { return main_thread_loads_.load(); }
+
+private:
+    const std::thread::id main_thread_ = std::this_thread::get_id();
+    std::atomic<int> main_thread_loads_{0};
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool released_ = false;
+    bool overran_ = false;
+    int held_ = 0;
+    int loaded_ = 0;
+};
+
+// The game's group resource manager for the test's length: pictures ("img") load through a held
+// loader on four loading threads; at the end the pictures are released, and the manager is put
+// back to none and emptied.
+struct HeldPictureResources {
+    HeldPictureResources() : loader(std::make_shared<HeldPictureLoader>())
+    {
+        grm.register_loader(tovak::BasicStrDup(std::string("img")), loader);
+        grm.set_thread_count(4);
+        grm.start("", "", 1);
+        tovak::popcap::set_group_resource_manager(&grm);
+    }
+    ~HeldPictureResources()
+    {
+        loader->release();
+        tovak::popcap::set_group_resource_manager(nullptr);
+        grm.release_all();
+    }
+    HeldPictureResources(const HeldPictureResources&) = delete;
+    HeldPictureResources& operator=(const HeldPictureResources&) = delete;
+
+    std::shared_ptr<HeldPictureLoader> loader;
+    tovak::resources::GroupResourceManager grm;
+};
+
+} // namespace testsupport

@@ -37,7 +37,8 @@ constinit tovak::HookSlot<ActionsPropertyValueSelecter::ActionsReader> actions_r
 
 const std::vector<std::string>& game_screen_groups()
 {
-    static const std::vector<std::string> names = {"inventory", "interface", "game_animations", "clock", "buttons"};
+    static const std::vector<std::string> names = {"inventory", "interface", "game_animations",
+                                                   "clock",     "buttons",   "scene_exits_shine"};
     return names;
 }
 

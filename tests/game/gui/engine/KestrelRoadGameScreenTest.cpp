@@ -648,10 +648,10 @@ TEST_F(InGameScreenTest, TheCaptionNamesTheSceneInDesignModeAndTheRootIsLabelled
     EXPECT_EQ(app.GetCaption(), L"Velmora");
 }
 
-// The pictures the screen's first frame draws in every scene (the inventory's items, the panel's
-// back, the hint's animation, the clock) are in the groups the screen asks for as it is pushed:
-// with pictures that take 300 ms each, they load on the loading threads behind the loading
-// screen, and the first frame after it takes them without loading one on the main thread.
+// The pictures the screen draws in every scene (the inventory's items, the panel's back, the hint's
+// animation, the clock, an exit's shine under the pointer) are in the groups the screen asks for as
+// it is pushed: with pictures that take 300 ms each, they load on the loading threads behind the
+// loading screen, and the frames after it take them without loading one on the main thread.
 TEST_F(InGameScreenTest, ThePushedScreenHasItsFirstFramesPicturesLoadOnTheLoadingThreads)
 {
     const auto key = [](const std::string& text) { return BasicStrDup(text); };
@@ -662,7 +662,8 @@ TEST_F(InGameScreenTest, ThePushedScreenHasItsFirstFramesPicturesLoadOnTheLoadin
         {"inventory", "data/gui/inventory/key"},
         {"interface", "data/gui/interface/inventory_back"},
         {"game_animations", "data/gui/game_animations/hint_anim.a3d"},
-        {"clock", "data/gui/clock/watch"}};
+        {"clock", "data/gui/clock/watch"},
+        {"scene_exits_shine", "data/gui/scene_exits_shine/to_attic"}};
     for (const auto& [group, path] : first_frame) {
         tovak::resources::Group g{key(group)};
         g.add_resource(key("img"), key(path), key(""));

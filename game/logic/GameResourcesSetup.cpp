@@ -51,6 +51,7 @@ std::shared_ptr<GameResources> create_game_resources()
     for (const std::string& name : game_screen_groups())
         resources->set_group(name, name == "inventory");
     resources->set_group("diary", false);
+    resources->set_group("loading_np", false); // the loading effect as a game starts
     resources->set_group("global_map", true);
     if (publisher_guide_enabled())
         resources->set_group("strategy_guide", false);

@@ -37,7 +37,8 @@ constinit tovak::HookSlot<ActionsPropertyValueSelecter::ActionsReader> actions_r
 
 const std::vector<std::string>& game_screen_groups()
 {
-    static const std::vector<std::string> names = {"inventory", "interface", "game_animations", "clock", "buttons"};
+    static const std::vector<std::string> names = {"inventory", "interface", "game_animations",
+                                                   "clock",     "buttons",   "scene_exits_shine"};
     return names;
 }
 
@@ -50,6 +51,7 @@ std::shared_ptr<GameResources> create_game_resources()
     for (const std::string& name : game_screen_groups())
         resources->set_group(name, name == "inventory");
     resources->set_group("diary", false);
+    resources->set_group("loading_np", false); // the loading effect as a game starts
     resources->set_group("global_map", true);
     if (publisher_guide_enabled())
         resources->set_group("strategy_guide", false);

@@ -21,9 +21,9 @@ class NamedProperties;
 namespace tovak::popcap_game::kr_engine {
 
 // The gui folders the in-game screen draws from in every scene: the inventory's items, the panel's
-// pictures and buttons, the hint's and the game's animations, the clock. Each is a group of its
-// own; the in-game screen asks for them as it is pushed, so that they load on the loading threads
-// before its first frame.
+// pictures and buttons, the hint's and the game's animations, the clock, the exits' shines under the
+// pointer. Each is a group of its own; the in-game screen asks for them as it is pushed, so that
+// they load on the loading threads before its first frame.
 const std::vector<std::string>& game_screen_groups();
 
 std::shared_ptr<GameResources> create_game_resources();

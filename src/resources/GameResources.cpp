@@ -9,13 +9,15 @@ namespace tovak::popcap_game {
 
 namespace {
 
-// The manager's type name of a catalogued kind; null for kinds no group holds.
-const char* type_name_of(ResourceKind kind)
+// The manager's type name of a catalogued kind; null for kinds no group holds. Fonts are held
+// only from the fonts folder, where every ".txt" is one.
+const char* type_name_of(ResourceKind kind, bool gui)
 {
     switch (kind) {
     case ResourceKind::image: return "img";
     case ResourceKind::opacity_map: return "opmap";
     case ResourceKind::animation: return "a3d";
+    case ResourceKind::font: return gui ? nullptr : "sexy::font";
     default: return nullptr;
     }
 }
@@ -87,7 +89,7 @@ void GameResources::register_descriptions(const ResourcesLoader& loader, GroupTa
                 }
             }
         }
-        const char* type = type_name_of(d.kind);
+        const char* type = type_name_of(d.kind, gui);
         if (!type)
             continue;
         const BasicStrDup type_name(type, std::char_traits<char>::length(type));

@@ -1,9 +1,9 @@
 #pragma once
 // The game's catalogue of its own pictures, animations, fonts and sounds: three loaders over the
 // fonts, gui and sounds folders below the data folder, each filled once by a language-aware walk.
-// The pictures, opacity maps and animations found are published as resource groups: gui
-// sub-folders named like a recorded group become that group, and what the fonts and sounds folders
-// hold goes to "common_resources". Owned by the game session through a shared pointer.
+// The pictures, opacity maps and animations found, and the fonts, are published as resource groups:
+// gui sub-folders named like a recorded group become that group, and what the fonts and sounds
+// folders hold goes to "common_resources". Owned by the game session through a shared pointer.
 #include "resources/ResourcesLoader.h"
 
 #include <map>

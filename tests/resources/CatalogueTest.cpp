@@ -339,7 +339,9 @@ TEST(GameResources, CataloguesTheTreeAndPublishesItsGroups)
     };
     EXPECT_EQ(keys("inventory"), std::vector<std::string>{"img_f?_data/gui/inventory/key_o?_"});
     EXPECT_EQ(keys("menu").size(), 7u); // the sound and the music stay out
-    EXPECT_EQ(keys("common_resources"), std::vector<std::string>{"img_f?_data/fonts/logo_o?_"});
+    // The fonts load ahead with the common resources, on the loading threads.
+    EXPECT_EQ(keys("common_resources"),
+              (std::vector<std::string>{"img_f?_data/fonts/logo_o?_", "sexy::font_f?_data/fonts/arial.txt_o?_"}));
     EXPECT_TRUE(w.grm.find_group(S("common_resources"))->is_manual());
     EXPECT_FALSE(w.grm.find_group(S("diary")));
 
@@ -359,7 +361,7 @@ TEST(GameResources, CataloguesTheTreeAndPublishesItsGroups)
 
     resources.load_descriptions(); // walks nothing; the groups are replaced, not doubled
     EXPECT_EQ(keys("menu").size(), 7u);
-    EXPECT_EQ(keys("common_resources").size(), 1u);
+    EXPECT_EQ(keys("common_resources").size(), 2u);
 
     write_file("data/gui/menu/new.png", "x");
     resources.clear(); // the gui folder is walked anew

@@ -1,5 +1,6 @@
 #include "game/engine/objects/ButtonSceneObject.h"
 
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/objects_local.h"
@@ -103,6 +104,23 @@ std::pair<int32_t, int32_t> ButtonSceneObject::state_offset(const std::string& s
     return found == state_offsets_.end() ? std::pair<int32_t, int32_t>{0, 0} : found->second;
 }
 
+namespace {
+
+std::string state_picture_id(const std::string& base, const std::string& state)
+{
+    return state.empty() ? base : "buttons/" + base + "_" + state;
+}
+
+} // namespace
+
+void ButtonSceneObject::collect_resources(ResourceList& list)
+{
+    MaterialSceneObject::collect_resources(list);
+    const int kind = is_visible() ? visible_objects_resources : invisible_objects_resources;
+    for (const char* state : {"active", "selected", "disabled"})
+        list.emplace_back(BasicStrDup(state_picture_id(resource_id(), state)), kind);
+}
+
 void ButtonSceneObject::show_state(const std::string& state)
 {
     auto* r = dynamic_cast<SceneObjectRenderable*>(renderable().get());
@@ -110,7 +128,7 @@ void ButtonSceneObject::show_state(const std::string& state)
         return;
     shown_state_ = state;
     const std::string base = resource_id();
-    const std::string name = state.empty() ? base : "buttons/" + base + "_" + state;
+    const std::string name = state_picture_id(base, state);
     std::shared_ptr<Sexy::Image> image;
     if (ObjectScene* scene = object_scene(*this))
         if (auto resources = scene->scene_resources()) {

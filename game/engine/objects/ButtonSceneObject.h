@@ -32,6 +32,8 @@ public:
     void on_touch_end(int32_t id, const math::Point2<int>& point) override;
     void on_touch_move(int32_t, const math::Point2<int>&) override {}
     const BasicStrDup& cursor_name() const override;
+    // The button's looks go with its own picture, so that a hover or a press shows one loaded ahead.
+    void collect_resources(ResourceList& list) override;
 
     void show_state(const std::string& state);
     void refresh_state() { show_state(enabled_ ? "" : "disabled"); }

@@ -582,6 +582,7 @@ void MainMenuScreen::build_menu(popcap::Control& menu)
 void MainMenuScreen::preload_background_groups()
 {
     request_group("game", 1);
+    request_group("loading_np", 1);
     std::string scene = start_level();
     if (scene.empty())
         scene = first_scene_of_part("main");

@@ -289,7 +289,9 @@ protected:
     virtual void play_sound_file(const std::string& path);
     // A system message box (the custom buttons').
     virtual void show_system_message(const std::string& text, const std::string& caption);
-    // The scene group asked for at the menu's build, the game's first scene when none is given.
+    // The groups asked for at the menu's build, to load behind the menu: the game's, the loading
+    // effect's (its pictures show the moment a game starts) and the scene's, the game's first
+    // scene when none is given.
     void preload_background_groups();
     void set_scenario_and_start(const std::string& scenario, const std::string& scene, const std::string& mini_game);
     void push_popup(std::shared_ptr<screens::Screen> screen);

@@ -124,7 +124,7 @@ std::shared_ptr<AlphaFaderImageRenderable> SceneExitsShineGameObject::make_shine
                                     make_property_value_updater([&s](const std::string& v) { s.v_align = v; }));
         s.name = s.holder->value("name", exit, make_property_value_updater([&s](const std::string& v) { s.name = v; }));
     }
-    const std::shared_ptr<Sexy::Image> image = shine_picture("game/scene_exits_shine/" + s.name);
+    const std::shared_ptr<Sexy::Image> image = shine_picture("scene_exits_shine/" + s.name);
     if (!image)
         return {};
     const auto* source = dynamic_cast<const PlayTimeSource*>(owner());

@@ -42,7 +42,8 @@ BasicButton::BasicButton(Control* parent, const std::string& path, const std::st
 {
     set_finger_cursor(true);
     SkinAccess& skin = SkinAccess::skin();
-    if (std::shared_ptr<Sexy::Image> mask = skin.find_image(path + "/input_mask")) {
+    // A button without a node has no mask to look for.
+    if (std::shared_ptr<Sexy::Image> mask = path.empty() ? nullptr : skin.find_image(path + "/input_mask")) {
         auto copy = std::make_shared<Sexy::MemoryImage>();
         copy->Create(mask->mWidth, mask->mHeight);
         Sexy::Graphics g(copy.get());

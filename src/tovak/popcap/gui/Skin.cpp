@@ -658,7 +658,15 @@ std::string Skin::language_text(const std::string& path) const { return pugi::as
 
 std::shared_ptr<Sexy::Image> Skin::find_image(const std::string& path) const
 {
-    return const_cast<Skin*>(this)->image_by_path(path);
+    // A node of the property documents (they all hang below "root") is no file: its picture is the
+    // one its "path" value names, or the resource of its id. Handing the node's path to the image
+    // loader would only look for a file that is never there, on the drawing thread.
+    Skin& self = *const_cast<Skin*>(this);
+    if (path.rfind("root/", 0) != 0)
+        return self.image_by_path(path);
+    if (!string_value(path, "path").empty())
+        return self.path_image(path);
+    return find_image_id(path);
 }
 
 std::shared_ptr<Sexy::Image> Skin::image_by_path(const std::string& path, bool no_cache)

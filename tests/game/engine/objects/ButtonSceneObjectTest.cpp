@@ -1,4 +1,5 @@
 #include "game/engine/objects/ButtonSceneObject.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 
 #include "game/logic/LuaGameWrapper.h"
@@ -122,4 +123,25 @@ TEST(ButtonSceneObject, TouchesClickOnLiftAndAnEndWhileHiddenFreesTheButton)
     b.btn->on_click({110, 55});
     set_touch_mode(false);
     EXPECT_TRUE(b.runs().empty());
+}
+
+// The looks under the pointer and under a press are listed with the button's own picture, so the
+// scene's visible objects load them ahead of the first hover; a hidden button's go with the hidden.
+TEST(ButtonSceneObject, ListsItsLooksWithItsOwnPicture)
+{
+    Button b;
+    const auto kind_of = [](const RenderableSceneObject::ResourceList& list, const std::string& id) {
+        for (const auto& [listed, kind] : list)
+            if (listed.str() == id)
+                return kind;
+        return -1;
+    };
+    RenderableSceneObject::ResourceList list;
+    b.btn->collect_resources(list);
+    for (const char* id : {"btn", "buttons/btn_active", "buttons/btn_selected", "buttons/btn_disabled"})
+        EXPECT_EQ(kind_of(list, id), int(visible_objects_resources)) << id;
+    b.btn->hide();
+    list.clear();
+    b.btn->collect_resources(list);
+    EXPECT_EQ(kind_of(list, "buttons/btn_active"), int(invisible_objects_resources));
 }

@@ -3,6 +3,7 @@
 // loading effect, the skin texts in both languages, and a dialog balloon in the demo's style.
 #include "game/engine/base/data/DialogResources.h"
 #include "game/gui/base/dialogs/DialogPageBaloonSpot.h"
+#include "game/logic/GameResourcesSetup.h"
 
 #include "animation/render/AnimationRender.h"
 #include "app/ResourceSetup.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,28 @@ TEST(DemoMainMenu, EveryPictureAndButtonTheMenuNamesIsThere)
             EXPECT_TRUE(object->material.maps[0].image) << object->tag;
     }
     EXPECT_TRUE(world.resources->animation("loading_np/loading_np"));
+}
+
+// The pictures that show the moment a game starts (the loading effect) and under the pointer in a
+// scene (an exit's shine) are in groups of the game's own, which the menu and the in-game screen
+// ask for ahead; the gui folder "game" makes no group, as "game" is the one recorded at a start.
+TEST(DemoMainMenu, TheLoadingEffectAndTheExitsShinesHaveGroupsOfTheirOwn)
+{
+    DemoMenu world("en");
+    const auto resources = tovak::popcap_game::kr_engine::create_game_resources();
+    resources->load_descriptions();
+    const auto paths = [&](const char* name) {
+        std::set<std::string> out;
+        if (auto group = world.grm.find_group(tovak::BasicStrDup(std::string(name))))
+            for (const auto& desc : group->resources())
+                out.insert(desc.path.str());
+        return out;
+    };
+    // The animation's textures load with it, as its dependencies.
+    for (const auto& [group, path] : {std::pair{"loading_np", "data/gui/loading_np/loading_np.a3d"},
+                                      {"scene_exits_shine", "data/gui/scene_exits_shine/to_attic"}})
+        EXPECT_EQ(paths(group).count(path), 1u) << group << " " << path;
+    EXPECT_TRUE(paths("game").empty());
 }
 
 TEST(DemoMainMenu, MusicTitleSoundAndTextsInBothLanguages)

@@ -648,10 +648,10 @@ TEST_F(InGameScreenTest, TheCaptionNamesTheSceneInDesignModeAndTheRootIsLabelled
     EXPECT_EQ(app.GetCaption(), L"Velmora");
 }
 
-// The pictures the screen's first frame draws in every scene (the inventory's items, the panel's
-// back, the hint's animation, the clock) are in the groups the screen asks for as it is pushed:
-// they load on the loading threads behind the loading screen (all four held there at once, none
-// on the main thread), and the first frame after it takes them without loading one itself.
+// The pictures the screen draws in every scene (the inventory's items, the panel's back, the hint's
+// animation, the clock, an exit's shine under the pointer) are in the groups the screen asks for as
+// it is pushed: they load on the loading threads behind the loading screen (all held there at once,
+// none on the main thread), and the frames after it take them without loading one themselves.
 TEST_F(InGameScreenTest, ThePushedScreenHasItsFirstFramesPicturesLoadOnTheLoadingThreads)
 {
     const auto key = [](const std::string& text) { return BasicStrDup(text); };
@@ -662,7 +662,8 @@ TEST_F(InGameScreenTest, ThePushedScreenHasItsFirstFramesPicturesLoadOnTheLoadin
         {"inventory", "data/gui/inventory/key"},
         {"interface", "data/gui/interface/inventory_back"},
         {"game_animations", "data/gui/game_animations/hint_anim.a3d"},
-        {"clock", "data/gui/clock/watch"}};
+        {"clock", "data/gui/clock/watch"},
+        {"scene_exits_shine", "data/gui/scene_exits_shine/to_attic"}};
     for (const auto& [group, path] : first_frame) {
         tovak::resources::Group g{key(group)};
         g.add_resource(key("img"), key(path), key(""));
@@ -674,7 +675,7 @@ TEST_F(InGameScreenTest, ThePushedScreenHasItsFirstFramesPicturesLoadOnTheLoadin
     for (const std::string& name : host.queued)
         grm.wait_for(key(name));
     grm.flush_waits();
-    ASSERT_TRUE(testsupport::eventually([&] { return loader->held() == 4; }));
+    ASSERT_TRUE(testsupport::eventually([&] { return loader->held() == int(first_frame.size()); }));
     EXPECT_EQ(loader->main_thread_loads(), 0);
     loader->release();
     ASSERT_TRUE(grm.wait_until_waiting_done());
@@ -683,7 +684,7 @@ TEST_F(InGameScreenTest, ThePushedScreenHasItsFirstFramesPicturesLoadOnTheLoadin
         EXPECT_TRUE(grm.is_group_loaded(key(group))) << group;
         grm.load(key("img"), path, "");
     }
-    EXPECT_EQ(loader->loaded(), 4) << "the first frame loads nothing of its own";
+    EXPECT_EQ(loader->loaded(), int(first_frame.size())) << "the first frame loads nothing of its own";
     EXPECT_EQ(loader->main_thread_loads(), 0);
     EXPECT_FALSE(loader->overran());
 }

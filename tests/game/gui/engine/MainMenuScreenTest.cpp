@@ -434,8 +434,8 @@ TEST_F(MainMenuTest, TheMenuAsksForTheGameAndTheFirstScenesObjectsInTheBackgroun
     testsupport::write_file(dir.file("xml/scenario.xml"),
                             "<root><main><scenario><scenes><hall/><attic/></scenes></scenario></main></root>");
     show_menu();
-    EXPECT_NE(std::find(menu->requests.begin(), menu->requests.end(), "game 1"), menu->requests.end());
-    EXPECT_NE(std::find(menu->requests.begin(), menu->requests.end(), "hall_visible_objects 1"), menu->requests.end());
+    for (const char* request : {"game 1", "loading_np 1", "hall_visible_objects 1"})
+        EXPECT_NE(std::find(menu->requests.begin(), menu->requests.end(), request), menu->requests.end()) << request;
 }
 
 TEST_F(MainMenuTest, ItsRootControlIsNamedAsTheMainMenu)

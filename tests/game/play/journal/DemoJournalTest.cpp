@@ -253,7 +253,7 @@ TEST_F(DemoJournal, TheMapHoldsThePanelTheWayUpShinesAndOnlyPlacesMoveThePlayer)
     frame();
     EXPECT_EQ(handler()->exit_under_pointer(), "to_attic");
     EXPECT_EQ(shine->shown_exit(), "to_attic");
-    EXPECT_TRUE(shine->shine()) << "game/scene_exits_shine/to_attic";
+    EXPECT_TRUE(shine->shine()) << "scene_exits_shine/to_attic";
 
     // A scene that is no place of the map (attached last: the screen follows it) leaves the place
     // where it was.

@@ -220,7 +220,7 @@ TEST(ExitShine, FollowsTheHoveredExitAndReadsItsSettings)
     ASSERT_TRUE(shine->shine());
     EXPECT_EQ(shine->shine()->position().x(), 10 - 50) << "\"center\" halves 101 toward zero";
     EXPECT_EQ(shine->shine()->position().y(), 20);
-    EXPECT_EQ(shine->asked.back(), "game/scene_exits_shine/b");
+    EXPECT_EQ(shine->asked.back(), "scene_exits_shine/b");
 
     kr::SceneExitsShineGameObject::set_wide_screen_override(false);
     shine->hovered = "";

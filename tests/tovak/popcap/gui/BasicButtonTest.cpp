@@ -1,5 +1,6 @@
 // Buttons: hover, press and release from pointer events, masks, touch and the state sounds.
 #include "tovak/popcap/gui/BasicButton.h"
+#include "TableSkin.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
@@ -128,6 +129,27 @@ TEST_F(ButtonFixture, AMaskPixelWithAlphaZeroIsNotClickable)
     EXPECT_FALSE(button.is_selected());
     input.set_cursor_position({15, 15});
     EXPECT_TRUE(press());
+}
+
+// A button of a node takes its mask from the node's "input_mask"; a button without a node asks the
+// skin for none (its "/input_mask" is no picture, and looking for it would load on the drawing thread).
+TEST(ButtonMaskTest, OnlyAButtonOfANodeAsksTheSkinForItsMask)
+{
+    struct AskedSkin : guitest::TableSkin {
+        std::shared_ptr<Sexy::Image> find_image(const std::string& path) const override
+        {
+            asked.push_back(path);
+            return TableSkin::find_image(path);
+        }
+        mutable std::vector<std::string> asked;
+    } skin;
+    SkinAccess::install(&skin, &skin);
+    {
+        BasicButton unnamed(nullptr, "", "lang_property_manager_id");
+        BasicButton named(nullptr, "menu/start", "lang_property_manager_id");
+    }
+    SkinAccess::install(nullptr, nullptr);
+    EXPECT_EQ(skin.asked, std::vector<std::string>{"menu/start/input_mask"});
 }
 
 TEST_F(ButtonFixture, TouchNeverShowsTheActiveState)

@@ -308,6 +308,30 @@ TEST_F(SkinFixture, ImagesByPathAreAskedOnce)
     EXPECT_EQ(skin.font_by_path(""), nullptr);
 }
 
+// The toolkit asks the skin for the picture of a node (a tooltip's frame, a button's mask): the
+// picture its "path" names; a node without one names no file, so nothing goes to the loader, which
+// would look for the node's path on the drawing thread. Other paths are files.
+TEST_F(SkinFixture, ANodesPictureIsTheOneItsPathNamesAndANodeIsNeverLoadedAsAFile)
+{
+    Skin::set_data_folder("data");
+    files["xml_de/properties_de.xml"] =
+        R"(<root><tip path="gui/frames/tip"/><common><tooltips><chest_frame frame_image="frames/chest_frame"/>)"
+        R"(</tooltips></common></root>)";
+    Skin::create(&manager);
+    Skin& skin = *Skin::instance();
+    std::vector<std::string> loads;
+    auto previous = Skin::set_image_loader([&](const std::string& path) -> std::shared_ptr<Sexy::Image> {
+        loads.push_back(path);
+        return nullptr;
+    });
+    skin.find_image("root/tip");
+    skin.find_image("root/common/tooltips/chest_frame");
+    skin.find_image("root/common/tooltips/zoomable_object");
+    skin.find_image("data/gui/loose");
+    Skin::set_image_loader(previous);
+    EXPECT_EQ(loads, (std::vector<std::string>{"data/gui/frames/tip", "data/gui/loose"}));
+}
+
 TEST_F(SkinFixture, TouchVariantsOnlyDuringTouchInput)
 {
     testsupport::TempDir dir;

@@ -447,13 +447,30 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
         const size_t pitch = size_t(tg_.pitch);
         // A copy takes texels with their OR mask as run copies them; blends take them as they are.
         const bool copy = cur_blend_ == BlendKind::Replace;
+        // u with no slope along y is one column for every row: its bounds are checked once.
+        const bool one_column = whole && sp.u.dy == 0;
+        const int64_t column = one_column ? sp.u_at(x, int32_t(py0)) >> 16 : 0;
+        const bool column_inside = one_column && column >= 0 && column + width <= sp.level->width;
+        const bool usable = whole && (sp.level->or_mask == 0 || copy);
         auto texels = [&](int32_t yy, int64_t v) -> const uint32_t* {
             const TexLevelView& l = *sp.level;
-            const int64_t first = sp.u_at(x, yy) >> 16, r = v >> 16;
-            if (first < 0 || first + width > l.width || r < 0 || r >= l.height || (l.or_mask != 0 && !copy))
+            const int64_t r = v >> 16;
+            if (!usable || r < 0 || r >= l.height)
+                return nullptr;
+            if (one_column)
+                return column_inside ? l.texels + r * l.pitch + column : nullptr;
+            const int64_t first = sp.u_at(x, yy) >> 16;
+            if (first < 0 || first + width > l.width)
                 return nullptr;
             return l.texels + r * l.pitch + first;
         };
+        // blend_into's kernel for the blends that need no buffer, chosen once for every row.
+        using RowBlend = void (*)(uint32_t*, const uint32_t*, const uint32_t*, int32_t, uint32_t);
+        const RowBlend row_blend = cur_blend_ == BlendKind::SrcAlpha      ? k_.blend_src_alpha
+                                   : cur_blend_ == BlendKind::SrcAlphaSep ? k_.blend_src_alpha_sep
+                                   : cur_blend_ == BlendKind::Premul      ? k_.blend_premul
+                                   : cur_blend_ == BlendKind::Additive    ? k_.blend_additive
+                                                                          : nullptr;
         for (int32_t y = int32_t(py0); y < int32_t(py1); y += batch) {
             const int32_t count = std::min(batch, int32_t(py1) - y);
             if (whole) {
@@ -475,6 +492,8 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                     }
                 if (row && copy)
                     k_.copy_or(d, row, width, store_or_ | sp.level->or_mask);
+                else if (row && row_blend)
+                    row_blend(d, d, row, width, store_or_);
                 else if (row)
                     blend_into(d, d, row, width);
                 else

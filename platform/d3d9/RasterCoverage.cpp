@@ -480,10 +480,13 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                 }
                 k_.plane_fixed(sp.v, xs, ys, count, vs);
             }
-            const uint32_t* row = whole ? texels(y, vs[0]) : nullptr;
+            const uint32_t* rows[batch];
+            for (int32_t i = 0; i < count; ++i)
+                rows[i] = whole ? texels(y + i, vs[i]) : nullptr;
             for (int32_t i = 0; i < count; ++i) {
                 const int32_t yy = y + i;
-                const uint32_t* next = whole && i + 1 < count ? texels(yy + 1, vs[i + 1]) : nullptr;
+                const uint32_t* row = rows[i];
+                const uint32_t* next = i + 1 < count ? rows[i + 1] : nullptr;
                 uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(yy) * pitch + size_t(x) * 4);
                 if (next && width <= chunk)
                     for (int32_t k = 0; k < width; k += 16) {
@@ -498,7 +501,6 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                     blend_into(d, d, row, width);
                 else
                     span(p, x, yy, width);
-                row = next;
             }
         }
         return true;

@@ -611,7 +611,13 @@ void Device::draw_primitive_up(D3DPRIMITIVETYPE type, UINT count, const void* da
     ++statistics_.draw_calls;
     if (counts_triangles(type))
         statistics_.triangles += int32_t(count);
-    // Drawing from memory leaves the device without stream sources.
+    // Drawing from memory leaves the device without stream sources (after most such draws there
+    // were none to empty: one comparison of the whole table tells).
+    static_assert(sizeof(StreamSource) == sizeof(IDirect3DVertexBuffer9*) + 2 * sizeof(uint32_t),
+                  "the table compares as bytes");
+    static constexpr StreamSource none[stream_count] = {};
+    if (std::memcmp(streams_, none, sizeof streams_) == 0)
+        return;
     for (uint32_t i = 0; i < uint32_t(stream_count); ++i) {
         const StreamSource& s = streams_[i];
         if (s.buffer || s.stride || s.offset)

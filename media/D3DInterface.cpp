@@ -540,11 +540,11 @@ bool D3DInterface::create_image_texture(ExtendedMemoryImage& image)
 {
     if (!has_device())
         return false;
-    if (auto* target = dynamic_cast<RTImage*>(&image); target && target->texture()) {
+    if (IDirect3DTexture9* texture = image.target_texture()) {
         if (!image.mTextures) {
             auto* record = new ImageTextures;
             TexturePiece piece;
-            piece.texture = target->texture();
+            piece.texture = texture;
             piece.texture->AddRef();
             piece.width = image.mWidth;
             piece.height = image.mHeight;

@@ -16,6 +16,8 @@
 #include "media/AlphaRunMap.h"
 #include "sexy/MemoryImage.h"
 
+struct IDirect3DTexture9;
+
 namespace Sexy {
 
 class ImageOwner;
@@ -65,6 +67,8 @@ public:
     // The texel at (x, y) of the texture record; false when it cannot be read. The texture images
     // fill this in; the memory image itself has no textures to read.
     virtual bool read_texel(int x, int y, uint32_t& argb);
+    // The texture a render target draws into, which is its one texture; null for other images.
+    virtual IDirect3DTexture9* target_texture() const { return nullptr; }
 
     bool has_bits() const;
     bool has_packed_bits() const;

@@ -39,6 +39,7 @@ public:
     void release_d3d();
 
     IDirect3DTexture9* texture() const { return mTexture; }
+    IDirect3DTexture9* target_texture() const override { return mTexture; }
     bool drawing() const { return mDrawing; }
     bool clear_pending() const { return mClearPending; }
     bool contents_changed() const { return mContentsChanged; }

@@ -1,6 +1,7 @@
 #include "d3d9/Control.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -19,9 +20,12 @@ std::string g_png_folder;
 struct Script {
     HRESULT result = D3D_OK;
     int32_t after = 0, times = 0;
-    int32_t calls = 0;
 };
 std::array<Script, size_t(Call::count)> g_script;
+// Every draw call asks for its script: the counts and whether a failure waits are read without
+// the lock, which only a waiting failure takes.
+std::array<std::atomic<int32_t>, size_t(Call::count)> g_calls;
+std::array<std::atomic<bool>, size_t(Call::count)> g_armed;
 
 D3DCAPS9 software_caps()
 {
@@ -125,20 +129,24 @@ void script_failure(Call call, HRESULT result, int32_t after, int32_t times)
     s.result = result;
     s.after = after < 0 ? 0 : after;
     s.times = times;
+    g_armed[size_t(call)].store(times != 0, std::memory_order_release);
 }
 
 void clear_script()
 {
     std::lock_guard<std::mutex> g(g_lock);
     g_script.fill(Script{});
+    for (size_t i = 0; i < g_calls.size(); ++i) {
+        g_calls[i].store(0, std::memory_order_relaxed);
+        g_armed[i].store(false, std::memory_order_release);
+    }
 }
 
 int32_t call_count(Call call)
 {
     if (call >= Call::count)
         return 0;
-    std::lock_guard<std::mutex> g(g_lock);
-    return g_script[size_t(call)].calls;
+    return g_calls[size_t(call)].load(std::memory_order_relaxed);
 }
 
 void lose_device(IDirect3DDevice9* device, int32_t lost_polls)
@@ -169,17 +177,19 @@ namespace detail {
 
 HRESULT scripted(Call call)
 {
+    g_calls[size_t(call)].fetch_add(1, std::memory_order_relaxed);
+    if (!g_armed[size_t(call)].load(std::memory_order_acquire))
+        return D3D_OK;
     std::lock_guard<std::mutex> g(g_lock);
     Script& s = g_script[size_t(call)];
-    ++s.calls;
     if (s.times == 0)
         return D3D_OK;
     if (s.after > 0) {
         --s.after;
         return D3D_OK;
     }
-    if (s.times > 0)
-        --s.times;
+    if (s.times > 0 && --s.times == 0)
+        g_armed[size_t(call)].store(false, std::memory_order_release);
     return s.result;
 }
 

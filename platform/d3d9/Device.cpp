@@ -659,9 +659,11 @@ HRESULT Device_Impl_::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* dat
     uint32_t pal[256];
     uint64_t key = 0;
     bool have_pal = false;
+    // The stages up to the first disabled one, the only ones the rasterizer reads.
     for (int32_t s = 0; s < max_stages; ++s) {
         if (tss_[s][D3DTSS_COLOROP] == D3DTOP_DISABLE)
             break;
+        st.texture[s] = texm_[s];
         Texture_Impl_* t = textures_[s];
         if (!t || !is_sampled_format(t->format()))
             continue;
@@ -677,8 +679,6 @@ HRESULT Device_Impl_::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* dat
     st.world = world_;
     st.view = view_;
     st.projection = projection_;
-    for (int32_t s = 0; s < max_stages; ++s)
-        st.texture[s] = texm_[s];
     st.viewport = viewport_;
     st.scissor = scissor_;
     rasterize(st, target_->target(), type, data, uint32_t(vertices), stride, fvf_);

@@ -33,17 +33,31 @@ void set_row_mixes(bool on) { row_mixes_on.store(on, std::memory_order_relaxed);
 
 void set_span_shortcuts(bool on) { shortcuts_on.store(on, std::memory_order_relaxed); }
 
-uint32_t fvf_size(DWORD fvf)
+namespace {
+
+// The layout of an FVF (size 0: unreadable), decoded once for the draws that follow with it: a
+// device keeps one FVF for many draws.
+const Layout& layout_of(DWORD fvf)
 {
-    Layout l;
-    return decode_fvf(fvf, l) ? l.size : 0;
+    thread_local DWORD decoded = 0;
+    thread_local Layout layout; // FVF 0 has no position: size 0
+    if (fvf != decoded) {
+        Layout l;
+        layout = decode_fvf(fvf, l) ? l : Layout{};
+        decoded = fvf;
+    }
+    return layout;
 }
+
+} // namespace
+
+uint32_t fvf_size(DWORD fvf) { return layout_of(fvf).size; }
 
 void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYPE type, const uint8_t* vertices,
                uint32_t vertex_count, uint32_t stride, DWORD fvf)
 {
-    Layout l;
-    if (!decode_fvf(fvf, l) || stride < l.size || !target.bits)
+    const Layout& l = layout_of(fvf);
+    if (l.size == 0 || stride < l.size || !target.bits)
         return;
     // The rasterizer holds about 85 KB of span buffers, row mixes and their plans: keep it off the stack.
     thread_local std::unique_ptr<unsigned char[]> storage(new unsigned char[sizeof(Raster) + alignof(Raster)]);

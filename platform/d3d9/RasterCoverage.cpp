@@ -447,13 +447,30 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
         const size_t pitch = size_t(tg_.pitch);
         // A copy takes texels with their OR mask as run copies them; blends take them as they are.
         const bool copy = cur_blend_ == BlendKind::Replace;
+        // u with no slope along y is one column for every row: its bounds are checked once.
+        const bool one_column = whole && sp.u.dy == 0;
+        const int64_t column = one_column ? sp.u_at(x, int32_t(py0)) >> 16 : 0;
+        const bool column_inside = one_column && column >= 0 && column + width <= sp.level->width;
+        const bool usable = whole && (sp.level->or_mask == 0 || copy);
         auto texels = [&](int32_t yy, int64_t v) -> const uint32_t* {
             const TexLevelView& l = *sp.level;
-            const int64_t first = sp.u_at(x, yy) >> 16, r = v >> 16;
-            if (first < 0 || first + width > l.width || r < 0 || r >= l.height || (l.or_mask != 0 && !copy))
+            const int64_t r = v >> 16;
+            if (!usable || r < 0 || r >= l.height)
+                return nullptr;
+            if (one_column)
+                return column_inside ? l.texels + r * l.pitch + column : nullptr;
+            const int64_t first = sp.u_at(x, yy) >> 16;
+            if (first < 0 || first + width > l.width)
                 return nullptr;
             return l.texels + r * l.pitch + first;
         };
+        // blend_into's kernel for the blends that need no buffer, chosen once for every row.
+        using RowBlend = void (*)(uint32_t*, const uint32_t*, const uint32_t*, int32_t, uint32_t);
+        const RowBlend row_blend = cur_blend_ == BlendKind::SrcAlpha      ? k_.blend_src_alpha
+                                   : cur_blend_ == BlendKind::SrcAlphaSep ? k_.blend_src_alpha_sep
+                                   : cur_blend_ == BlendKind::Premul      ? k_.blend_premul
+                                   : cur_blend_ == BlendKind::Additive    ? k_.blend_additive
+                                                                          : nullptr;
         for (int32_t y = int32_t(py0); y < int32_t(py1); y += batch) {
             const int32_t count = std::min(batch, int32_t(py1) - y);
             if (whole) {
@@ -463,10 +480,13 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                 }
                 k_.plane_fixed(sp.v, xs, ys, count, vs);
             }
-            const uint32_t* row = whole ? texels(y, vs[0]) : nullptr;
+            const uint32_t* rows[batch];
+            for (int32_t i = 0; i < count; ++i)
+                rows[i] = whole ? texels(y + i, vs[i]) : nullptr;
             for (int32_t i = 0; i < count; ++i) {
                 const int32_t yy = y + i;
-                const uint32_t* next = whole && i + 1 < count ? texels(yy + 1, vs[i + 1]) : nullptr;
+                const uint32_t* row = rows[i];
+                const uint32_t* next = i + 1 < count ? rows[i + 1] : nullptr;
                 uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(yy) * pitch + size_t(x) * 4);
                 if (next && width <= chunk)
                     for (int32_t k = 0; k < width; k += 16) {
@@ -475,11 +495,12 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                     }
                 if (row && copy)
                     k_.copy_or(d, row, width, store_or_ | sp.level->or_mask);
+                else if (row && row_blend)
+                    row_blend(d, d, row, width, store_or_);
                 else if (row)
                     blend_into(d, d, row, width);
                 else
                     span(p, x, yy, width);
-                row = next;
             }
         }
         return true;

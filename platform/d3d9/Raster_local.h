@@ -35,7 +35,8 @@ struct DrawState {
     const DWORD (*tss)[tss_count] = nullptr;   // per stage
     const DWORD (*samp)[samp_count] = nullptr; // per sampler
     StageTexture tex[max_stages];
-    D3DMATRIX world, view, projection, texture[max_stages]; // set by every draw call
+    D3DMATRIX world, view, projection; // set by every draw call
+    D3DMATRIX texture[max_stages];     // set for the stages before the first disabled one
     D3DVIEWPORT9 viewport{};
     RECT scissor{};
 };

@@ -554,29 +554,6 @@ void Device::reapply_states()
         set_stream_source(i, nullptr, 0, 0);
 }
 
-DWORD Device::render_state(D3DRENDERSTATETYPE state) const
-{
-    return uint32_t(state) < uint32_t(render_state_count) ? render_states_[state] : 0;
-}
-
-DWORD Device::texture_stage_state(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const
-{
-    return stage < uint32_t(stage_count) && uint32_t(type) < uint32_t(stage_state_count) ? stage_states_[stage][type]
-                                                                                         : 0;
-}
-
-DWORD Device::sampler_state(DWORD sampler, D3DSAMPLERSTATETYPE type) const
-{
-    return sampler < uint32_t(stage_count) && uint32_t(type) < uint32_t(sampler_state_count)
-               ? sampler_states_[sampler][type]
-               : 0;
-}
-
-IDirect3DBaseTexture9* Device::texture(DWORD stage) const
-{
-    return stage < uint32_t(stage_count) ? textures_[stage] : nullptr;
-}
-
 Device::StreamSource Device::stream_source(UINT stream) const
 {
     return stream < uint32_t(stream_count) ? streams_[stream] : StreamSource{};
@@ -634,9 +611,18 @@ void Device::draw_primitive_up(D3DPRIMITIVETYPE type, UINT count, const void* da
     ++statistics_.draw_calls;
     if (counts_triangles(type))
         statistics_.triangles += int32_t(count);
-    // Drawing from memory leaves the device without stream sources.
-    for (uint32_t i = 0; i < uint32_t(stream_count); ++i)
-        set_stream_source_if_changed(i, nullptr, 0, 0);
+    // Drawing from memory leaves the device without stream sources (after most such draws there
+    // were none to empty: one comparison of the whole table tells).
+    static_assert(sizeof(StreamSource) == sizeof(IDirect3DVertexBuffer9*) + 2 * sizeof(uint32_t),
+                  "the table compares as bytes");
+    static constexpr StreamSource none[stream_count] = {};
+    if (std::memcmp(streams_, none, sizeof streams_) == 0)
+        return;
+    for (uint32_t i = 0; i < uint32_t(stream_count); ++i) {
+        const StreamSource& s = streams_[i];
+        if (s.buffer || s.stride || s.offset)
+            set_stream_source(i, nullptr, 0, 0);
+    }
 }
 
 // ---- Resources ------------------------------------------------------------------------------

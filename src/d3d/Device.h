@@ -103,10 +103,27 @@ public:
     void reapply_states();
 
     // Shadows (0 or empty for an index out of range).
-    DWORD render_state(D3DRENDERSTATETYPE state) const;
-    DWORD texture_stage_state(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const;
-    DWORD sampler_state(DWORD sampler, D3DSAMPLERSTATETYPE type) const;
-    IDirect3DBaseTexture9* texture(DWORD stage) const;
+    // (Defined here: every drawing call reads a few dozen of them to skip unchanged writes.)
+    DWORD render_state(D3DRENDERSTATETYPE state) const
+    {
+        return uint32_t(state) < uint32_t(render_state_count) ? render_states_[state] : 0;
+    }
+    DWORD texture_stage_state(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const
+    {
+        return stage < uint32_t(stage_count) && uint32_t(type) < uint32_t(stage_state_count)
+                   ? stage_states_[stage][type]
+                   : 0;
+    }
+    DWORD sampler_state(DWORD sampler, D3DSAMPLERSTATETYPE type) const
+    {
+        return sampler < uint32_t(stage_count) && uint32_t(type) < uint32_t(sampler_state_count)
+                   ? sampler_states_[sampler][type]
+                   : 0;
+    }
+    IDirect3DBaseTexture9* texture(DWORD stage) const
+    {
+        return stage < uint32_t(stage_count) ? textures_[stage] : nullptr;
+    }
     StreamSource stream_source(UINT stream) const;
     DWORD fvf() const { return fvf_; }
     const D3DMATRIX* transform(D3DTRANSFORMSTATETYPE type) const; // null for an unshadowed type

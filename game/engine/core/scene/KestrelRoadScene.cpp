@@ -935,11 +935,17 @@ void KestrelRoadScene::collect_resource_groups(std::vector<std::shared_ptr<resou
         std::vector<ResourceDescription> descriptions;
         if (!mini_games.empty())
             loader->descriptions(descriptions);
+        // An animation of a folder of its own is described twice, by the folder and by its file
+        // (with the other slash): the folder's id, which comes first, is the one the game asks for.
+        std::set<std::string> files;
         for (const std::string& game : mini_games) {
             const std::string folder = lower_case("mini_games/" + game + "/", std::locale());
-            for (const ResourceDescription& description : descriptions)
-                if (description.id.starts_with(folder))
+            for (const ResourceDescription& description : descriptions) {
+                std::string file = description.path;
+                std::replace(file.begin(), file.end(), '\\', '/');
+                if (description.id.starts_with(folder) && files.insert(file).second)
                     add_reference(description.id, visible_objects);
+            }
         }
     }
     for (auto& [kind, group] : groups)

@@ -211,18 +211,19 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     EXPECT_EQ(manager.request_of(cellar_pictures)->first, 2);
     ASSERT_TRUE(manager.find_group(cellar_pictures));
     // The cellar's visible pictures and sounds (the mouse's squeak, the murmur when it is too dark,
-    // the strongbox and the gear among them, and the inventory pictures of its two items); its hidden
-    // candle and the picture of the mouse, which the cellar's script draws, wait among the invisible
+    // the strongbox and the gear among them, the inventory pictures of its two items and of its
+    // coins, the strongbox's lock, whose animation is listed once, and the picture of the mouse,
+    // which the cellar's script runs from its start); its hidden candle waits among the invisible
     // objects.
-    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 20u);
+    std::string visible_paths;
+    for (const auto& resource : manager.find_group(cellar_pictures)->resources())
+        visible_paths += resource.path.str() + " ";
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 26u) << visible_paths;
+    EXPECT_NE(visible_paths.find("cellar/mouse"), std::string::npos) << visible_paths;
     const auto hidden = manager.find_group(tovak::BasicStrDup(std::string("cellar_invisible_objects")));
     ASSERT_TRUE(hidden);
-    ASSERT_EQ(hidden->resource_count(), 2u);
-    std::string hidden_paths;
-    for (const auto& resource : hidden->resources())
-        hidden_paths += resource.path.str() + " ";
-    EXPECT_NE(hidden_paths.find("candle"), std::string::npos) << hidden_paths;
-    EXPECT_NE(hidden_paths.find("mouse"), std::string::npos) << hidden_paths;
+    ASSERT_EQ(hidden->resource_count(), 1u);
+    EXPECT_NE(hidden->resources().begin()->path.str().find("candle"), std::string::npos);
     ASSERT_TRUE(game->visited("cellar"));
 
     game->ready.insert("cellar");

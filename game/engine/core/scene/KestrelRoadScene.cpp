@@ -926,6 +926,8 @@ void KestrelRoadScene::collect_resource_groups(std::vector<std::shared_ptr<resou
     }
     // What shows over the scene at a click and belongs to no object: its close-up views, and the
     // mini-games its level data names, which the "start_mini_game" action makes only as they open.
+    // And the scene's inventory pictures, among them those of items brought from other scenes: the
+    // inventory's slots draw them from the scene's start.
     for (const std::string& id : ZoomObjectsManager::picture_ids(name()))
         add_reference(id, visible_objects);
     if (loader) {
@@ -933,8 +935,10 @@ void KestrelRoadScene::collect_resource_groups(std::vector<std::shared_ptr<resou
         if (const properties::PropertyManager* manager = popcap::property_manager(name()))
             properties::child_names(*manager, scene_mini_games_path(name()), mini_games);
         std::vector<ResourceDescription> descriptions;
-        if (!mini_games.empty())
-            loader->descriptions(descriptions);
+        loader->descriptions(descriptions);
+        for (const ResourceDescription& description : descriptions)
+            if (description.id.starts_with("inventory/"))
+                add_reference(description.id, visible_objects);
         // An animation of a folder of its own is described twice, by the folder and by its file
         // (with the other slash): the folder's id, which comes first, is the one the game asks for.
         std::set<std::string> files;

@@ -211,15 +211,16 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     EXPECT_EQ(manager.request_of(cellar_pictures)->first, 2);
     ASSERT_TRUE(manager.find_group(cellar_pictures));
     // The cellar's visible pictures and sounds (the mouse's squeak, the murmur when it is too dark,
-    // the strongbox and the gear among them, the inventory pictures of its two items and of its
-    // coins, the strongbox's lock, whose animation is listed once, and the picture of the mouse,
+    // the strongbox and the gear among them, the inventory pictures of its two items, of its coins
+    // and of the hall's medal, the strongbox's lock, whose animation is listed once, and the mouse,
     // which the cellar's script runs from its start); its hidden candle waits among the invisible
     // objects.
     std::string visible_paths;
     for (const auto& resource : manager.find_group(cellar_pictures)->resources())
         visible_paths += resource.path.str() + " ";
-    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 26u) << visible_paths;
-    EXPECT_NE(visible_paths.find("cellar/mouse"), std::string::npos) << visible_paths;
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 27u) << visible_paths;
+    for (const char* picture : {"cellar/mouse", "cellar/inventory/medal"})
+        EXPECT_NE(visible_paths.find(picture), std::string::npos) << picture << " in " << visible_paths;
     const auto hidden = manager.find_group(tovak::BasicStrDup(std::string("cellar_invisible_objects")));
     ASSERT_TRUE(hidden);
     ASSERT_EQ(hidden->resource_count(), 1u);

@@ -122,13 +122,15 @@ TEST(SceneResourceGroups, APreparedSceneDefinesItsGroupsWithTheGroupManager)
 }
 
 // The close-up views and the mini-games a scene's level data names show over the scene at a click,
-// made only as they open; their pictures load with the visible objects so that none loads on the
-// main thread as it shows (a mini-game named with capitals finds its lowered ids). Pictures of
-// other mini-games, and nodes that are not views, stay out.
+// made only as they open, and the inventory's slots draw the scene's inventory pictures of items
+// brought from elsewhere from its start; their pictures load with the visible objects so that none
+// loads on the main thread as it shows (a mini-game named with capitals finds its lowered ids).
+// Pictures of other mini-games, and nodes that are not views, stay out.
 TEST(SceneResourceGroups, TheLevelDatasCloseUpsAndMiniGamesLoadWithTheVisibleObjects)
 {
     HallScene hall({"zoom/note.png", "zoom/keypad.png", "zoom/done.png", "mini_games/lock/Lid.png",
-                    "mini_games/lock/open/open.a3d", "mini_games/other/x.png", "plain.png"});
+                    "mini_games/lock/open/open.a3d", "mini_games/other/x.png", "plain.png",
+                    "inventory/medal.png"});
     auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
     tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
     testsupport::OnScopeExit drop([] { tovak::popcap::PropertyManagerSelecter::set_instance(nullptr); });
@@ -147,7 +149,8 @@ TEST(SceneResourceGroups, TheLevelDatasCloseUpsAndMiniGamesLoadWithTheVisibleObj
     EXPECT_EQ(groups[0].rfind("hall_visible_objects (manual):", 0), 0u) << groups[0];
     for (const char* listed : {"img data/objects/hall/zoom/note", "img data/objects/hall/zoom/keypad",
                                "img data/objects/hall/zoom/done", "img data/objects/hall/mini_games/lock/lid",
-                               "a3d data/objects/hall/mini_games/lock/open/open.a3d"})
+                               "a3d data/objects/hall/mini_games/lock/open/open.a3d",
+                               "img data/objects/hall/inventory/medal"})
         EXPECT_NE(groups[0].find(listed), std::string::npos) << listed << " in " << groups[0];
     EXPECT_EQ(groups[0].find("other"), std::string::npos) << groups[0];
     EXPECT_EQ(groups[0].find("plain"), std::string::npos) << groups[0];

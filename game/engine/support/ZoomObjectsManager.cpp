@@ -193,8 +193,8 @@ std::vector<std::string> ZoomObjectsManager::picture_ids(const std::string& scen
         if (type == "print_password") {
             // The pad draws its own picture, and the pictures of its answers as they show.
             const std::string pad = password_pad_path(scene_name);
-            for (const char* part : {"", "/print_done", "/incorrect_password"})
-                add(attribute(*manager, pad + part, "image"));
+            for (const char* shown : {"", "/print_done", "/incorrect_password"})
+                add(attribute(*manager, pad + shown, "image"));
         }
     }
     return ids;

@@ -704,7 +704,8 @@ TEST(DemoGame, WhatTheScenesShowAtAClickLoadsWithTheirVisibleObjects)
             paths.push_back(path);
         }
         for (const std::string& picture : pictures)
-            EXPECT_TRUE(std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return p.ends_with(picture); }))
+            EXPECT_TRUE(
+                std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return p.ends_with(picture); }))
                 << name << ": " << picture << " in " << testing::PrintToString(paths);
     }
 }

@@ -126,11 +126,10 @@ TEST(SceneResourceGroups, APreparedSceneDefinesItsGroupsWithTheGroupManager)
 // brought from elsewhere from its start; their pictures load with the visible objects so that none
 // loads on the main thread as it shows (a mini-game named with capitals finds its lowered ids).
 // Pictures of other mini-games, and nodes that are not views, stay out.
-TEST(SceneResourceGroups, TheLevelDatasCloseUpsAndMiniGamesLoadWithTheVisibleObjects)
+TEST(SceneResourceGroups, CloseUpsMiniGamesAndInventoryPicturesLoadWithTheVisibleObjects)
 {
     HallScene hall({"zoom/note.png", "zoom/keypad.png", "zoom/done.png", "mini_games/lock/Lid.png",
-                    "mini_games/lock/open/open.a3d", "mini_games/other/x.png", "plain.png",
-                    "inventory/medal.png"});
+                    "mini_games/lock/open/open.a3d", "mini_games/other/x.png", "plain.png", "inventory/medal.png"});
     auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
     tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
     testsupport::OnScopeExit drop([] { tovak::popcap::PropertyManagerSelecter::set_instance(nullptr); });
@@ -147,10 +146,10 @@ TEST(SceneResourceGroups, TheLevelDatasCloseUpsAndMiniGamesLoadWithTheVisibleObj
     const std::vector<std::string> groups = hall.groups();
     ASSERT_EQ(groups.size(), 1u) << testing::PrintToString(groups);
     EXPECT_EQ(groups[0].rfind("hall_visible_objects (manual):", 0), 0u) << groups[0];
-    for (const char* listed : {"img data/objects/hall/zoom/note", "img data/objects/hall/zoom/keypad",
-                               "img data/objects/hall/zoom/done", "img data/objects/hall/mini_games/lock/lid",
-                               "a3d data/objects/hall/mini_games/lock/open/open.a3d",
-                               "img data/objects/hall/inventory/medal"})
+    for (const char* listed :
+         {"img data/objects/hall/zoom/note", "img data/objects/hall/zoom/keypad", "img data/objects/hall/zoom/done",
+          "img data/objects/hall/mini_games/lock/lid", "a3d data/objects/hall/mini_games/lock/open/open.a3d",
+          "img data/objects/hall/inventory/medal"})
         EXPECT_NE(groups[0].find(listed), std::string::npos) << listed << " in " << groups[0];
     EXPECT_EQ(groups[0].find("other"), std::string::npos) << groups[0];
     EXPECT_EQ(groups[0].find("plain"), std::string::npos) << groups[0];

@@ -125,6 +125,10 @@ void RenderableSceneObject::added()
     register_view(image_template);
     properties_ = create_property_holder();
     visible_ = properties_->bool_value("visible", visible_);
+    // Read as the data gives it, not added to the node: few objects carry it.
+    const properties::Properties* node = properties_->properties();
+    const auto load_with_scene = node ? node->find_property(std::string("load_with_scene")) : nullptr;
+    load_with_scene_ = load_with_scene && load_with_scene->value().str() == "true";
     if (deep_level_ == 0)
         deep_level_ = properties_->int_value("deep_level", 0);
 }
@@ -811,7 +815,7 @@ math::Point2<int> RenderableSceneObject::hint_anchor()
 
 void RenderableSceneObject::collect_resources(ResourceList& list)
 {
-    const int priority = visible_ ? 3 : 4;
+    const int priority = visible_ || load_with_scene_ ? 3 : 4;
     list.emplace_back(BasicStrDup(resource_id()), priority);
     list.emplace_back(BasicStrDup(shadow_path()), priority);
 }

@@ -95,6 +95,9 @@ public:
     virtual const math::Dimensions2<int>& dimensions() const { return dimensions_; }
     virtual const math::Vector2<int>& hint_offset() const { return hint_offset_; }
     virtual void on_state_changed() {}
+    // Its pictures with the visible objects when it is visible, or when its data's "load_with_scene"
+    // says a hidden object's picture is drawn from the scene's start (by a script); with the
+    // invisible objects otherwise.
     virtual void collect_resources(ResourceList& list);
     virtual void on_visibility_changed(bool old_visible);
     virtual Renderable create_renderable(const std::shared_ptr<ObjectResources>& resources);
@@ -224,6 +227,7 @@ private:
     math::Dimensions2<int> dimensions_;
     math::Vector2<int> hint_offset_;
     bool visible_ = true;
+    bool load_with_scene_ = false; // read from the data as it is added to a scene
     bool position_saveable_ = false;
     bool angle_saveable_ = false;
     bool color_saveable_ = false;

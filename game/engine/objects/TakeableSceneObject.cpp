@@ -3,6 +3,8 @@
 #include "game/engine/objects/SelectMaterialObjectPropertyValueSelecter.h"
 #include "game/engine/objects/objects_local.h"
 
+#include "game/engine/base/data/LevelPaths.h"
+
 #include "game/logic/ActionNames.h"
 #include "game/logic/ObjectTree.h"
 
@@ -175,6 +177,17 @@ void ItemByTypeSceneObject::attach()
 {
     TakeableSceneObject::attach();
     type_name_ = properties()->value("type_name", "");
+}
+
+void ItemByTypeSceneObject::collect_resources(ResourceList& list)
+{
+    TakeableSceneObject::collect_resources(list);
+    // A scene being prepared has not attached its objects yet: the kind comes from the data then.
+    const std::string kind = !type_name_.empty() || !properties() ? type_name_ : properties()->value("type_name", "");
+    if (kind.empty())
+        return;
+    list.emplace_back(BasicStrDup("inventory/" + kind), visible_objects_resources);
+    list.emplace_back(BasicStrDup("inventory/" + kind + "_collected"), visible_objects_resources);
 }
 
 std::vector<std::shared_ptr<ItemByTypeSceneObject>> objects_of_kind(const logic::BaseScene& scene,

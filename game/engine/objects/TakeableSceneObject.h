@@ -85,6 +85,9 @@ public:
     void load(io::IStream& in) override;
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::ItemByTypeSceneObject"; }
     void attach() override;
+    // Also the kind's slot picture and the picture of the item a complete kind turns into, with the
+    // visible objects: the slot shows as the kind is listed and the item as the last one arrives.
+    void collect_resources(ResourceList& list) override;
 
     const std::string& type_name() const override { return type_name_; }
     void set_type_name(std::string kind) { type_name_ = std::move(kind); }

@@ -324,7 +324,10 @@ std::shared_ptr<SceneObjectRenderableInterface> LuaRenderableWrapper::create_ren
     std::shared_ptr<Sexy::Image> image;
     if (scene_) {
         if (const auto& resources = scene_->resources()) {
-            animation = resources->animation(resource_);
+            // As with the game's pictures below: a picture of the scene, loaded with its groups,
+            // would otherwise be read anew as an animation on the main thread.
+            if (resources->kind(resource_) != ObjectResources::picture)
+                animation = resources->animation(resource_);
             if (!animation)
                 image = resources->image(resource_);
         }

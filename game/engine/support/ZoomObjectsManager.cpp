@@ -1,10 +1,13 @@
 #include "game/engine/support/ZoomObjectsManager.h"
 
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/base/data/Screen.h"
+#include "game/engine/objects/PasswordHolderSceneObject.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/ObjectTree.h"
+#include "properties/PropertyManager.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -16,7 +19,9 @@
 #include "tovak/popcap/gui/PushButtons.h"
 #include "tovak/popcap/gui/Tooltip.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -39,6 +44,14 @@ BaseZoomedContentFactory* content_factory(const logic::BaseGame& game)
         if (auto* factory = dynamic_cast<BaseZoomedContentFactory*>(game.game_object_at(i).get()))
             return factory;
     return nullptr;
+}
+
+// The node's attribute as the level data gives it; empty when the node or the attribute is missing.
+std::string attribute(const properties::PropertyManager& manager, const std::string& path, const char* name)
+{
+    const properties::PropertyManager::NodePtr node = manager.find(path);
+    const properties::Properties::PropertyPtr value = node ? node->find_property(std::string(name)) : nullptr;
+    return value ? value->value().str() : std::string();
 }
 
 } // namespace
@@ -156,6 +169,35 @@ void ZoomObjectsManager::clear()
 {
     zoomed_.clear();
     pending_close_.clear();
+}
+
+std::vector<std::string> ZoomObjectsManager::picture_ids(const std::string& scene_name)
+{
+    std::vector<std::string> ids;
+    const properties::PropertyManager* manager = popcap::property_manager(scene_name);
+    if (!manager)
+        return ids;
+    const auto add = [&ids](std::string id) {
+        if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(std::move(id));
+    };
+    const std::string objects = scene_objects_path(scene_name, "");
+    std::set<std::string> names;
+    properties::child_names(*manager, objects, names);
+    for (const std::string& name : names) {
+        const std::string path = objects + "/" + name;
+        const std::string type = attribute(*manager, path, "content_type");
+        if (type.empty())
+            continue;
+        add(attribute(*manager, path, "image"));
+        if (type == "print_password") {
+            // The pad draws its own picture, and the pictures of its answers as they show.
+            const std::string pad = password_pad_path(scene_name);
+            for (const char* shown : {"", "/print_done", "/incorrect_password"})
+                add(attribute(*manager, pad + shown, "image"));
+        }
+    }
+    return ids;
 }
 
 bool ZoomObjectsManager::all_allow_hint() const

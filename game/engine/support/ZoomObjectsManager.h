@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovak::popcap {
 class ImagePushButton;
@@ -64,6 +65,11 @@ public:
     void clear();
     // True when every open view allows hints (and when none is open).
     bool all_allow_hint() const;
+    // The scene pictures of the views the scene's level data describes (its object nodes with a
+    // "content_type"): each node's "image" and, for the password pad, the pad's pictures. The
+    // scene loads them with its visible objects, so a view never loads its picture as it opens.
+    // Reads the level data only: safe on a preparing thread.
+    static std::vector<std::string> picture_ids(const std::string& scene_name);
 
     const std::map<std::string, std::shared_ptr<ZoomedObject>>& zoomed() const { return zoomed_; }
     bool all_closed() const { return zoomed_.empty(); }

@@ -44,6 +44,7 @@
 #include "resources/SoundPlayback.h"
 #include "tovak/HookSlot.h"
 #include "tovak/LogChannel.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
@@ -902,6 +903,17 @@ void KestrelRoadScene::collect_resource_groups(std::vector<std::shared_ptr<resou
             if (description.kind == ResourceKind::sound)
                 add(visible_objects, "sound", description.path);
     }
+    auto add_reference = [&](const std::string& id, int kind) {
+        ResourceDescription description;
+        if (!loader || kind < 0 || !loader->find_data(id, description))
+            return;
+        switch (description.kind) {
+        case ResourceKind::image: add(static_cast<unsigned>(kind), "img", description.path); break;
+        case ResourceKind::opacity_map: add(static_cast<unsigned>(kind), "opmap", description.path); break;
+        case ResourceKind::animation: add(static_cast<unsigned>(kind), "a3d", description.path); break;
+        default: break;
+        }
+    };
     RenderableSceneObject::ResourceList references;
     for (size_t i = 0; i < BaseScene::objects_count(); ++i) {
         auto object = std::dynamic_pointer_cast<RenderableSceneObject>(BaseScene::object_at(static_cast<unsigned>(i)));
@@ -909,15 +921,34 @@ void KestrelRoadScene::collect_resource_groups(std::vector<std::shared_ptr<resou
             continue;
         references.clear();
         object->collect_resources(references);
-        for (const auto& [id, kind] : references) {
-            ResourceDescription description;
-            if (!loader || kind < 0 || !loader->find_data(id.str(), description))
-                continue;
-            switch (description.kind) {
-            case ResourceKind::image: add(static_cast<unsigned>(kind), "img", description.path); break;
-            case ResourceKind::opacity_map: add(static_cast<unsigned>(kind), "opmap", description.path); break;
-            case ResourceKind::animation: add(static_cast<unsigned>(kind), "a3d", description.path); break;
-            default: break;
+        for (const auto& [id, kind] : references)
+            add_reference(id.str(), kind);
+    }
+    // What shows over the scene at a click and belongs to no object: its close-up views, and the
+    // mini-games its level data names, which the "start_mini_game" action makes only as they open.
+    // And the scene's inventory pictures, among them those of items brought from other scenes: the
+    // inventory's slots draw them from the scene's start.
+    for (const std::string& id : ZoomObjectsManager::picture_ids(name()))
+        add_reference(id, visible_objects);
+    if (loader) {
+        std::set<std::string> mini_games;
+        if (const properties::PropertyManager* manager = popcap::property_manager(name()))
+            properties::child_names(*manager, scene_mini_games_path(name()), mini_games);
+        std::vector<ResourceDescription> descriptions;
+        loader->descriptions(descriptions);
+        for (const ResourceDescription& description : descriptions)
+            if (description.id.starts_with("inventory/"))
+                add_reference(description.id, visible_objects);
+        // An animation of a folder of its own is described twice, by the folder and by its file
+        // (with the other slash): the folder's id, which comes first, is the one the game asks for.
+        std::set<std::string> files;
+        for (const std::string& game : mini_games) {
+            const std::string folder = lower_case("mini_games/" + game + "/", std::locale());
+            for (const ResourceDescription& description : descriptions) {
+                std::string file = description.path;
+                std::replace(file.begin(), file.end(), '\\', '/');
+                if (description.id.starts_with(folder) && files.insert(file).second)
+                    add_reference(description.id, visible_objects);
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/objects/SelectMaterialObjectPropertyValueSelecter.h"
 
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/objects/SceneObjectFactory.h"
 #include "game/logic/ActionNames.h"
 
@@ -150,4 +151,37 @@ TEST(TakeableSceneObject, TheEditorChoosesDependenciesAmongTheScenesObjects)
         std::dynamic_pointer_cast<SelectMaterialObjectPropertyValueSelecter>(tovak::properties::find_value_selecter(
             *tovak::properties::selecter_registry(), "root/scenes/s1/objects/rope/task", "dependencies"));
     EXPECT_TRUE(chooser); // the overlay chooser, whose picking has tests of its own
+}
+
+// An item by type lists its kind's slot picture and the picture of the item the complete kind
+// becomes with the scene's visible objects, also before it is attached (as a scene being prepared
+// on another thread has it), so neither loads on the main thread as it first shows.
+TEST(TakeableSceneObject, AnItemByTypeListsItsKindsPicturesWithTheVisibleObjects)
+{
+    Harness h("<root><scenes><s1><objects><coin_1 object_type=\"item_by_type\" type_name=\"coin\" "
+              "visible=\"true\"/><plain object_type=\"item_by_type\"/></objects></s1></scenes></root>");
+    const auto listed = [](ItemByTypeSceneObject& item) {
+        RenderableSceneObject::ResourceList list;
+        item.collect_resources(list);
+        std::vector<std::string> ids;
+        for (const auto& [id, kind] : list)
+            if (kind == int(visible_objects_resources) && id.str().starts_with("inventory/"))
+                ids.push_back(id.str());
+        return ids;
+    };
+    const std::vector<std::string> coin_pictures{"inventory/coin", "inventory/coin_collected"};
+
+    logic::BaseScene unattached("s1");
+    auto prepared = std::make_shared<ItemByTypeSceneObject>("coin_1", 5);
+    unattached.add_object(prepared);
+    EXPECT_EQ(listed(*prepared), coin_pictures);
+
+    auto coin = std::make_shared<ItemByTypeSceneObject>("coin_1", 5);
+    h.add_and_start(coin);
+    EXPECT_EQ(listed(*coin), coin_pictures);
+
+    // Without a kind there is no slot to show.
+    auto plain = std::make_shared<ItemByTypeSceneObject>("plain", 5);
+    h.add_and_start(plain);
+    EXPECT_TRUE(listed(*plain).empty());
 }

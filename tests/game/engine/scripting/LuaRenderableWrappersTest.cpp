@@ -2,6 +2,7 @@
 // function, as the wrappers make them and as scripts reach them.
 #include "ScriptTestState.h"
 
+#include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
@@ -28,6 +29,7 @@
 #include "resources/ResourceLookup.h"
 #include "sexy/Graphics.h"
 #include "sexy/ImageLib.h"
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/Skin.h"
@@ -153,6 +155,32 @@ TEST(LuaRenderableWrappers, AGamesResourceIsItsAnimationOrItsPictureAndNothingWi
     icon.attach(); // released: never made again
     EXPECT_EQ(g.added.size(), 2u);
     fog.release();
+}
+
+// A scene script's picture is taken as the picture the scene's groups load, never read anew as an
+// animation of the same file, which would load it on the main thread as the script makes it.
+TEST(LuaRenderableWrappers, AScenesPictureIsNeverTriedAsAnAnimation)
+{
+    Game g;
+    ImageLib::Image mouse;
+    mouse.Create(6, 4);
+    std::fill(mouse.GetBits(), mouse.GetBits() + 6 * 4, 0xFF808080u);
+    testsupport::write_file(g.dir.file("data/objects/cellar/mouse.png"), "");
+    ImageLib::write_png(g.dir.file("data/objects/cellar/mouse.png"), mouse);
+    auto cellar = std::make_shared<KestrelRoadScene>("cellar");
+    cellar->add_object(std::make_shared<SceneResourcesObject>());
+    g.game->add_game_object(cellar);
+    testsupport::OnScopeExit leave([&] { g.game->remove_game_object(cellar.get()); });
+
+    LuaRenderableWrapper runner(cellar.get(), "mouse");
+    runner.attach();
+    ASSERT_EQ(g.added.size(), 1u);
+    auto* picture = dynamic_cast<SceneObjectRenderable*>(g.added[0].get());
+    ASSERT_TRUE(picture && picture->image());
+    EXPECT_FALSE(dynamic_cast<Animation3dSceneObjectRenderable*>(picture));
+    EXPECT_EQ(picture->image()->GetWidth(), 6);
+    EXPECT_TRUE(g.animations->asked.empty()) << testing::PrintToString(g.animations->asked);
+    runner.release();
 }
 
 TEST(LuaRenderableWrappers, TextsAlignByExactNamesAndAnswerTheirBoxOnlyWhileLive)

@@ -18,6 +18,7 @@
 
 #include "game/engine/base/data/LevelData.h"
 #include "game/engine/base/data/LevelFiles.h"
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/core/game/SceneDependencies.h"
 
 #include "animation/render/AnimationLoader.h"
@@ -25,6 +26,7 @@
 #include "paklib/PakApi.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
@@ -209,18 +211,20 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     EXPECT_EQ(manager.request_of(cellar_pictures)->first, 2);
     ASSERT_TRUE(manager.find_group(cellar_pictures));
     // The cellar's visible pictures and sounds (the mouse's squeak, the murmur when it is too dark,
-    // the strongbox and the gear among them, and the inventory pictures of its two items); its hidden
-    // candle and the picture of the mouse, which the cellar's script draws, wait among the invisible
+    // the strongbox and the gear among them, the inventory pictures of its two items, of its coins
+    // and of the hall's medal, the strongbox's lock, whose animation is listed once, and the mouse,
+    // which the cellar's script runs from its start); its hidden candle waits among the invisible
     // objects.
-    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 20u);
+    std::string visible_paths;
+    for (const auto& resource : manager.find_group(cellar_pictures)->resources())
+        visible_paths += resource.path.str() + " ";
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 27u) << visible_paths;
+    for (const char* picture : {"cellar/mouse", "cellar/inventory/medal"})
+        EXPECT_NE(visible_paths.find(picture), std::string::npos) << picture << " in " << visible_paths;
     const auto hidden = manager.find_group(tovak::BasicStrDup(std::string("cellar_invisible_objects")));
     ASSERT_TRUE(hidden);
-    ASSERT_EQ(hidden->resource_count(), 2u);
-    std::string hidden_paths;
-    for (const auto& resource : hidden->resources())
-        hidden_paths += resource.path.str() + " ";
-    EXPECT_NE(hidden_paths.find("candle"), std::string::npos) << hidden_paths;
-    EXPECT_NE(hidden_paths.find("mouse"), std::string::npos) << hidden_paths;
+    ASSERT_EQ(hidden->resource_count(), 1u);
+    EXPECT_NE(hidden->resources().begin()->path.str().find("candle"), std::string::npos);
     ASSERT_TRUE(game->visited("cellar"));
 
     game->ready.insert("cellar");
@@ -669,4 +673,39 @@ TEST(DemoGame, TheHintBatteryFillsInThirtySeconds)
     EXPECT_LT(hint->charge(), 1.0f);
     hint->update(0.11f);
     EXPECT_EQ(hint->charge(), 1.0f);
+}
+
+// What the demo's scenes show at a click or from their start without an object visible for it
+// loads with their visible objects, so the loading threads have it before it is first drawn: the
+// attic's close-ups (the vase's note, the computer's pad and its answers), and the cellar's coins'
+// slot and the item they become, the mouse its script runs and the strongbox's lock.
+TEST(DemoGame, WhatTheScenesShowAtAClickLoadsWithTheirVisibleObjects)
+{
+    const std::vector<std::pair<std::string, std::vector<std::string>>> scenes = {
+        {"attic", {"zoom/note", "zoom/keypad", "zoom/print_done", "zoom/incorrect_password"}},
+        {"cellar",
+         {"cellar/mouse", "inventory/coin", "inventory/coin_collected", "strongbox/open_lock/open_lock.a3d",
+          "strongbox/gear", "strongbox/medal"}},
+    };
+    for (const auto& [name, pictures] : scenes) {
+        DemoStart run;
+        auto scene = run.start(name);
+        ASSERT_TRUE(scene) << name;
+        std::vector<std::shared_ptr<tovak::resources::Group>> groups;
+        scene->collect_resource_groups(groups);
+        const auto visible = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
+            return group->name().str() == resource_group_name(name, visible_objects_resources);
+        });
+        ASSERT_NE(visible, groups.end()) << name;
+        std::vector<std::string> paths;
+        for (const auto& desc : (*visible)->resources()) {
+            std::string path = desc.path.str();
+            std::replace(path.begin(), path.end(), '\\', '/');
+            paths.push_back(path);
+        }
+        for (const std::string& picture : pictures)
+            EXPECT_TRUE(
+                std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return p.ends_with(picture); }))
+                << name << ": " << picture << " in " << testing::PrintToString(paths);
+    }
 }

@@ -5,9 +5,12 @@
 
 #include "game/logic/Scenario.h"
 
+#include "properties/popcap/PropertyManagerSelecter.h"
+
 #include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "win32/Folders.h"
 
@@ -116,6 +119,40 @@ TEST(SceneResourceGroups, APreparedSceneDefinesItsGroupsWithTheGroupManager)
     EXPECT_TRUE(visible->is_manual());
     EXPECT_EQ(invisible->resource_count(), 1u);
     EXPECT_FALSE(manager.find_group(BasicStrDup(std::string("hall_common"))));
+}
+
+// The close-up views and the mini-games a scene's level data names show over the scene at a click,
+// made only as they open, and the inventory's slots draw the scene's inventory pictures of items
+// brought from elsewhere from its start; their pictures load with the visible objects so that none
+// loads on the main thread as it shows (a mini-game named with capitals finds its lowered ids).
+// Pictures of other mini-games, and nodes that are not views, stay out.
+TEST(SceneResourceGroups, CloseUpsMiniGamesAndInventoryPicturesLoadWithTheVisibleObjects)
+{
+    HallScene hall({"zoom/note.png", "zoom/keypad.png", "zoom/done.png", "mini_games/lock/Lid.png",
+                    "mini_games/lock/open/open.a3d", "mini_games/other/x.png", "plain.png", "inventory/medal.png"});
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    testsupport::OnScopeExit drop([] { tovak::popcap::PropertyManagerSelecter::set_instance(nullptr); });
+    testsupport::write_file(hall.dir.file("hall.xml"),
+                            "<root><scenes><hall><objects>"
+                            "<note content_type=\"static_text\" image=\"zoom/note\"/>"
+                            "<pad content_type=\"print_password\"/>"
+                            "<zoom><computer><enter_password image=\"zoom/keypad\" password=\"1\">"
+                            "<print_done image=\"zoom/done\"/></enter_password></computer></zoom>"
+                            "<plain image=\"plain\"/>"
+                            "</objects><mini_games><Lock exit_rect_pos=\"0; 0\"/></mini_games></hall></scenes></root>");
+    selecter->add("hall", hall.dir.file("hall.xml"));
+
+    const std::vector<std::string> groups = hall.groups();
+    ASSERT_EQ(groups.size(), 1u) << testing::PrintToString(groups);
+    EXPECT_EQ(groups[0].rfind("hall_visible_objects (manual):", 0), 0u) << groups[0];
+    for (const char* listed :
+         {"img data/objects/hall/zoom/note", "img data/objects/hall/zoom/keypad", "img data/objects/hall/zoom/done",
+          "img data/objects/hall/mini_games/lock/lid", "a3d data/objects/hall/mini_games/lock/open/open.a3d",
+          "img data/objects/hall/inventory/medal"})
+        EXPECT_NE(groups[0].find(listed), std::string::npos) << listed << " in " << groups[0];
+    EXPECT_EQ(groups[0].find("other"), std::string::npos) << groups[0];
+    EXPECT_EQ(groups[0].find("plain"), std::string::npos) << groups[0];
 }
 
 } // namespace

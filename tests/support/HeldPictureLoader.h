@@ -78,13 +78,13 @@ private:
 };
 
 // The game's group resource manager for the test's length: pictures ("img") load through a held
-// loader on four loading threads; at the end the pictures are released, and the manager is put
+// loader on four loading threads (or as many as asked for); at the end the pictures are released, and the manager is put
 // back to none and emptied.
 struct HeldPictureResources {
-    HeldPictureResources() : loader(std::make_shared<HeldPictureLoader>())
+    explicit HeldPictureResources(int loading_threads = 4) : loader(std::make_shared<HeldPictureLoader>())
     {
         grm.register_loader(tovak::BasicStrDup(std::string("img")), loader);
-        grm.set_thread_count(4);
+        grm.set_thread_count(loading_threads);
         grm.start("", "", 1);
         tovak::popcap::set_group_resource_manager(&grm);
     }

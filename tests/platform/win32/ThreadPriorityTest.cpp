@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -12,6 +15,12 @@ using win32::ThreadPriority;
 
 TEST(ThreadPriority, AThreadTakesItsOwnStepAndOthersKeepTheirs)
 {
+    // Two steps down are ten nice values over the process's; a process run at a nice over 9 has no
+    // room for them.
+    errno = 0;
+    const int process_nice = ::getpriority(PRIO_PROCESS, 0);
+    if (errno == 0 && process_nice > 9)
+        GTEST_SKIP() << "the process runs at nice " << process_nice;
     const ThreadPriority main_before = win32::current_thread_priority();
     for (const ThreadPriority p : {ThreadPriority::below_normal, ThreadPriority::lowest}) {
         bool set = false;

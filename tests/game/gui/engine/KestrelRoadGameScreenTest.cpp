@@ -655,7 +655,7 @@ TEST_F(InGameScreenTest, TheCaptionNamesTheSceneInDesignModeAndTheRootIsLabelled
 TEST_F(InGameScreenTest, ThePushedScreenHasItsFirstFramesPicturesLoadOnTheLoadingThreads)
 {
     const auto key = [](const std::string& text) { return BasicStrDup(text); };
-    testsupport::HeldPictureResources held;
+    testsupport::HeldPictureResources held(8); // a loading thread for each picture, to hold them all at once
     auto& grm = held.grm;
     const auto& loader = held.loader;
     const std::vector<std::pair<std::string, std::string>> first_frame = {

@@ -9,6 +9,8 @@
 #include "resources/ResourceLoader.h"
 #include "resources/ResourceLookup.h"
 
+#include "support/TestSupport.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -76,6 +78,20 @@ private:
     int held_ = 0;
     int loaded_ = 0;
 };
+
+// Runs frames until the loading threads hold `count` pictures, then ten more while they stay held:
+// false when a hold ran out first, that is when a frame waited for a held picture.
+template <class Frame>
+bool frames_go_on_while_held(const HeldPictureLoader& loader, int count, Frame&& frame)
+{
+    const bool taken = eventually([&] {
+        frame();
+        return loader.held() == count || loader.overran();
+    });
+    for (int i = 0; i < 10; ++i)
+        frame();
+    return taken && !loader.overran();
+}
 
 // The game's group resource manager for the test's length: pictures ("img") load through a held
 // loader on four loading threads (or as many as asked for); at the end the pictures are released, and the manager is put

@@ -518,13 +518,8 @@ TEST_F(GameStartTest, TheStartFromTheMenuKeepsPresentingFramesWhileTheGamesPictu
 
     m->start_scenario("main"); // the click on the start button
     system->run_requests();
-    ASSERT_TRUE(testsupport::eventually([&] {
-        frame();
-        return loader->held() == 3 || loader->overran();
-    })) << "the loading threads take the game's pictures";
-    for (int i = 0; i < 10; ++i)
-        frame();
-    EXPECT_FALSE(loader->overran()) << "an update waited for a held picture";
+    EXPECT_TRUE(testsupport::frames_go_on_while_held(*loader, 3, frame))
+        << "the loading threads take the game's pictures, and no update waits for one";
     EXPECT_EQ(loader->held(), 3);
     EXPECT_EQ(loader->main_thread_loads(), 0);
     EXPECT_TRUE(m->game_starter().game()) << "made in the first steps";

@@ -30,6 +30,22 @@ public:
     void DrawString(Sexy::Graphics*, int, int, const std::wstring&, const Sexy::Color&, const Sexy::Rect&) override {}
 };
 
+// The paths the skin hands to its image loader while it lives, each answered with no picture.
+struct ImageLoads {
+    ImageLoads()
+        : previous(Skin::set_image_loader([this](const std::string& path) -> std::shared_ptr<Sexy::Image> {
+              paths.push_back(path);
+              return nullptr;
+          }))
+    {}
+    ~ImageLoads() { Skin::set_image_loader(previous); }
+    ImageLoads(const ImageLoads&) = delete;
+    ImageLoads& operator=(const ImageLoads&) = delete;
+
+    std::vector<std::string> paths;
+    Skin::ImageLoader previous;
+};
+
 // In-memory files for the framework's file reader; every path asked for is noted.
 class SkinFixture : public ::testing::Test {
 protected:
@@ -293,18 +309,15 @@ TEST_F(SkinFixture, ImagesByPathAreAskedOnce)
 {
     Skin::create(&manager);
     Skin& skin = *Skin::instance();
-    std::vector<std::string> loads;
-    auto previous = Skin::set_image_loader([&](const std::string& path) -> std::shared_ptr<Sexy::Image> {
-        loads.push_back(path);
-        return nullptr;
-    });
-    EXPECT_EQ(skin.image_by_path("data/none"), nullptr);
-    EXPECT_EQ(skin.image_by_path("data/none"), nullptr);
-    EXPECT_EQ(loads.size(), 1u);
-    skin.image_by_path("data/other", true);
-    skin.image_by_path("data/other", true);
-    EXPECT_EQ(loads.size(), 3u);
-    Skin::set_image_loader(previous);
+    {
+        ImageLoads loads;
+        EXPECT_EQ(skin.image_by_path("data/none"), nullptr);
+        EXPECT_EQ(skin.image_by_path("data/none"), nullptr);
+        EXPECT_EQ(loads.paths.size(), 1u);
+        skin.image_by_path("data/other", true);
+        skin.image_by_path("data/other", true);
+        EXPECT_EQ(loads.paths.size(), 3u);
+    }
     EXPECT_EQ(skin.font_by_path(""), nullptr);
 }
 
@@ -319,17 +332,12 @@ TEST_F(SkinFixture, ANodesPictureIsTheOneItsPathNamesAndANodeIsNeverLoadedAsAFil
         R"(</tooltips></common></root>)";
     Skin::create(&manager);
     Skin& skin = *Skin::instance();
-    std::vector<std::string> loads;
-    auto previous = Skin::set_image_loader([&](const std::string& path) -> std::shared_ptr<Sexy::Image> {
-        loads.push_back(path);
-        return nullptr;
-    });
+    ImageLoads loads;
     skin.find_image("root/tip");
     skin.find_image("root/common/tooltips/chest_frame");
     skin.find_image("root/common/tooltips/zoomable_object");
     skin.find_image("data/gui/loose");
-    Skin::set_image_loader(previous);
-    EXPECT_EQ(loads, (std::vector<std::string>{"data/gui/frames/tip", "data/gui/loose"}));
+    EXPECT_EQ(loads.paths, (std::vector<std::string>{"data/gui/frames/tip", "data/gui/loose"}));
 }
 
 TEST_F(SkinFixture, TouchVariantsOnlyDuringTouchInput)

@@ -984,13 +984,8 @@ TEST(SceneSwitch, FramesGoOnWhileTheNextScenesPicturesLoadSlowly)
         game->update(0.016f);
     };
 
-    ASSERT_TRUE(testsupport::eventually([&] {
-        frame();
-        return loader->held() == 3 || loader->overran();
-    })) << "the loading threads take the next scene's pictures";
-    for (int i = 0; i < 10; ++i)
-        frame();
-    EXPECT_FALSE(loader->overran()) << "a frame waited for a held picture";
+    EXPECT_TRUE(testsupport::frames_go_on_while_held(*loader, 3, frame))
+        << "the loading threads take the next scene's pictures, and no frame waits for one";
     EXPECT_EQ(loader->held(), 3);
     EXPECT_EQ(loader->main_thread_loads(), 0);
     EXPECT_TRUE(game->awaiting_next_scene_pictures());

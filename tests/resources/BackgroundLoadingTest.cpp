@@ -243,7 +243,10 @@ TEST(BackgroundLoading, IdleLoadersRestUntilThereIsWork)
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_LE(s.grm->idle_loader_looks() - looks, 2u);
 
-    // Planned jobs held back by the memory limit: the threads look again once a planner pass.
+    // Planned jobs held back by the memory limit: the threads look again once a planner pass (every
+    // 250 ms). The pause can take in the pass that planned them as well as the next, and a pass's
+    // wake can find a thread between its look and its rest, which then looks once more: eight at
+    // most, where a thread that polled would look hundreds of times.
     s.memory.used = 2000ull << 20;
     s.grm->publish_group(*group_of("later", "p/", 4));
     s.grm->request(S("later"), 1);
@@ -254,7 +257,7 @@ TEST(BackgroundLoading, IdleLoadersRestUntilThereIsWork)
     }));
     looks = s.grm->idle_loader_looks();
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_LE(s.grm->idle_loader_looks() - looks, 4u);
+    EXPECT_LE(s.grm->idle_loader_looks() - looks, 8u);
     EXPECT_EQ(s.loader->calls_starting("p/"), 0u);
 
     // Memory freed: the next planner pass sets them going; a new request wakes them at once.

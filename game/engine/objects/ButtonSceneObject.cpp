@@ -116,9 +116,8 @@ std::string state_picture_id(const std::string& base, const std::string& state)
 void ButtonSceneObject::collect_resources(ResourceList& list)
 {
     MaterialSceneObject::collect_resources(list);
-    const int kind = is_visible() ? visible_objects_resources : invisible_objects_resources;
     for (const char* state : {"active", "selected", "disabled"})
-        list.emplace_back(BasicStrDup(state_picture_id(resource_id(), state)), kind);
+        list.emplace_back(BasicStrDup(state_picture_id(resource_id(), state)), resources_kind());
 }
 
 void ButtonSceneObject::show_state(const std::string& state)

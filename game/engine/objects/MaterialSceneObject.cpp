@@ -204,7 +204,7 @@ void MaterialSceneObject::on_visibility_changed(bool old_visible)
 void MaterialSceneObject::collect_resources(ResourceList& list)
 {
     RenderableSceneObject::collect_resources(list);
-    list.emplace_back(BasicStrDup(mask_id(name(), "")), is_visible() ? 3 : 4);
+    list.emplace_back(BasicStrDup(mask_id(name(), "")), resources_kind());
 }
 
 void MaterialSceneObject::run_actions(const ActionList& list)

@@ -813,11 +813,15 @@ math::Point2<int> RenderableSceneObject::hint_anchor()
     return {p.x() + dimensions_.width() / 2, p.y() + dimensions_.height() / 2};
 }
 
+int RenderableSceneObject::resources_kind() const
+{
+    return visible_ || load_with_scene_ ? visible_objects_resources : invisible_objects_resources;
+}
+
 void RenderableSceneObject::collect_resources(ResourceList& list)
 {
-    const int priority = visible_ || load_with_scene_ ? 3 : 4;
-    list.emplace_back(BasicStrDup(resource_id()), priority);
-    list.emplace_back(BasicStrDup(shadow_path()), priority);
+    list.emplace_back(BasicStrDup(resource_id()), resources_kind());
+    list.emplace_back(BasicStrDup(shadow_path()), resources_kind());
 }
 
 std::shared_ptr<Sexy::Image> RenderableSceneObject::full_image() const

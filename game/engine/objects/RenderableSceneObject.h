@@ -99,6 +99,8 @@ public:
     // says a hidden object's picture is drawn from the scene's start (by a script); with the
     // invisible objects otherwise.
     virtual void collect_resources(ResourceList& list);
+    // The group its pictures go to: the visible objects' or the invisible objects' (see above).
+    int resources_kind() const;
     virtual void on_visibility_changed(bool old_visible);
     virtual Renderable create_renderable(const std::shared_ptr<ObjectResources>& resources);
     virtual std::shared_ptr<popcap::PopCapPropertyHolder> create_property_holder();

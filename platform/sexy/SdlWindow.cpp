@@ -1,7 +1,7 @@
 // The SDL window: one window with a renderer whose logical size is the window's size (in full
 // screen the display's, or the mode size chosen by sizing the window, which SDL scales to the
 // display with bars), and mouse positions arrive in logical coordinates. A frame is one texture
-// upload and one copy.
+// upload and one copy, through SDL's software renderer where OpenGL runs on the CPU.
 #include "sexy/KeyCodes.h"
 #include "sexy/Utf8_local.h"
 #include "sexy/WindowDriver_local.h"
@@ -9,7 +9,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Sexy {
@@ -72,6 +75,22 @@ void borders(SDL_Window* w, int& top, int& left, int& bottom, int& right)
         top = left = bottom = right = 0;
 }
 
+// Whether an "accelerated" renderer draws through OpenGL that a program runs on the CPU (Mesa's
+// llvmpipe, softpipe or swrast on a display without a GPU, such as a virtual frame buffer). Such a
+// renderer spends far more drawing the finished frame than SDL's software renderer spends copying
+// it to the window.
+bool draws_on_the_cpu(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int gl_renderer = 0x1F01;
+    const unsigned char* name = get_string && SDL_GL_GetCurrentContext() ? get_string(gl_renderer) : nullptr;
+    return name && IsSoftwareGlRenderer(reinterpret_cast<const char*>(name));
+}
+
 bool create_window(WindowDriver& d, const WindowSpec& spec)
 {
     Sdl& s = state(d);
@@ -100,8 +119,15 @@ bool create_window(WindowDriver& d, const WindowSpec& spec)
             SDL_SetWindowPosition(s.window, spec.x + left, spec.y + top);
     }
     s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!s.renderer)
+    if (s.renderer && draws_on_the_cpu(s.renderer)) {
+        SDL_DestroyRenderer(s.renderer);
+        s.renderer = nullptr;
+    }
+    if (!s.renderer) {
+        // The window's own framebuffer, not one more renderer that SDL would choose behind it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!s.renderer) {
         destroy_window(d);
         return false;
@@ -313,6 +339,30 @@ bool poll_event(WindowDriver& d, WindowEvent& out)
     }
 }
 
+// Clears what the frame at `frame` leaves of the client area, the bars beside it; the whole target
+// where the logical size leaves bars of its own around the client area. A renderer without a GPU
+// then fills only the bars, not the whole window under the frame.
+void clear_around(SDL_Renderer* renderer, const SDL_Rect& frame)
+{
+    int client_width = 0, client_height = 0, out_width = 0, out_height = 0;
+    float scale_x = 0, scale_y = 0;
+    SDL_RenderGetLogicalSize(renderer, &client_width, &client_height);
+    SDL_RenderGetScale(renderer, &scale_x, &scale_y);
+    if (client_width <= 0 || client_height <= 0 || SDL_GetRendererOutputSize(renderer, &out_width, &out_height) != 0 ||
+        std::lround(client_width * scale_x) != out_width || std::lround(client_height * scale_y) != out_height) {
+        SDL_RenderClear(renderer);
+        return;
+    }
+    const int right = frame.x + frame.w, bottom = frame.y + frame.h;
+    const SDL_Rect bars[4] = {{0, 0, client_width, frame.y},
+                              {0, bottom, client_width, client_height - bottom},
+                              {0, frame.y, frame.x, frame.h},
+                              {right, frame.y, client_width - right, frame.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0)
+            SDL_RenderFillRect(renderer, &bar);
+}
+
 void present(WindowDriver& d, const uint32_t* pixels, int width, int height, int pitch, int x, int y)
 {
     Sdl& s = state(d);
@@ -321,7 +371,9 @@ void present(WindowDriver& d, const uint32_t* pixels, int width, int height, int
     if (!s.texture || s.texture_width != width || s.texture_height != height) {
         if (s.texture)
             SDL_DestroyTexture(s.texture);
-        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        // The frame is opaque: its alpha byte is not looked at, so a renderer without a GPU copies
+        // it to a window of the same format instead of blending it.
+        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
         s.texture_width = s.texture ? width : 0;
         s.texture_height = s.texture ? height : 0;
         if (!s.texture)
@@ -329,7 +381,7 @@ void present(WindowDriver& d, const uint32_t* pixels, int width, int height, int
     }
     SDL_UpdateTexture(s.texture, nullptr, pixels, pitch * 4);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
+    clear_around(s.renderer, SDL_Rect{x, y, width, height});
     SDL_Rect dst{x, y, width, height};
     SDL_RenderCopy(s.renderer, s.texture, nullptr, &dst);
     SDL_RenderPresent(s.renderer);
@@ -516,6 +568,23 @@ void set_icon(WindowDriver& d, const uint32_t* pixels, int width, int height)
 }
 
 } // namespace
+
+bool IsSoftwareGlRenderer(std::string_view name)
+{
+    auto has = [name](std::string_view word) {
+        return std::search(name.begin(), name.end(), word.begin(), word.end(), [](char a, char b) {
+                   return SDL_tolower(static_cast<unsigned char>(a)) == b;
+               }) != name.end();
+    };
+    return has("llvmpipe") || has("softpipe") || has("swrast") || has("software rasterizer") || has("gdi generic");
+}
+
+std::string SdlRendererName(WindowDriver& d)
+{
+    SDL_RendererInfo info;
+    const Sdl& s = state(d);
+    return s.renderer && SDL_GetRendererInfo(s.renderer, &info) == 0 && info.name ? info.name : "";
+}
 
 bool OpenSdlWindowDriver(WindowDriver& d, const WindowDriverOptions&)
 {

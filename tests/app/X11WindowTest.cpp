@@ -15,6 +15,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
+#include "sexy/WindowDriver_local.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,18 @@ TEST_F(X11Window, OpensAndSwitchesModes)
     ASSERT_TRUE(x_window_size("VelmoraWindowTest", w, h));
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 768);
+}
+
+// The virtual display has no GPU: OpenGL there runs on the CPU, and drawing the finished frame
+// through it costs most of a core at rest, so the window draws through SDL's software renderer.
+TEST_F(X11Window, WithoutAGpuTheWindowDrawsThroughSdlsSoftwareRenderer)
+{
+    ASSERT_NO_FATAL_FAILURE(open(L"VelmoraRendererTest"));
+    app().RunPasses(2);
+    EXPECT_EQ(Sexy::SdlRendererName(*app().GetWindowDriver()), "software");
+    app().SwitchScreenMode(false, true, false); // a new window, full screen
+    app().RunPasses(2);
+    EXPECT_EQ(Sexy::SdlRendererName(*app().GetWindowDriver()), "software");
 }
 
 #if defined(VELMORA_HAVE_X11)

@@ -8,6 +8,7 @@
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
 #include "sexy/WindowDriver.h"
+#include "sexy/WindowDriver_local.h"
 #include "sexy/WindowMessage.h"
 
 #include "win32/Clock.h"
@@ -570,6 +571,29 @@ TEST(WindowDriver, HeadlessEndsTheRunWhenFramesCannotBeWrittenOrTheProcessIsAske
     ASSERT_TRUE(h->poll_event(*h, e));
     EXPECT_EQ(e.type, WindowEvent::Close);
     EXPECT_FALSE(h->poll_event(*h, e));
+}
+
+TEST(WindowDriver, KnowsTheOpenGlRasterisersThatRunOnTheCpu)
+{
+    struct Case {
+        const char* name;
+        bool on_the_cpu;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"LLVMPIPE", true},
+        {"softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"Software Rasterizer", true},
+        {"GDI Generic", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"virgl", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSoftwareGlRenderer(c.name), c.on_the_cpu) << c.name;
 }
 
 TEST(WindowDriver, SdlMakesWindowsInBothModesOnTheDummyDisplay)

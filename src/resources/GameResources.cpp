@@ -2,6 +2,7 @@
 
 #include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
+#include "resources/ResourceDesc.h"
 #include "resources/ResourceLookup.h"
 #include "resources/ResourcesWalkerUseLang.h"
 
@@ -102,6 +103,20 @@ void GameResources::register_descriptions(const ResourcesLoader& loader, GroupTa
             common.add_resource(type_name, path, no_options);
         }
     }
+}
+
+bool GameResources::find_group_resource(const std::string& id, resources::ResourceDesc& out) const
+{
+    ResourceDescription found;
+    const char* type = nullptr;
+    if (gui_loader_.find_data(id, found))
+        type = type_name_of(found.kind, true);
+    else if (fonts_loader_.find_data(id, found))
+        type = type_name_of(found.kind, false);
+    if (!type)
+        return false;
+    out = resources::ResourceDesc(BasicStrDup(std::string(type)), BasicStrDup(found.path), BasicStrDup());
+    return true;
 }
 
 void GameResources::clear()

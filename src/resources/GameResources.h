@@ -14,7 +14,8 @@
 
 namespace tovak::resources {
 class Group;
-}
+struct ResourceDesc;
+} // namespace tovak::resources
 
 namespace tovak::popcap_game {
 
@@ -44,6 +45,9 @@ public:
     std::shared_ptr<Sexy::Font> font(const std::string& id) const { return fonts_loader_.font(id); }
     void release(const std::string& id) { gui_loader_.release(id); }
     bool find_data(const std::string& id, ResourceDescription& out) const { return gui_loader_.find_data(id, out); }
+    // The resource an id of the gui or the fonts folder loads, as the groups hold it; false for an
+    // unknown id and for a kind no group holds.
+    bool find_group_resource(const std::string& id, resources::ResourceDesc& out) const;
 
     const std::string& data_folder() const { return data_folder_; }
     const std::string& language_folder() const { return language_folder_; }

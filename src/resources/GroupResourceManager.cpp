@@ -40,6 +40,17 @@ GroupResourceManager::GroupPtr GroupResourceManager::find_group(const BasicStrDu
 
 void GroupResourceManager::publish_group(const Group& group) { get_group(group.name())->assign(group); }
 
+void GroupResourceManager::merge_group(const Group& group)
+{
+    const GroupPtr target = get_group(group.name());
+    if (target.get() == &group)
+        return;
+    const Group::Resources held = target->resources();
+    for (const ResourceDesc& d : group.resources())
+        if (held.count(d) == 0 && !is_excluded(d.key) && target->add_resource(d.type, d.path, d.options))
+            note_new_member();
+}
+
 void GroupResourceManager::push_group(const BasicStrDup& name)
 {
     GroupPtr group = get_group(name);

@@ -96,7 +96,10 @@ public:
     GroupPtr get_group(const BasicStrDup& name);        // creates an empty group when missing
     GroupPtr find_group(const BasicStrDup& name) const; // never creates
     void publish_group(const Group& group);             // assigns to the manager's group of that name
-    void push_group(const BasicStrDup& name);           // becomes current for the calling thread
+    // Adds to the manager's group of that name the resources of the group that it lacks, leaving
+    // out the excluded ones as the recording does; what that group held (and learned) stays.
+    void merge_group(const Group& group);
+    void push_group(const BasicStrDup& name); // becomes current for the calling thread
     void pop_group();
     GroupPtr current_group() const;
     void request(const BasicStrDup& name, int32_t priority, int32_t sequence = 0);

@@ -345,6 +345,22 @@ TEST(GameResources, CataloguesTheTreeAndPublishesItsGroups)
     EXPECT_TRUE(w.grm.find_group(S("common_resources"))->is_manual());
     EXPECT_FALSE(w.grm.find_group(S("diary")));
 
+    // An id as the groups hold what it loads: the gui folder's, else the fonts folder's (ids in
+    // any case); nothing for sounds, music and unknown ids.
+    const std::vector<std::pair<const char*, const char*>> held_as = {
+        {"hero/hero", "a3d_f?_data/gui/hero/hero.a3d_o?_"},
+        {"Menu/Back", "img_f?_data/gui/menu/back_o?_"},
+        {"arial", "sexy::font_f?_data/fonts/arial.txt_o?_"},
+        {"logo", "img_f?_data/fonts/logo_o?_"},
+        {"menu/click", ""},
+        {"menu_music", ""},
+        {"nothing", ""}};
+    for (const auto& [id, held_key] : held_as) {
+        tovak::resources::ResourceDesc held;
+        EXPECT_EQ(resources.find_group_resource(id, held), *held_key != 0) << id;
+        EXPECT_EQ(held.key.str(), held_key) << id;
+    }
+
     // A shared group's resources are never recorded into the current group; top is in no group.
     w.grm.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
     ImageLib::Image picture;

@@ -84,6 +84,48 @@ TEST(Groups, GetCreatesFindDoesNotAndPublishAssigns)
     EXPECT_TRUE(s.grm->groups_using_path("gui/").empty());
 }
 
+// What a caller names joins a learned group: the group keeps its members and their delays, gains
+// the ones it lacks (none excluded) and stays a recording group.
+TEST(Groups, MergeAddsWhatTheGroupLacksAndKeepsWhatItLearned)
+{
+    FakeClock clock;
+    Started s;
+    auto learned = s.grm->get_group(S("menu"));
+    learned->start_timing();
+    s.grm->push_group(S("menu"));
+    clock.advance_ms(30);
+    s.grm->load(S("img"), "learned.png", "");
+    s.grm->load(S("img"), "named.png", "");
+    s.grm->pop_group();
+    s.grm->exclude(S("img"), S("shared.png"), S(""));
+
+    Group named(S("menu"));
+    named.set_manual(true);
+    for (const char* path : {"named.png", "new.png", "shared.png"})
+        named.add_resource(S("img"), S(path), S(""));
+    clock.advance_ms(20);
+    s.grm->merge_group(named);
+    s.grm->merge_group(*s.grm->get_group(S("menu"))); // a group merged into itself changes nothing
+
+    const auto group = s.grm->find_group(S("menu"));
+    EXPECT_EQ(group, learned);
+    std::vector<std::string> paths;
+    for (const ResourceDesc& d : group->resources())
+        paths.push_back(d.path.str());
+    EXPECT_EQ(paths, (std::vector<std::string>{"learned.png", "named.png", "new.png"}));
+    EXPECT_FALSE(group->is_manual());
+    EXPECT_EQ(group->delay_of(key("learned.png")), 30u);
+    EXPECT_EQ(group->delay_of(key("named.png")), 30u);
+    EXPECT_EQ(group->delay_of(key("new.png")), 50u);
+
+    // Into a group nobody has asked for yet: it is made.
+    Group other(S("fresh"));
+    other.add_resource(S("img"), S("a.png"), S(""));
+    s.grm->merge_group(other);
+    ASSERT_TRUE(s.grm->find_group(S("fresh")));
+    EXPECT_EQ(s.grm->find_group(S("fresh"))->resource_count(), 1u);
+}
+
 TEST(Requests, SameGroupKeepsOneRequest)
 {
     Started s;

@@ -2,7 +2,7 @@
 // A resource loader for loading tests: every picture is held, on whichever thread asks for it,
 // until the test releases the pictures, so that a test can look at what goes on while they load
 // for as long as it likes; the loads made on the thread that made the loader (the main thread) are
-// counted. A thread that waited for a held picture would wait for good: a hold that outlasts a
+// counted. Past the gate the picture is made by the loader it was given, else a plain resource. A thread that waited for a held picture would wait for good: a hold that outlasts a
 // generous limit opens the gate and is recorded, so that the test fails instead of hanging.
 #include "resources/GroupResourceManager.h"
 #include "resources/Resource.h"
@@ -18,12 +18,17 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace testsupport {
 
 class HeldPictureLoader : public tovak::resources::ResourceLoader {
 public:
     static constexpr std::chrono::seconds hold_limit{15};
+
+    explicit HeldPictureLoader(std::shared_ptr<tovak::resources::ResourceLoader> maker = nullptr)
+        : maker_(std::move(maker))
+    {}
 
     std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
     {
@@ -41,6 +46,8 @@ public:
             --held_;
             ++loaded_;
         }
+        if (maker_)
+            return maker_->create(path, options);
         return std::make_shared<tovak::resources::Resource>(tovak::BasicStrDup(path), tovak::BasicStrDup(options));
     }
     // Lets the held pictures and every later one load.
@@ -69,6 +76,7 @@ public:
     int main_thread_loads() const { return main_thread_loads_.load(); }
 
 private:
+    const std::shared_ptr<tovak::resources::ResourceLoader> maker_;
     const std::thread::id main_thread_ = std::this_thread::get_id();
     std::atomic<int> main_thread_loads_{0};
     mutable std::mutex mutex_;

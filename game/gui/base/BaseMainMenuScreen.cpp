@@ -126,6 +126,12 @@ void BaseMainMenuScreen::load_menu_group()
 void BaseMainMenuScreen::on_pushed()
 {
     BasicScreen::on_pushed();
+    if (resources::GroupResourceManager* grm = popcap::group_resource_manager()) {
+        resources::Group named{BasicStrDup(std::string(menu_group))};
+        named.set_manual(true);
+        collect_menu_resources(named);
+        grm->merge_group(named);
+    }
     // With an intro the screen waits only for the intro's group; the menu's loads behind it.
     if (intro_loader_)
         request_group(menu_group, 1);

@@ -13,6 +13,10 @@ namespace tovak::popcap {
 class Control;
 }
 
+namespace tovak::resources {
+class Group;
+}
+
 namespace tovak::popcap_game {
 class BaseProgressRenderable;
 class BaseRenderable;
@@ -33,8 +37,8 @@ public:
     // Releases "main_menu_intro" and forgets that the menu's resources were started. Once the menu
     // has been shown, a full screen pushed above it (a game) makes it leave.
     void on_leave() override;
-    // Asks for "main_menu" (behind the intro, or as the screen's loading group) and pushes the logo
-    // screen when it is wanted.
+    // Adds what collect_menu_resources names to "main_menu", asks for that group (behind the
+    // intro, or as the screen's loading group) and pushes the logo screen when it is wanted.
     void on_pushed() override;
     void on_input_enabled() override;
     void update() override;
@@ -46,6 +50,10 @@ public:
     virtual std::shared_ptr<MainIntroLoader> make_intro_loader(const std::string& path);
     virtual void create_copyright(popcap::Control& root) { (void)root; }
     virtual void build_menu(popcap::Control& menu) = 0;
+    // The resources build_menu will load, put in the group given: they join "main_menu" before it
+    // is asked for, so that they load ahead on the loading threads also while the group has learned
+    // nothing yet (a first start). None by default.
+    virtual void collect_menu_resources(resources::Group& group) { (void)group; }
     virtual void on_intro_started() {}
     virtual void on_intro_finished() {}
     virtual void on_menu_shown() {}

@@ -43,6 +43,8 @@ void MenuIntroBackgoundControl::end_intro(const std::shared_ptr<BaseIntro>& ende
 void MenuIntroBackgoundControl::update(float seconds)
 {
     if (intro_) {
+        // The menu's groups load behind the intro, as they do behind the progress.
+        load_on_calling_thread_when_threadless();
         const std::shared_ptr<BaseIntro> playing = intro_;
         playing->update(seconds);
         float overrun = 0;

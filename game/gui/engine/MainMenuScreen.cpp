@@ -46,10 +46,13 @@
 #include "media/MusicManager.h"
 #include "media/RTImage.h"
 #include "paklib/PakApi.h"
+#include "properties/PropertyManager.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
+#include "resources/Group.h"
+#include "resources/ResourceDesc.h"
 #include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
 #include "resources/SplitList.h"
@@ -76,6 +79,7 @@
 #include "win32/Process.h"
 
 #include <cmath>
+#include <set>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -100,6 +104,35 @@ void replace_all(std::string& text, const std::string& key, const std::string& r
 {
     for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + replacement.size()))
         text.replace(at, key.size(), replacement);
+}
+
+// Whether the build reads the nodes below the menu's path whose first name below it is `first`
+// (`firsts` holds all of them): of a pair "x" and "x_wide" the one the screen's shape picks, as
+// wide_screen_key does, and of the edition titles the publisher's edition's only.
+bool read_by_build(const std::string& first, const std::set<std::string>& firsts, bool wide, const std::string& edition)
+{
+    if (first.starts_with("edition_title_"))
+        return !edition.empty() && first == "edition_title_" + edition;
+    if (first.ends_with("_wide"))
+        return wide;
+    return !wide || firsts.count(first + "_wide") == 0;
+}
+
+// Every value of the node and of its bases that names a resource of the game resources.
+void add_named_resources(const properties::Properties& node, const GameResources& catalogue, resources::Group& group,
+                         std::set<const properties::Properties*>& seen)
+{
+    const properties::Properties& top = node.top();
+    if (!seen.insert(&top).second)
+        return;
+    for (const properties::Properties::PropertyPtr& attribute : top.attribute_list()) {
+        resources::ResourceDesc named;
+        if (attribute && catalogue.find_group_resource(attribute->value().str(), named))
+            group.add_resource(named.type, named.path, named.options);
+    }
+    for (const properties::Properties* base : top.bases())
+        if (base)
+            add_named_resources(*base, catalogue, group, seen);
 }
 
 // A name from the menu's data that is to become a file name in the intro sound folder.
@@ -576,6 +609,39 @@ void MainMenuScreen::build_menu(popcap::Control& menu)
             });
         if (cheats_panel_)
             menu.add_child(cheats_panel_.get());
+    }
+}
+
+void MainMenuScreen::collect_menu_resources(resources::Group& group)
+{
+    // What the skin's menu nodes name is what the build loads: the spots' pictures, the buttons'
+    // animations and pictures, the texts' fonts.
+    const std::shared_ptr<GameResources> catalogue = game_resources().lock();
+    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
+    if (!catalogue || !selecter)
+        return;
+    const bool wide = is_wide_screen();
+    const std::string edition = publisher_edition();
+    std::set<const properties::Properties*> seen;
+    for (const char* id : {popcap::common_property_manager_id, popcap::lang_property_manager_id}) {
+        properties::PropertyManager* manager = selecter->manager(id);
+        if (!manager)
+            continue;
+        std::set<std::string> firsts;
+        properties::child_names(*manager, menu_path, firsts);
+        for (const properties::PropertyManager::NodePtr& node : manager->nodes()) {
+            const std::string path = node->path().str();
+            if (!path.starts_with(menu_path))
+                continue;
+            if (path.size() > menu_path.size()) {
+                if (path[menu_path.size()] != '/')
+                    continue;
+                const size_t start = menu_path.size() + 1;
+                if (!read_by_build(path.substr(start, path.find('/', start) - start), firsts, wide, edition))
+                    continue;
+            }
+            add_named_resources(*node, *catalogue, group, seen);
+        }
     }
 }
 

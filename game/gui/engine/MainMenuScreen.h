@@ -154,6 +154,8 @@ public:
     void update() override;
     void create_copyright(popcap::Control& menu) override;
     void build_menu(popcap::Control& menu) override;
+    // The pictures, animations and fonts named by the skin's menu nodes that the build reads.
+    void collect_menu_resources(resources::Group& group) override;
     void on_intro_started() override;
     void on_menu_shown() override;
     std::shared_ptr<BaseProgressRenderable> make_loading_progress_renderable() override;

@@ -75,8 +75,11 @@ void MenuRenderable::set_spot_res_id(const std::string& id, const std::weak_ptr<
     const std::shared_ptr<GameResources> resources = resources_.lock();
     if (!resources || id.empty())
         return;
+    // An id the catalogue knows as an animation is never read as a picture first.
+    ResourceDescription found;
+    const bool animation_id = resources->find_data(id, found) && found.kind == ResourceKind::animation;
     std::shared_ptr<BaseRenderable> made;
-    if (std::shared_ptr<Sexy::Image> image = resources->image(id)) {
+    if (std::shared_ptr<Sexy::Image> image = animation_id ? nullptr : resources->image(id)) {
         auto picture = std::make_shared<ImageRenderable>(std::move(image), 0);
         picture->set_position(spot->position);
         made = picture;

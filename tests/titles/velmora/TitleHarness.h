@@ -117,10 +117,12 @@ private:
 };
 
 // The demo's set-up as the program makes it: its property files, reads from the mounted packages,
-// the actions' hooks and templates, the manager's loaders (loading with the threads given) and the
-// skin of the language (its package must be mounted). The selecter is the one installed.
+// the actions' hooks and templates, the manager's loaders (loading with the threads given; the
+// pictures through the loader given, else the program's) and the skin of the language (its package
+// must be mounted). The selecter is the one installed.
 inline std::shared_ptr<tovak::popcap::PropertyManagerSelecter>
-set_up_demo(tovak::resources::GroupResourceManager& manager, int loading_threads, const std::string& language = "en")
+set_up_demo(tovak::resources::GroupResourceManager& manager, int loading_threads, const std::string& language = "en",
+            std::shared_ptr<tovak::resources::ResourceLoader> picture_loader = nullptr)
 {
     namespace popcap = tovak::popcap;
     auto selecter = std::make_shared<popcap::PropertyManagerSelecter>();
@@ -130,7 +132,9 @@ set_up_demo(tovak::resources::GroupResourceManager& manager, int loading_threads
     Sexy::SetFileReader(popcap::read_package_file);
     tovak::popcap_game::kr_engine::install_action_runtime_hooks();
     tovak::popcap_game::kr_engine::register_templates_property_manager();
-    manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+    if (!picture_loader)
+        picture_loader = std::make_shared<Sexy::ResourceImageLoader>();
+    manager.register_loader(Sexy::image_type_name(), std::move(picture_loader));
     manager.register_loader(Sexy::opacity_map_type_name(), std::make_shared<Sexy::ResourceOpacityMapLoader>());
     manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
     manager.register_loader(popcap::animation_type_name(), std::make_shared<popcap::ResourceA3dLoader>());

@@ -18,11 +18,13 @@
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/MenuIntroBackgoundControl.h"
 #include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/menus/LoadingProgressRenderable.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/User.h"
 
 #include "app/Configuration.h"
 #include "app/ResourceSetup.h"
@@ -48,6 +50,7 @@
 #include "tovak/popcap/gui/Skin.h"
 
 #include "support/GoldenPicture.h"
+#include "support/HeldPictureLoader.h"
 #include "support/TestSupport.h"
 #include "tests/game/logic/DemoPackages.h"
 #include "tests/media/RendererFixture.h"
@@ -138,6 +141,68 @@ TEST_F(TitleMainMenu, ANewPlayerStartsInTheHallSavesGoesBackToTheMenuAndContinue
     ASSERT_NO_FATAL_FAILURE(continue_in("hall"));
     EXPECT_FALSE(menu->difficulty()) << "the player has chosen before";
     EXPECT_EQ(faders, 1);
+}
+
+// A first start of a player who was here before: the manager has learned nothing yet, and four
+// loading threads load the pictures, each held at the gate until the test lets them go. The menu
+// asks for what its skin nodes name before it builds itself, so the loading threads take the
+// menu's pictures while frames go on behind the loading bar (whose own animation is left out
+// here), and the menu, built once they are in, loads none on the main thread.
+class TitleFirstStart : public TitleMainMenu {
+protected:
+    TitleFirstStart() : TitleMainMenu(1280, 768)
+    {
+        picture_loader = held =
+            std::make_shared<testsupport::HeldPictureLoader>(std::make_shared<Sexy::ResourceImageLoader>());
+        loading_threads = 4;
+    }
+    void SetUp() override
+    {
+        logic::Users users(profiles.path());
+        users.save_user(*users.create_user(u"Ada"));
+        users.set_last_user(u"Ada");
+        previous_source = kr::LoadingProgressRenderable::set_animation_source(
+            [](const std::string&) { return std::shared_ptr<tovak::popcap::a3d::Animation>(); });
+        TitleMainMenu::SetUp();
+    }
+    void TearDown() override
+    {
+        held->release();
+        TitleMainMenu::TearDown();
+        kr::LoadingProgressRenderable::set_animation_source(previous_source);
+    }
+
+    std::shared_ptr<testsupport::HeldPictureLoader> held;
+    kr::LoadingProgressRenderable::AnimationSource previous_source;
+};
+
+TEST_F(TitleFirstStart, TheMenusPicturesLoadOnTheLoadingThreadsBeforeTheMenuIsBuilt)
+{
+    const auto group = [&](const char* name) { return manager.find_group(tovak::BasicStrDup(std::string(name))); };
+    menu = std::make_shared<vl::VLMainMenu>(*system);
+    system->push(menu);
+    frame();
+    ASSERT_TRUE(group("main_menu"));
+    const auto named = group("main_menu")->resources();
+    for (const char* path :
+         {"data/gui/main_menu/background_wide", "data/gui/main_menu/corner_left",
+          "data/gui/main_menu/buttons/start_normal.a3d", "data/gui/common/button", "data/fonts/small.txt"})
+        EXPECT_TRUE(std::any_of(named.begin(), named.end(), [&](const auto& d) { return d.path.str() == path; }))
+            << path;
+    EXPECT_FALSE(std::any_of(named.begin(), named.end(), [](const auto& d) {
+        return d.path.str() == "data/gui/main_menu/background";
+    })) << "the backdrop of the other shape";
+
+    EXPECT_TRUE(testsupport::frames_go_on_while_held(*held, 4, [&] { frame(); }))
+        << "the loading threads take the menu's pictures, and no frame waits for one";
+    EXPECT_EQ(held->main_thread_loads(), 0);
+    EXPECT_FALSE(menu->menu_resources_started()) << "built only once its pictures are in";
+
+    held->release();
+    ASSERT_TRUE(frames_until([&] { return menu->menu_shown(); }));
+    EXPECT_EQ(held->main_thread_loads(), 0);
+    EXPECT_EQ(system->game_session()->user()->name(), u"Ada");
+    EXPECT_TRUE(menu->foreground_control()) << "its corners and fireflies";
 }
 
 // The question before the program ends, from the demo's tree: the pause menu's board with the

@@ -64,7 +64,7 @@ protected:
         RendererTest::SetUp();
         open(width, height);
         ASSERT_TRUE(demo.mounted());
-        selecter = set_up_demo(manager, 0, language);
+        selecter = set_up_demo(manager, loading_threads, language, picture_loader);
         Sexy::DSoundManager::Options options;
         options.backend = "null";
         options.update_thread = false;
@@ -269,6 +269,10 @@ protected:
     testsupport::TempDir profiles;
     testsupport::TempDir publisher;
     bool publisher_set = false;
+    // The manager's loading threads and its pictures' loader (the program's when none), which a
+    // derived fixture may set in its constructor.
+    int loading_threads = 0;
+    std::shared_ptr<tovak::resources::ResourceLoader> picture_loader;
     std::shared_ptr<PropertyManagerSelecter> selecter;
     tovak::resources::GroupResourceManager manager;
     std::unique_ptr<Sexy::DSoundManager> sound;

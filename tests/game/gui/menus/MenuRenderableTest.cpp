@@ -64,6 +64,9 @@ TEST_F(MenuRenderableTest, AttachMakesTheSpotsOnceAndDetachReleasesThem)
     EXPECT_EQ(image->deep_level(), 3);
     EXPECT_EQ(animation->time(), 0);
     EXPECT_TRUE(renderable.shows_anything());
+    const auto as_picture = tovak::resources::ResourceDesc::make_key(
+        Sexy::image_type_name(), tovak::BasicStrDup(std::string("data/gui/anim/anim.a3d")), tovak::BasicStrDup());
+    EXPECT_FALSE(tovak::popcap::group_resource_manager()->is_loaded(as_picture)) << "the animation read as a picture";
 
     // The count rebuilds every spot from its node.
     edit(path, "spots_count", "3");

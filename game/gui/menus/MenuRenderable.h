@@ -1,9 +1,9 @@
 #pragma once
 // The pictures and animations of the game resources placed by a menu node: its "spots_count" spots,
 // each a node "spot_" + i naming by "res_id" a picture (or, when the id is an animation's or no
-// picture has it, a 3-D animation), with its "position" and "deep_level". Every value is live: an edit of the count
-// rebuilds all spots, an edit of a spot's attribute changes that spot only. Read from the common
-// properties between `attach` and `detach`.
+// picture has it, a 3-D animation), with its "position" and "deep_level". Every value is live: an
+// edit of the count rebuilds all spots, an edit of a spot's attribute changes that spot only. Read
+// from the common properties between `attach` and `detach`.
 #include "game/render/BaseRenderable.h"
 #include "game/render/RenderLayers.h"
 

@@ -2,8 +2,8 @@
 // buffer as StretchRect does it (the present's own kernel beside the AVX2 kernels), beside the
 // kernel table's stretch_linear, a memcpy of the presented frame (1800x1080x4 bytes), the least
 // pass over those pixels (each source row read once, each destination row written once), their
-// nearest-texel stretch through the present's stores (the least a stretch of them computes) and the
-// frame's bytes streamed past the caches (the present's own stores). Before timing, the present,
+// nearest-texel stretch (the least a stretch of them computes) and the frame's bytes streamed past
+// the caches (the least such stores cost). Before timing, the present,
 // the chosen kernels' stretch and the nearest stretch are checked against the plain loops byte for
 // byte. Run with --benchmark_enable_random_interleaving=true and repetitions so that they alternate
 // on a loaded machine.
@@ -143,8 +143,8 @@ BENCHMARK(BM_LeastPass)->Unit(benchmark::kMicrosecond);
 
 // The nearest-texel stretch of the frame, each destination pixel the source texel at the centre of
 // its footprint: as the present, eight pixels a block from a window of eight texels (or gathered
-// where the block's texels spread wider), written with the present's stores (streamed past the
-// caches for large aligned destinations). Only the mixing is left out.
+// where the block's texels spread wider), streamed past the caches for large aligned destinations.
+// Only the mixing is left out.
 struct Nearest {
     std::vector<int32_t> at;
     std::vector<int32_t, LineAligned<int32_t>> index; // eight a block
@@ -220,8 +220,8 @@ void BM_NearestStretch(benchmark::State& state)
 }
 BENCHMARK(BM_NearestStretch)->Unit(benchmark::kMicrosecond);
 
-// The destination written once past the caches, as the present writes large frames: the least
-// its stores cost, whatever it computes.
+// The destination written once past the caches: the least streamed stores of it cost, whatever is
+// computed (the present writes through the caches, so that its lines drain while it mixes).
 void BM_StreamFrame(benchmark::State& state)
 {
     Frame& f = frame();

@@ -4,7 +4,8 @@
 // and again for the lerp of two mixed rows (f the row's weight). Both are one multiply-add of
 // byte pairs: with the channels less 128 (signed bytes) and the weights 256 - f and f (unsigned
 // bytes), the sum is a (256 - f) + b f - 32768, which a signed word holds exactly; adding 128 and
-// shifting by 8 (a rounding multiply-high by 128) gives the channel less 128 again. A weight of 0
+// shifting by 8 (a rounding multiply-high by 128) gives the channel less 128 again, and adding
+// 32896 instead and shifting the unsigned word by 8 gives the channel itself. A weight of 0
 // (256 - f = 256) reads the same texel twice with the weights 128 and 128.
 #include "d3d9/Present_local.h"
 
@@ -120,18 +121,15 @@ void mix_rows(__m256i* out, size_t stride, const uint32_t* const* rows, int32_t 
     }
 }
 
-// A destination row of n pixels, block by block: streamed past the caches when asked and the row
-// is aligned for it, the last partial block masked.
+// A destination row of n pixels, block by block, the last partial block masked. The rows go
+// through the caches: their lines are written back while the next band is mixed, where rows
+// streamed past the caches leave the mixes waiting on the stores.
 template <class Block8>
-inline void store_row(uint32_t* out, int32_t n, bool stream, Block8 block)
+inline void store_row(uint32_t* out, int32_t n, Block8 block)
 {
     const int32_t whole = n / 8;
-    if (stream && (reinterpret_cast<uintptr_t>(out) & 31) == 0)
-        for (int32_t i = 0; i < whole; ++i)
-            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + 8 * i), block(i));
-    else
-        for (int32_t i = 0; i < whole; ++i)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * i), block(i));
+    for (int32_t i = 0; i < whole; ++i)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * i), block(i));
     if (whole * 8 < n)
         _mm256_maskstore_epi32(
             reinterpret_cast<int*>(out + 8 * whole),
@@ -142,22 +140,22 @@ inline void store_row(uint32_t* out, int32_t n, bool stream, Block8 block)
 // n pixels of a destination row: the lerp of two mixed rows by f (f > 0), or the first one alone,
 // with `after` or-ed in (a mask of whole bytes gives the same bytes or-ed into the texels or into
 // the lerps of them, since a lerp of 255 and 255 is 255).
-void lerp_row(uint32_t* out, const __m256i* a, const __m256i* b, uint32_t f, int32_t n, bool stream, __m256i after)
+void lerp_row(uint32_t* out, const __m256i* a, const __m256i* b, uint32_t f, int32_t n, __m256i after)
 {
     const __m256i bias = _mm256_set1_epi8(char(0x80));
     if (!b) {
-        store_row(out, n, stream,
-                  [a, bias, after](int32_t i) { return _mm256_or_si256(_mm256_xor_si256(a[i], bias), after); });
+        store_row(out, n, [a, bias, after](int32_t i) { return _mm256_or_si256(_mm256_xor_si256(a[i], bias), after); });
         return;
     }
     const __m256i w = _mm256_set1_epi16(int16_t((256 - f) | f << 8));
-    const __m256i half = _mm256_set1_epi16(128);
-    store_row(out, n, stream, [a, b, w, half, bias, after](int32_t i) {
+    const __m256i round = _mm256_set1_epi16(int16_t(32896));
+    store_row(out, n, [a, b, w, round, after](int32_t i) {
         const __m256i x = a[i], y = b[i];
         const __m256i lo = _mm256_maddubs_epi16(w, _mm256_unpacklo_epi8(x, y));
         const __m256i hi = _mm256_maddubs_epi16(w, _mm256_unpackhi_epi8(x, y));
-        const __m256i mixed = _mm256_packs_epi16(_mm256_mulhrs_epi16(lo, half), _mm256_mulhrs_epi16(hi, half));
-        return _mm256_or_si256(_mm256_xor_si256(mixed, bias), after);
+        const __m256i mixed = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(lo, round), 8),
+                                                  _mm256_srli_epi16(_mm256_add_epi16(hi, round), 8));
+        return _mm256_or_si256(mixed, after);
     });
 }
 
@@ -179,9 +177,6 @@ struct Mixed {
 // one before them, which a destination row may still lerp with).
 constexpr int32_t band = 8;
 
-// Destinations of this many pixels or more are streamed past the caches.
-constexpr int64_t stream_pixels = int64_t(1) << 18;
-
 } // namespace
 
 bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src, int32_t pitch,
@@ -199,7 +194,6 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
     int32_t held[2][band], count[2] = {0, 0}, filling = 1, top = -1;
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
     const bool after = whole_bytes(m);
-    const bool stream = int64_t(dw) * dh >= stream_pixels;
     auto rows_of = [dv, h](int32_t y, int32_t& y0, int32_t& y1, uint32_t& fy) {
         const int32_t t = dv / 2 + dv * y - 32768;
         auto clamped = [h](int32_t r) { return r < 0 ? 0 : r > h - 1 ? h - 1 : r; };
@@ -244,11 +238,9 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
             else
                 mix_rows<true>(into, size_t(blocks), rows, n, plan, mask);
         }
-        lerp_row(out + size_t(y) * size_t(out_pitch), find(y0), y1 < 0 ? nullptr : find(y1), fy, dw, stream,
+        lerp_row(out + size_t(y) * size_t(out_pitch), find(y0), y1 < 0 ? nullptr : find(y1), fy, dw,
                  after ? mask : _mm256_setzero_si256());
     }
-    if (stream)
-        _mm_sfence();
     return true;
 }
 

@@ -19,6 +19,9 @@ inline __m256i alpha_words(__m256i px16) { return _mm256_shufflehi_epi16(_mm256_
 
 enum class Mode { SrcAlpha, SrcAlphaSep, Premul, Additive };
 
+// Whether every pixel of px has alpha 255: one test of the alpha bits that are clear.
+inline bool all_opaque(__m256i px) { return _mm256_testc_si256(px, _mm256_set1_epi32(int32_t(0xFF000000u))); }
+
 // Lanes below n (0 < n < 8) of a masked load or store.
 inline __m256i tail_mask(int32_t n)
 {
@@ -138,6 +141,12 @@ struct TintedBlend {
     {}
     __m256i tint(__m256i s) const
     {
+        if (white) {
+            // Times white only the alpha changes: each texel's alpha in the low word of its lane
+            // (the high word's product is 0).
+            const __m256i a = div255r_16(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), ca));
+            return _mm256_or_si256(_mm256_andnot_si256(alpha, s), _mm256_slli_epi32(a, 24));
+        }
         return per_half(s, k, [](__m256i x, __m256i y) { return div255r_16(_mm256_mullo_epi16(x, y)); });
     }
     // Opaque texels (their alpha 255 x a / 255 is the colour's alpha a), as words: one factor pair
@@ -151,7 +160,7 @@ struct TintedBlend {
         // Transparent texels stay transparent after the product: the target is left as it is.
         if (_mm256_testz_si256(s, alpha))
             return _mm256_or_si256(d, mask);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) {
+        if (all_opaque(s)) {
             // Opaque texels times opaque white cover the target with themselves.
             if (opaque_white)
                 return _mm256_or_si256(s, mask);

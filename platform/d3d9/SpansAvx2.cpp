@@ -695,9 +695,6 @@ void bilinear_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_
     }
 }
 
-// The k samples (up to eight) at uf + j du, vf + j dv, of the clamped texel pairs, blended onto
-// the target at o: the blocks of bilinear_step_blend_rows at the texture's edges and at a span's
-// end, kept out of its loop over the inner blocks.
 // Clamped on each axis as pair_corners clamps x, the texture two texels wide and high or more: the
 // pair (or the pair of rows) from i0 = clamp(t >> 16, 0, size - 2), its weight 0 below the start
 // and 256 past the end, so that the second row is a pitch further as in InnerBilinear.
@@ -711,23 +708,22 @@ inline void clamped_axis(__m256i t, __m256i last, __m256i& i0, __m256i& f)
     i0 = _mm256_min_epi32(_mm256_max_epi32(i, zero), last);
 }
 
+// The k samples (up to eight) at the coordinates tu, tv less half a texel (the lanes past k
+// repeating the last ones), of the clamped texel pairs, blended onto the target at o: the blocks of
+// bilinear_step_blend_rows at the texture's edges and at a span's end, kept out of its loop over
+// the inner blocks.
 [[gnu::noinline]] void clamped_blend_block(uint32_t* o, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h,
-                                           uint32_t m, int32_t uf, int32_t du, int32_t vf, int32_t dv, int32_t k,
-                                           const TintedBlend& blend)
+                                           uint32_t m, __m256i tu, __m256i tv, int32_t k, const TintedBlend& blend)
 {
-    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
-    const SpanSteps steps(du, dv);
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u)), half = _mm256_set1_epi32(32768);
     const bool whole = k == 8;
-    __m256i uu, vv;
     const __m256i t = whole ? _mm256_set1_epi32(-1) : tail_mask(k);
-    steps.at(uf, vf, 0, k, uu, vv);
     const __m256i d = whole ? load8(o) : load_n(o, t);
     __m256i r;
     if (h >= 2 && pitch < 32768) {
-        const __m256i half = _mm256_set1_epi32(32768);
         __m256i x0, y0, fx, fy;
-        clamped_axis(_mm256_sub_epi32(uu, half), _mm256_set1_epi32(w - 2), x0, fx);
-        clamped_axis(_mm256_sub_epi32(vv, half), _mm256_set1_epi32(h - 2), y0, fy);
+        clamped_axis(tu, _mm256_set1_epi32(w - 2), x0, fx);
+        clamped_axis(tv, _mm256_set1_epi32(h - 2), y0, fy);
         const InnerBilinear::Pairs p =
             InnerBilinear(tx, pitch, m).pairs_at(_mm256_or_si256(x0, _mm256_slli_epi32(y0, 16)));
         const __m256i any = _mm256_or_si256(_mm256_or_si256(p.a0, p.b0), _mm256_or_si256(p.a1, p.b1));
@@ -748,7 +744,8 @@ inline void clamped_axis(__m256i t, __m256i last, __m256i& i0, __m256i& f)
         }
     } else {
         const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), vp = _mm256_set1_epi32(pitch);
-        const Corners c = pair_corners(tx, uu, vv, vw, vh, vp, _mm256_set1_epi32(int32_t(m)));
+        const Corners c = pair_corners(tx, _mm256_add_epi32(tu, half), _mm256_add_epi32(tv, half), vw, vh, vp,
+                                       _mm256_set1_epi32(int32_t(m)));
         const __m256i any = _mm256_or_si256(_mm256_or_si256(c.c00, c.c10), _mm256_or_si256(c.c01, c.c11));
         r = _mm256_testz_si256(any, alpha) ? _mm256_or_si256(d, blend.mask)
                                            : blend(bilerp8(c.c00, c.c10, c.c01, c.c11, c.fx, c.fy), d);
@@ -797,8 +794,19 @@ void bilinear_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitc
             store8(o,
                    _mm256_testz_si256(any, alpha) ? _mm256_or_si256(d, kept) : blend(InnerBilinear::mix(p, tu, tv), d));
         } else {
-            clamped_blend_block(o, tx, pitch, w, h, m, int32_t(first_u + 32768u), du, int32_t(first_v + 32768u), dv,
-                                std::min<int32_t>(8, n - i), blend);
+            const int32_t k = std::min<int32_t>(8, n - i);
+            if (k == 8) {
+                clamped_blend_block(o, tx, pitch, w, h, m, tu, tv, k, blend);
+            } else {
+                // The lanes past the span's end repeat its last coordinates.
+                const __m256i last = _mm256_min_epi32(PointSamples::lanes(), _mm256_set1_epi32(k - 1));
+                clamped_blend_block(o, tx, pitch, w, h, m,
+                                    _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_u)),
+                                                     _mm256_mullo_epi32(last, _mm256_set1_epi32(du))),
+                                    _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_v)),
+                                                     _mm256_mullo_epi32(last, _mm256_set1_epi32(dv))),
+                                    k, blend);
+            }
         }
         tu = _mm256_add_epi32(tu, step_u);
         tv = _mm256_add_epi32(tv, step_v);

@@ -18,11 +18,10 @@ void blend_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t
     rows_of_blocks(out, dst, src, n, [&](__m256i s, __m256i d) {
         if constexpr (M == Mode::SrcAlpha || M == Mode::SrcAlphaSep || M == Mode::Premul) {
             // Eight opaque source pixels: the formulas give the source itself.
-            const __m256i a = _mm256_and_si256(s, alpha);
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
+            if (all_opaque(s))
                 return _mm256_or_si256(s, mask);
             // Eight transparent ones leave the target (premultiplied sources may still add).
-            if (M != Mode::Premul && _mm256_testz_si256(a, a))
+            if (M != Mode::Premul && _mm256_testz_si256(s, alpha))
                 return _mm256_or_si256(d, mask);
         }
         return blend8<M>(s, d, mask);
@@ -168,10 +167,9 @@ inline __m256i blended_samples(const uint32_t* out, __m256i r, __m256i texel_or,
 {
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     const __m256i s = _mm256_or_si256(r, texel_or);
-    const __m256i a = _mm256_and_si256(s, alpha);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
+    if (all_opaque(s))
         return _mm256_or_si256(s, mask);
-    if (_mm256_testz_si256(a, a))
+    if (_mm256_testz_si256(s, alpha))
         return _mm256_or_si256(load8(out), mask);
     return blend8<Mode::SrcAlpha>(s, load8(out), mask);
 }
@@ -184,9 +182,8 @@ inline void blend_samples(uint32_t* out, __m256i r, int32_t k, __m256i texel_or,
         store8(out, blended_samples(out, r, texel_or, mask));
         return;
     }
-    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     const __m256i s = _mm256_or_si256(r, texel_or);
-    const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1;
+    const bool opaque = all_opaque(s);
     const __m256i t = tail_mask(k);
     store_n(out, t, opaque ? _mm256_or_si256(s, mask) : blend8<Mode::SrcAlpha>(s, load_n(out, t), mask));
 }
@@ -581,6 +578,78 @@ inline bool bilinear8_window(const uint32_t* tx, int32_t pitch, int32_t w, int32
     return true;
 }
 
+// Eight samples whose texel pairs and both rows lie inside the texture, given their coordinates
+// less half a texel (t = s - 32768) with 0 <= t < (size - 1) << 16 in each lane: nothing is
+// clamped, so x1 = x0 + 1 and the second row is a pitch further. The index x0 + y0 pitch is one
+// multiply-add of the words x0 and y0 (`pitch_one` holds the words 1 and pitch, the pitch below
+// 32768); byte shuffles take each pair apart into the words of its two texels, and the weights
+// (below 256) go to every channel of their pixel as f << 7.
+class InnerBilinear {
+public:
+    InnerBilinear(const uint32_t* tx, int32_t pitch, uint32_t m)
+        : tx_(tx), below_(tx + pitch), pitch_one_(_mm256_set1_epi32(1 | pitch << 16)),
+          mask_(_mm256_set1_epi32(int32_t(m)))
+    {}
+
+    // The four texels of the samples as pairs (x0, x1) of pixels {0, 1, 4, 5} and {2, 3, 6, 7} on
+    // each of the two rows.
+    struct Pairs {
+        __m256i a0, b0, a1, b1;
+    };
+
+    Pairs pairs(__m256i tu, __m256i tv) const
+    {
+        return pairs_at(_mm256_blend_epi16(_mm256_srli_epi32(tu, 16), tv, 0xAA));
+    }
+
+    // The pairs at the texels x0 + y0 pitch, given as the words x0 (low) and y0 (high) of each lane.
+    Pairs pairs_at(__m256i xy) const
+    {
+        const Lanes i(_mm256_madd_epi16(xy, pitch_one_));
+        auto load = [&i](const uint32_t* base, int a, int b, int e, int d) {
+            return _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(base, i[a], i[b])),
+                                           load_pairs(base, i[e], i[d]), 1);
+        };
+        return Pairs{_mm256_or_si256(load(tx_, 0, 1, 4, 5), mask_), _mm256_or_si256(load(tx_, 2, 3, 6, 7), mask_),
+                     _mm256_or_si256(load(below_, 0, 1, 4, 5), mask_),
+                     _mm256_or_si256(load(below_, 2, 3, 6, 7), mask_)};
+    }
+
+    // The samples of the pairs.
+    static __m256i mix(const Pairs& p, __m256i tu, __m256i tv)
+    {
+        // The weight byte of each lane (bits 8-15) to the high byte of its pixel's four words.
+        const __m256i weight_lo = _mm256_setr_epi8(-1, 1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1, 1, -1, 1,
+                                                   -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5);
+        const __m256i weight_hi = _mm256_add_epi8(weight_lo, _mm256_set1_epi16(8 << 8));
+        auto weights = [](__m256i t, __m256i order) { return _mm256_srli_epi16(_mm256_shuffle_epi8(t, order), 1); };
+        return mix_by(p, weights(tu, weight_lo), weights(tu, weight_hi), weights(tv, weight_lo), weights(tv, weight_hi),
+                      [](__m256i a, __m256i b, __m256i f) { return lerp_16_shifted(a, b, f); });
+    }
+
+    // The samples of the pairs by the weights of each pixel's channels (x and y, for pixels
+    // {0, 1, 4, 5} and {2, 3, 6, 7}), as lerp takes them.
+    template <class Lerp>
+    static __m256i mix_by(const Pairs& p, __m256i fxl, __m256i fxh, __m256i fyl, __m256i fyh, Lerp lerp)
+    {
+        // The words of the first and the second texel of each pair.
+        const __m256i first = _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1, 0, -1, 1, -1,
+                                               2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1);
+        const __m256i second = _mm256_add_epi8(first, _mm256_set1_epi16(4));
+        auto row = [&](__m256i pairs, __m256i f) {
+            return lerp(_mm256_shuffle_epi8(pairs, first), _mm256_shuffle_epi8(pairs, second), f);
+        };
+        const __m256i lo = lerp(row(p.a0, fxl), row(p.a1, fxl), fyl);
+        const __m256i hi = lerp(row(p.b0, fxh), row(p.b1, fxh), fyh);
+        return _mm256_packus_epi16(lo, hi);
+    }
+
+private:
+    const uint32_t* tx_;
+    const uint32_t* below_;
+    __m256i pitch_one_, mask_;
+};
+
 // The coordinates of a span's samples i to i + 7 as a stepping gives them, from (uf, vf) at sample i;
 // lanes past the span's n samples repeat the last one's.
 struct SpanSteps {
@@ -626,6 +695,67 @@ void bilinear_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_
     }
 }
 
+// Clamped on each axis as pair_corners clamps x, the texture two texels wide and high or more: the
+// pair (or the pair of rows) from i0 = clamp(t >> 16, 0, size - 2), its weight 0 below the start
+// and 256 past the end, so that the second row is a pitch further as in InnerBilinear.
+inline void clamped_axis(__m256i t, __m256i last, __m256i& i0, __m256i& f)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i i = _mm256_srai_epi32(t, 16);
+    f = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, i),
+                            _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255)));
+    f = _mm256_blendv_epi8(f, _mm256_set1_epi32(256), _mm256_cmpgt_epi32(i, last));
+    i0 = _mm256_min_epi32(_mm256_max_epi32(i, zero), last);
+}
+
+// The k samples (up to eight) at the coordinates tu, tv less half a texel (the lanes past k
+// repeating the last ones), of the clamped texel pairs, blended onto the target at o: the blocks of
+// bilinear_step_blend_rows at the texture's edges and at a span's end, kept out of its loop over
+// the inner blocks.
+[[gnu::noinline]] void clamped_blend_block(uint32_t* o, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h,
+                                           uint32_t m, __m256i tu, __m256i tv, int32_t k, const TintedBlend& blend)
+{
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u)), half = _mm256_set1_epi32(32768);
+    const bool whole = k == 8;
+    const __m256i t = whole ? _mm256_set1_epi32(-1) : tail_mask(k);
+    const __m256i d = whole ? load8(o) : load_n(o, t);
+    __m256i r;
+    if (h >= 2 && pitch < 32768) {
+        __m256i x0, y0, fx, fy;
+        clamped_axis(tu, _mm256_set1_epi32(w - 2), x0, fx);
+        clamped_axis(tv, _mm256_set1_epi32(h - 2), y0, fy);
+        const InnerBilinear::Pairs p =
+            InnerBilinear(tx, pitch, m).pairs_at(_mm256_or_si256(x0, _mm256_slli_epi32(y0, 16)));
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(p.a0, p.b0), _mm256_or_si256(p.a1, p.b1));
+        if (_mm256_testz_si256(any, alpha)) {
+            r = _mm256_or_si256(d, blend.mask);
+        } else {
+            // Each lane's weight (up to 256) in its pixel's four words.
+            auto words = [](__m256i f32, __m256i& lo, __m256i& hi) {
+                const __m256i fw = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+                lo = _mm256_unpacklo_epi32(fw, fw);
+                hi = _mm256_unpackhi_epi32(fw, fw);
+            };
+            __m256i fxl, fxh, fyl, fyh;
+            words(fx, fxl, fxh);
+            words(fy, fyl, fyh);
+            auto lerp = [](__m256i a, __m256i b, __m256i f) { return lerp_16(a, b, f); };
+            r = blend(InnerBilinear::mix_by(p, fxl, fxh, fyl, fyh, lerp), d);
+        }
+    } else {
+        const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), vp = _mm256_set1_epi32(pitch);
+        const Corners c = pair_corners(tx, _mm256_add_epi32(tu, half), _mm256_add_epi32(tv, half), vw, vh, vp,
+                                       _mm256_set1_epi32(int32_t(m)));
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(c.c00, c.c10), _mm256_or_si256(c.c01, c.c11));
+        r = _mm256_testz_si256(any, alpha) ? _mm256_or_si256(d, blend.mask)
+                                           : blend(bilerp8(c.c00, c.c10, c.c01, c.c11, c.fx, c.fy), d);
+    }
+    if (whole)
+        store8(o, r);
+    else
+        store_n(o, t, r);
+}
+
 // bilinear_step_rows' samples blended onto the target block by block as
 // blend_src_alpha_tinted_rows blends texels, without a span buffer. A block whose every texel has
 // alpha 0 gives samples of alpha 0, which leave the target as it is: it is not mixed at all.
@@ -643,25 +773,45 @@ void bilinear_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitc
         }
         return;
     }
-    const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), vp = _mm256_set1_epi32(pitch);
-    const __m256i mask = _mm256_set1_epi32(int32_t(m)), kept = _mm256_set1_epi32(int32_t(store_or));
-    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
-    const SpanSteps steps(du, dv);
+    const __m256i kept = _mm256_set1_epi32(int32_t(store_or)), alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const InnerBilinear inner(tx, pitch, m);
+    // A whole block is inside when the first and the last of its coordinates are.
+    const uint32_t inside_u = uint32_t(w - 1) << 16, inside_v = uint32_t(h - 1) << 16;
+    auto inside = [](uint32_t t, int32_t step, uint32_t end) { return t < end && t + 7u * uint32_t(step) < end; };
+    const bool pitch_fits = pitch < 32768;
+    const __m256i step_u = _mm256_set1_epi32(8 * du), step_v = _mm256_set1_epi32(8 * dv);
+    __m256i tu = _mm256_add_epi32(_mm256_set1_epi32(u0 - 32768),
+                                  _mm256_mullo_epi32(PointSamples::lanes(), _mm256_set1_epi32(du)));
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(v0 - 32768),
+                                  _mm256_mullo_epi32(PointSamples::lanes(), _mm256_set1_epi32(dv)));
+    uint32_t first_u = uint32_t(u0) - 32768u, first_v = uint32_t(v0) - 32768u;
     for (int32_t i = 0; i < n; i += 8) {
-        const int32_t uf = u0 + i * du, vf = v0 + i * dv;
-        const bool whole = i + 8 <= n;
-        __m256i uu, vv, t = whole ? _mm256_set1_epi32(-1) : tail_mask(n - i);
-        steps.at(uf, vf, i, n, uu, vv);
-        const Corners k = pair_corners(tx, uu, vv, vw, vh, vp, mask);
         uint32_t* o = target + i;
-        const __m256i d = whole ? load8(o) : load_n(o, t);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(k.c00, k.c10), _mm256_or_si256(k.c01, k.c11));
-        const __m256i r = _mm256_testz_si256(any, alpha) ? _mm256_or_si256(d, kept)
-                                                         : blend(bilerp8(k.c00, k.c10, k.c01, k.c11, k.fx, k.fy), d);
-        if (whole)
-            store8(o, r);
-        else
-            store_n(o, t, r);
+        if (i + 8 <= n && pitch_fits && inside(first_u, du, inside_u) && inside(first_v, dv, inside_v)) {
+            const InnerBilinear::Pairs p = inner.pairs(tu, tv);
+            const __m256i d = load8(o);
+            const __m256i any = _mm256_or_si256(_mm256_or_si256(p.a0, p.b0), _mm256_or_si256(p.a1, p.b1));
+            store8(o,
+                   _mm256_testz_si256(any, alpha) ? _mm256_or_si256(d, kept) : blend(InnerBilinear::mix(p, tu, tv), d));
+        } else {
+            const int32_t k = std::min<int32_t>(8, n - i);
+            if (k == 8) {
+                clamped_blend_block(o, tx, pitch, w, h, m, tu, tv, k, blend);
+            } else {
+                // The lanes past the span's end repeat its last coordinates.
+                const __m256i last = _mm256_min_epi32(PointSamples::lanes(), _mm256_set1_epi32(k - 1));
+                clamped_blend_block(o, tx, pitch, w, h, m,
+                                    _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_u)),
+                                                     _mm256_mullo_epi32(last, _mm256_set1_epi32(du))),
+                                    _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_v)),
+                                                     _mm256_mullo_epi32(last, _mm256_set1_epi32(dv))),
+                                    k, blend);
+            }
+        }
+        tu = _mm256_add_epi32(tu, step_u);
+        tv = _mm256_add_epi32(tv, step_v);
+        first_u += 8u * uint32_t(du);
+        first_v += 8u * uint32_t(dv);
     }
 }
 

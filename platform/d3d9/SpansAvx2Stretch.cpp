@@ -224,8 +224,7 @@ void lerp_blend_tinted_rows(uint32_t* target, const uint32_t* a, const uint32_t*
         const __m256i lo = lerp_16_shifted(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), f7);
         const __m256i hi = lerp_16_shifted(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), f7);
         // Both rows opaque: so is every lerp of them.
-        const __m256i both = _mm256_and_si256(_mm256_and_si256(x, y), blend.alpha);
-        if (blend.white && _mm256_movemask_epi8(_mm256_cmpeq_epi32(both, blend.alpha)) == -1)
+        if (blend.white && all_opaque(_mm256_and_si256(x, y)))
             return blend.opaque_white_words(lo, hi, d);
         return blend(_mm256_packus_epi16(lo, hi), d);
     };

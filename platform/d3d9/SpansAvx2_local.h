@@ -19,6 +19,9 @@ inline __m256i alpha_words(__m256i px16) { return _mm256_shufflehi_epi16(_mm256_
 
 enum class Mode { SrcAlpha, SrcAlphaSep, Premul, Additive };
 
+// Whether every pixel of px has alpha 255: one test of the alpha bits that are clear.
+inline bool all_opaque(__m256i px) { return _mm256_testc_si256(px, _mm256_set1_epi32(int32_t(0xFF000000u))); }
+
 // Lanes below n (0 < n < 8) of a masked load or store.
 inline __m256i tail_mask(int32_t n)
 {
@@ -61,9 +64,7 @@ inline __m256i blend_half(__m256i s, __m256i d)
     const __m256i k255 = _mm256_set1_epi16(255);
     const __m256i a = alpha_words(s);
     const __m256i ia = _mm256_sub_epi16(k255, a);
-    if constexpr (M == Mode::SrcAlpha) {
-        return div255r_16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
-    } else if constexpr (M == Mode::SrcAlphaSep) {
+    if constexpr (M == Mode::SrcAlphaSep) {
         const __m256i fs = _mm256_blend_epi16(a, k255, 0x88);
         return div255r_16(_mm256_add_epi16(_mm256_mullo_epi16(s, fs), _mm256_mullo_epi16(d, ia)));
     } else if constexpr (M == Mode::Premul) {
@@ -75,10 +76,41 @@ inline __m256i blend_half(__m256i s, __m256i d)
     }
 }
 
+// div255r(a s + (255 - a) d) of each channel as one multiply-add of byte pairs per half: with the
+// channels less 128 (signed bytes) and the weights a and 255 - a (unsigned bytes) the sum is
+// a s + (255 - a) d - 32640, which a signed word holds; flipping its sign bit adds 32768, the
+// x + 128 that div255r_16 multiplies. `weights_lo` and `weights_hi` are the pairs (a, 255 - a) of
+// pixels {0, 1, 4, 5} and {2, 3, 6, 7} for each of their channels.
+inline __m256i lerp255_8(__m256i s, __m256i d, __m256i weights_lo, __m256i weights_hi)
+{
+    const __m256i bias = _mm256_set1_epi8(int8_t(0x80)), sign = _mm256_set1_epi16(int16_t(0x8000));
+    const __m256i k257 = _mm256_set1_epi16(257);
+    const __m256i sb = _mm256_xor_si256(s, bias), db = _mm256_xor_si256(d, bias);
+    const __m256i lo = _mm256_maddubs_epi16(weights_lo, _mm256_unpacklo_epi8(sb, db));
+    const __m256i hi = _mm256_maddubs_epi16(weights_hi, _mm256_unpackhi_epi8(sb, db));
+    return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, sign), k257),
+                               _mm256_mulhi_epu16(_mm256_xor_si256(hi, sign), k257));
+}
+
+// blend_src_alpha of eight pixels: lerp255_8 by each source pixel's alpha, shuffled to the weight
+// pairs of its channels (the second of each pair flipped: 255 - a).
+inline __m256i blend8_src_alpha(__m256i s, __m256i d)
+{
+    const __m256i alpha_lo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7,
+                                              7, 7, 7, 7, 7, 7, 7);
+    const __m256i alpha_hi = _mm256_add_epi8(alpha_lo, _mm256_set1_epi8(8));
+    const __m256i flip = _mm256_set1_epi16(int16_t(0xFF00));
+    return lerp255_8(s, d, _mm256_xor_si256(_mm256_shuffle_epi8(s, alpha_lo), flip),
+                     _mm256_xor_si256(_mm256_shuffle_epi8(s, alpha_hi), flip));
+}
+
 template <Mode M>
 inline __m256i blend8(__m256i s, __m256i d, __m256i mask)
 {
-    return _mm256_or_si256(per_half(s, d, &blend_half<M>), mask);
+    if constexpr (M == Mode::SrcAlpha)
+        return _mm256_or_si256(blend8_src_alpha(s, d), mask);
+    else
+        return _mm256_or_si256(per_half(s, d, &blend_half<M>), mask);
 }
 
 // Spans of eight or more end with one block that overlaps the one before it; that block is worked
@@ -104,10 +136,17 @@ struct TintedBlend {
         : k(_mm256_set1_epi32(int32_t(c))), mask(_mm256_set1_epi32(int32_t(m))),
           alpha(_mm256_set1_epi32(int32_t(0xFF000000u))), ca(_mm256_set1_epi16(int16_t(c >> 24))),
           ica(_mm256_set1_epi16(int16_t(255 - (c >> 24)))), colour_alpha(_mm256_set1_epi32(int32_t(c & 0xFF000000u))),
+          colour_weights(_mm256_set1_epi16(int16_t((c >> 24) | (255 - (c >> 24)) << 8))),
           white((c & 0xFFFFFFu) == 0xFFFFFFu), opaque_white(c == 0xFFFFFFFFu)
     {}
     __m256i tint(__m256i s) const
     {
+        if (white) {
+            // Times white only the alpha changes: each texel's alpha in the low word of its lane
+            // (the high word's product is 0).
+            const __m256i a = div255r_16(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), ca));
+            return _mm256_or_si256(_mm256_andnot_si256(alpha, s), _mm256_slli_epi32(a, 24));
+        }
         return per_half(s, k, [](__m256i x, __m256i y) { return div255r_16(_mm256_mullo_epi16(x, y)); });
     }
     // Opaque texels (their alpha 255 x a / 255 is the colour's alpha a), as words: one factor pair
@@ -121,15 +160,16 @@ struct TintedBlend {
         // Transparent texels stay transparent after the product: the target is left as it is.
         if (_mm256_testz_si256(s, alpha))
             return _mm256_or_si256(d, mask);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) {
+        if (all_opaque(s)) {
             // Opaque texels times opaque white cover the target with themselves.
             if (opaque_white)
                 return _mm256_or_si256(s, mask);
             // Times white the colour channels of an opaque texel are its own.
             const __m256i t = white ? _mm256_or_si256(_mm256_andnot_si256(alpha, s), colour_alpha) : tint(s);
-            return _mm256_or_si256(per_half(t, d, [this](__m256i x, __m256i y) { return opaque_half(x, y); }), mask);
+            return _mm256_or_si256(lerp255_8(t, d, colour_weights, colour_weights), mask);
         }
-        return blend8<Mode::SrcAlpha>(tint(s), d, mask);
+        // Times opaque white the texels are their own.
+        return blend8<Mode::SrcAlpha>(opaque_white ? s : tint(s), d, mask);
     }
     // Opaque texels times white given as the words of their halves (pixels {0, 1, 4, 5} and
     // {2, 3, 6, 7}): their alpha words become the colour's alpha.
@@ -143,7 +183,7 @@ struct TintedBlend {
         return _mm256_or_si256(_mm256_packus_epi16(l, h), mask);
     }
 
-    __m256i k, mask, alpha, ca, ica, colour_alpha;
+    __m256i k, mask, alpha, ca, ica, colour_alpha, colour_weights;
     bool white, opaque_white;
 };
 

@@ -101,7 +101,8 @@ TEST(SteppedBilinearTest, MatchesTheBilinearKernelOnEveryBackend)
 
 // The stepped samples blended straight onto the target are the tinted blend of the samples, on a
 // round picture (transparent corners, an opaque middle, a soft edge between) turned as a sprite is,
-// and on noise; spans along one row and a picture one texel wide take the buffered way.
+// and on noise; spans along one row and a picture one texel wide take the buffered way, and one
+// texel high has no pair of rows.
 TEST(SteppedBilinearTest, BlendedOntoTheTargetIsTheTintedBlendOfTheSamples)
 {
     const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
@@ -110,7 +111,8 @@ TEST(SteppedBilinearTest, BlendedOntoTheTargetIsTheTintedBlendOfTheSamples)
         int32_t w, h, pitch;
         bool round;
     };
-    const Texture textures[] = {{64, 64, 64, true}, {33, 20, 36, true}, {50, 40, 50, false}, {1, 9, 1, false}};
+    const Texture textures[] = {
+        {64, 64, 64, true}, {33, 20, 36, true}, {50, 40, 50, false}, {1, 9, 1, false}, {37, 1, 40, false}};
     // Turned by about 17, 45 and 70 degrees and scaled a little; along one row; standing still.
     const int32_t steps[][2] = {{62000, -19000}, {46341, 46341}, {-22000, 61600}, {70000, 0}, {0, 0}};
     for (const Texture& t : textures) {

@@ -438,19 +438,23 @@ void modulate_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t 
     });
 }
 
+// Each lane's weight (up to 256) in its pixel's four words, for the byte unpacks' lo and hi halves.
+inline void weight_words(__m256i f32, __m256i& lo, __m256i& hi)
+{
+    const __m256i fw = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+    lo = _mm256_unpacklo_epi32(fw, fw);
+    hi = _mm256_unpackhi_epi32(fw, fw);
+}
+
 // Eight bilinear mixes lerp(lerp(c00, c10, fx), lerp(c01, c11, fx), fy), one weight per 32-bit
 // lane; the row mixes stay in words.
+
 inline __m256i bilerp8(__m256i c00, __m256i c10, __m256i c01, __m256i c11, __m256i fx, __m256i fy)
 {
     const __m256i zero = _mm256_setzero_si256();
-    auto words = [](__m256i f32, __m256i& lo, __m256i& hi) {
-        const __m256i fw = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
-        lo = _mm256_unpacklo_epi32(fw, fw);
-        hi = _mm256_unpackhi_epi32(fw, fw);
-    };
     __m256i xl, xh, yl, yh;
-    words(fx, xl, xh);
-    words(fy, yl, yh);
+    weight_words(fx, xl, xh);
+    weight_words(fy, yl, yh);
     auto lo8 = [zero](__m256i c) { return _mm256_unpacklo_epi8(c, zero); };
     auto hi8 = [zero](__m256i c) { return _mm256_unpackhi_epi8(c, zero); };
     const __m256i lo = lerp_16(lerp_16(lo8(c00), lo8(c10), xl), lerp_16(lo8(c01), lo8(c11), xl), yl);
@@ -730,15 +734,9 @@ inline void clamped_axis(__m256i t, __m256i last, __m256i& i0, __m256i& f)
         if (_mm256_testz_si256(any, alpha)) {
             r = _mm256_or_si256(d, blend.mask);
         } else {
-            // Each lane's weight (up to 256) in its pixel's four words.
-            auto words = [](__m256i f32, __m256i& lo, __m256i& hi) {
-                const __m256i fw = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
-                lo = _mm256_unpacklo_epi32(fw, fw);
-                hi = _mm256_unpackhi_epi32(fw, fw);
-            };
             __m256i fxl, fxh, fyl, fyh;
-            words(fx, fxl, fxh);
-            words(fy, fyl, fyh);
+            weight_words(fx, fxl, fxh);
+            weight_words(fy, fyl, fyh);
             auto lerp = [](__m256i a, __m256i b, __m256i f) { return lerp_16(a, b, f); };
             r = blend(InnerBilinear::mix_by(p, fxl, fxh, fyl, fyh, lerp), d);
         }

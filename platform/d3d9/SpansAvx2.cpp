@@ -448,7 +448,6 @@ inline void weight_words(__m256i f32, __m256i& lo, __m256i& hi)
 
 // Eight bilinear mixes lerp(lerp(c00, c10, fx), lerp(c01, c11, fx), fy), one weight per 32-bit
 // lane; the row mixes stay in words.
-
 inline __m256i bilerp8(__m256i c00, __m256i c10, __m256i c01, __m256i c11, __m256i fx, __m256i fy)
 {
     const __m256i zero = _mm256_setzero_si256();
@@ -773,9 +772,13 @@ void bilinear_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitc
     }
     const __m256i kept = _mm256_set1_epi32(int32_t(store_or)), alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     const InnerBilinear inner(tx, pitch, m);
-    // A whole block is inside when the first and the last of its coordinates are.
+    // A whole block is inside when the first and the last of its coordinates are, the last one
+    // worked out without wrapping (seven long steps may wrap 32 bits back into the texture).
     const uint32_t inside_u = uint32_t(w - 1) << 16, inside_v = uint32_t(h - 1) << 16;
-    auto inside = [](uint32_t t, int32_t step, uint32_t end) { return t < end && t + 7u * uint32_t(step) < end; };
+    auto inside = [](uint32_t t, int32_t step, uint32_t end) {
+        const int64_t last = int64_t(int32_t(t)) + 7 * int64_t(step);
+        return t < end && last >= 0 && last < int64_t(end);
+    };
     const bool pitch_fits = pitch < 32768;
     const __m256i step_u = _mm256_set1_epi32(8 * du), step_v = _mm256_set1_epi32(8 * dv);
     __m256i tu = _mm256_add_epi32(_mm256_set1_epi32(u0 - 32768),

@@ -151,6 +151,31 @@ TEST(SteppedBilinearTest, BlendedOntoTheTargetIsTheTintedBlendOfTheSamples)
     }
 }
 
+// Steps so long that seven of them wrap a 32-bit coordinate: the first and the eighth sample of a
+// block then both lie inside a wide texture while the ones between them are far past its edge,
+// where only clamping keeps the reads inside.
+TEST(SteppedBilinearTest, StepsThatWrapTheCoordinatesAreClampedLikeAnyOther)
+{
+    const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
+    const int32_t w = 16384, h = 2;
+    std::vector<uint32_t> tex(size_t(w) * h);
+    Rng rng(5);
+    for (uint32_t& p : tex)
+        p = rng.next() | 0xFF000000u;
+    const int32_t du = int32_t((uint64_t(1) << 32) / 7 + 1), dv = 1; // 7 du wraps to 3
+    const int32_t n = 16;
+    for (const int32_t u0 : {32768, 32768 + 65536 * 5}) {
+        std::vector<uint32_t> samples(static_cast<size_t>(n)), want(static_cast<size_t>(n), 0xFF102030u);
+        plain.bilinear_step(samples.data(), tex.data(), w, w, h, 0, u0, du, 32768, dv, n);
+        plain.blend_src_alpha_tinted(want.data(), want.data(), samples.data(), n, 0, 0xFFFFFFFFu);
+        for (const RasterKernels* k : backends()) {
+            std::vector<uint32_t> got(static_cast<size_t>(n), 0xFF102030u);
+            k->bilinear_step_blend(got.data(), tex.data(), w, w, h, 0, u0, du, 32768, dv, n, 0, 0xFFFFFFFFu);
+            EXPECT_EQ(got, want) << k->name << " u0 " << u0;
+        }
+    }
+}
+
 class RowMixQuadTest : public DeviceTest {
 protected:
     // Wider than eight spans of 256 pixels: more columns of rows in use than the rasterizer keeps

@@ -780,12 +780,14 @@ void bilinear_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitc
         return t < end && last >= 0 && last < int64_t(end);
     };
     const bool pitch_fits = pitch < 32768;
-    const __m256i step_u = _mm256_set1_epi32(8 * du), step_v = _mm256_set1_epi32(8 * dv);
-    __m256i tu = _mm256_add_epi32(_mm256_set1_epi32(u0 - 32768),
-                                  _mm256_mullo_epi32(PointSamples::lanes(), _mm256_set1_epi32(du)));
-    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(v0 - 32768),
-                                  _mm256_mullo_epi32(PointSamples::lanes(), _mm256_set1_epi32(dv)));
+    // Coordinates step in 32 bits, wrapping as the lanes do.
+    const __m256i step_u = _mm256_set1_epi32(int32_t(8u * uint32_t(du)));
+    const __m256i step_v = _mm256_set1_epi32(int32_t(8u * uint32_t(dv)));
     uint32_t first_u = uint32_t(u0) - 32768u, first_v = uint32_t(v0) - 32768u;
+    __m256i tu = _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_u)),
+                                  _mm256_mullo_epi32(PointSamples::lanes(), _mm256_set1_epi32(du)));
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_v)),
+                                  _mm256_mullo_epi32(PointSamples::lanes(), _mm256_set1_epi32(dv)));
     for (int32_t i = 0; i < n; i += 8) {
         uint32_t* o = target + i;
         if (i + 8 <= n && pitch_fits && inside(first_u, du, inside_u) && inside(first_v, dv, inside_v)) {

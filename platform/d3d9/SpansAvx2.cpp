@@ -683,7 +683,7 @@ void bilinear_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
     const SpanSteps steps(du, dv);
     for (int32_t i = 0; i < n; i += 8) {
-        const int32_t uf = u0 + i * du, vf = v0 + i * dv;
+        const int32_t uf = coordinate_at(u0, i, du), vf = coordinate_at(v0, i, dv);
         __m256i uu, vv;
         steps.at(uf, vf, i, n, uu, vv);
         // Spans along one texture row may fit the texel window; others never do.
@@ -765,7 +765,7 @@ void bilinear_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitc
         alignas(32) uint32_t buf[256];
         for (int32_t i = 0; i < n; i += 256) {
             const int32_t k = std::min<int32_t>(256, n - i);
-            bilinear_step_rows(buf, tx, pitch, w, h, m, u0 + i * du, du, v0 + i * dv, dv, k);
+            bilinear_step_rows(buf, tx, pitch, w, h, m, coordinate_at(u0, i, du), du, coordinate_at(v0, i, dv), dv, k);
             rows_of_blocks(target + i, target + i, buf, k, blend);
         }
         return;

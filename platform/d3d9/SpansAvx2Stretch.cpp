@@ -73,7 +73,7 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n,
     const __m256i x0 = _mm256_srai_epi32(t, 16);
     __m256i fx = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255));
     MixPlan p;
-    p.xf = (u0 + i * du - 32768) >> 16;
+    p.xf = int32_t(uint32_t(coordinate_at(u0, i, du)) - 32768u) >> 16;
     p.idx = _mm256_sub_epi32(x0, _mm256_set1_epi32(p.xf));
     const bool from_xf = p.xf >= 0 && _mm256_movemask_epi8(_mm256_cmpgt_epi32(zero, p.idx)) == 0;
     p.window = from_xf && p.xf + 9 <= w && _mm256_movemask_epi8(_mm256_cmpgt_epi32(p.idx, _mm256_set1_epi32(7))) == 0;

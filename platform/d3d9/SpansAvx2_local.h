@@ -22,6 +22,13 @@ enum class Mode { SrcAlpha, SrcAlphaSep, Premul, Additive };
 // Whether every pixel of px has alpha 255: one test of the alpha bits that are clear.
 inline bool all_opaque(__m256i px) { return _mm256_testc_si256(px, _mm256_set1_epi32(int32_t(0xFF000000u))); }
 
+// The 16.16 coordinate of a span's sample i, u0 + i du wrapping 32 bits as the lanes' coordinates
+// do (long steps of a large texture drawn small overflow a signed product).
+inline int32_t coordinate_at(int32_t u0, int32_t i, int32_t du)
+{
+    return int32_t(uint32_t(u0) + uint32_t(i) * uint32_t(du));
+}
+
 // Lanes below n (0 < n < 8) of a masked load or store.
 inline __m256i tail_mask(int32_t n)
 {

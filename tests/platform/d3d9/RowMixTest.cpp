@@ -162,18 +162,23 @@ TEST(SteppedBilinearTest, StepsThatWrapTheCoordinatesAreClampedLikeAnyOther)
     Rng rng(5);
     for (uint32_t& p : tex)
         p = rng.next() | 0xFF000000u;
-    const int32_t du = int32_t((uint64_t(1) << 32) / 7 + 1), dv = 1; // 7 du wraps to 3
-    const int32_t n = 16;
-    for (const int32_t u0 : {32768, 32768 + 65536 * 5}) {
-        std::vector<uint32_t> samples(static_cast<size_t>(n)), want(static_cast<size_t>(n), 0xFF102030u);
-        plain.bilinear_step(samples.data(), tex.data(), w, w, h, 0, u0, du, 32768, dv, n);
-        plain.blend_src_alpha_tinted(want.data(), want.data(), samples.data(), n, 0, 0xFFFFFFFFu);
-        for (const RasterKernels* k : backends()) {
-            std::vector<uint32_t> got(static_cast<size_t>(n), 0xFF102030u);
-            k->bilinear_step_blend(got.data(), tex.data(), w, w, h, 0, u0, du, 32768, dv, n, 0, 0xFFFFFFFFu);
-            EXPECT_EQ(got, want) << k->name << " u0 " << u0;
+    const int32_t du = int32_t((uint64_t(1) << 32) / 7 + 1); // 7 du wraps to 3
+    const int32_t n = 300;                                   // past the blend's span buffer of 256 samples
+    // Turned (dv 1) and along one texture row (dv 0), from two starts.
+    for (const int32_t dv : {1, 0})
+        for (const int32_t u0 : {32768, 32768 + 65536 * 5}) {
+            std::vector<uint32_t> samples(static_cast<size_t>(n)), want(static_cast<size_t>(n), 0xFF102030u);
+            plain.bilinear_step(samples.data(), tex.data(), w, w, h, 0, u0, du, 32768, dv, n);
+            plain.blend_src_alpha_tinted(want.data(), want.data(), samples.data(), n, 0, 0xFFFFFFFFu);
+            for (const RasterKernels* k : backends()) {
+                std::vector<uint32_t> stepped(static_cast<size_t>(n));
+                k->bilinear_step(stepped.data(), tex.data(), w, w, h, 0, u0, du, 32768, dv, n);
+                EXPECT_EQ(stepped, samples) << k->name << " dv " << dv << " u0 " << u0;
+                std::vector<uint32_t> got(static_cast<size_t>(n), 0xFF102030u);
+                k->bilinear_step_blend(got.data(), tex.data(), w, w, h, 0, u0, du, 32768, dv, n, 0, 0xFFFFFFFFu);
+                EXPECT_EQ(got, want) << k->name << " dv " << dv << " u0 " << u0;
+            }
         }
-    }
 }
 
 class RowMixQuadTest : public DeviceTest {

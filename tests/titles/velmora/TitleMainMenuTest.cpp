@@ -18,6 +18,7 @@
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/MenuIntroBackgoundControl.h"
 #include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/menus/CreditsScreen.h"
 #include "game/gui/menus/LoadingProgressRenderable.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/logic/ActionNames.h"
@@ -203,6 +204,37 @@ TEST_F(TitleFirstStart, TheMenusPicturesLoadOnTheLoadingThreadsBeforeTheMenuIsBu
     EXPECT_EQ(held->main_thread_loads(), 0);
     EXPECT_EQ(system->game_session()->user()->name(), u"Ada");
     EXPECT_TRUE(menu->foreground_control()) << "its corners and fireflies";
+}
+
+// The credits, which show at the story's end or from the menu, load on the loading threads behind
+// the menu once it is built: their group holds what the screen loads before the screen was ever
+// made, and the screen, made then, loads no picture on the main thread, nor reads its background
+// picture a second time as an animation.
+TEST_F(TitleFirstStart, TheCreditsLoadOnTheLoadingThreadsBehindTheMenu)
+{
+    menu = std::make_shared<vl::VLMainMenu>(*system);
+    system->push(menu);
+    held->release();
+    ASSERT_TRUE(frames_until([&] { return menu->menu_shown(); }));
+    const tovak::BasicStrDup credits(std::string("credits"));
+    const auto group = manager.find_group(credits);
+    ASSERT_TRUE(group);
+    const auto named = group->resources();
+    for (const char* path : {"data/gui/credits/background", "data/gui/credits/texts/texts.a3d"})
+        EXPECT_TRUE(std::any_of(named.begin(), named.end(), [&](const auto& d) { return d.path.str() == path; }))
+            << path;
+    ASSERT_TRUE(testsupport::eventually([&] {
+        frame();
+        return manager.is_group_loaded(credits);
+    }));
+    EXPECT_EQ(held->main_thread_loads(), 0);
+
+    menu->open_credits();
+    ASSERT_TRUE(frames_until([&] { return dynamic_cast<kr::CreditsScreen*>(system->top().get()) != nullptr; }));
+    EXPECT_EQ(held->main_thread_loads(), 0);
+    EXPECT_FALSE(manager.is_loaded(tovak::resources::ResourceDesc::make_key(
+        tovak::BasicStrDup(std::string("a3d")), tovak::BasicStrDup(std::string("data/gui/credits/background")),
+        tovak::BasicStrDup())));
 }
 
 // The question before the program ends, from the demo's tree: the pause menu's board with the

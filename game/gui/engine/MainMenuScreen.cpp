@@ -53,6 +53,7 @@
 #include "resources/GameResources.h"
 #include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
 #include "resources/ResourceDesc.h"
 #include "resources/ResourceLookup.h"
 #include "resources/SoundPlayback.h"
@@ -429,6 +430,12 @@ void MainMenuScreen::on_intro_started()
 {
     music_.play(music_handle_);
     title_sound_armed_ = true;
+}
+
+void MainMenuScreen::collect_loading_resources(resources::Group& group)
+{
+    group.add_resource(popcap::animation_type_name(), BasicStrDup(LoadingProgressRenderable::animation_path()),
+                       BasicStrDup());
 }
 
 std::shared_ptr<BaseProgressRenderable> MainMenuScreen::make_loading_progress_renderable()

@@ -156,6 +156,7 @@ public:
     void build_menu(popcap::Control& menu) override;
     // The pictures, animations and fonts named by the skin's menu nodes that the build reads.
     void collect_menu_resources(resources::Group& group) override;
+    void collect_loading_resources(resources::Group& group) override;
     void on_intro_started() override;
     void on_menu_shown() override;
     std::shared_ptr<BaseProgressRenderable> make_loading_progress_renderable() override;

@@ -62,6 +62,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -235,6 +237,70 @@ TEST_F(TitleFirstStart, TheCreditsLoadOnTheLoadingThreadsBehindTheMenu)
     EXPECT_FALSE(manager.is_loaded(tovak::resources::ResourceDesc::make_key(
         tovak::BasicStrDup(std::string("a3d")), tovak::BasicStrDup(std::string("data/gui/credits/background")),
         tovak::BasicStrDup())));
+}
+
+namespace {
+
+// Makes animations with the program's loader and notes the paths of those made on the main thread.
+class NotingAnimationLoader : public tovak::resources::ResourceLoader {
+public:
+    std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            (std::this_thread::get_id() == main_thread_ ? on_main_thread_ : elsewhere_).push_back(path);
+        }
+        return maker_.create(path, options);
+    }
+    std::vector<std::string> on_main_thread() const
+    {
+        std::lock_guard lock(mutex_);
+        return on_main_thread_;
+    }
+    std::vector<std::string> elsewhere() const
+    {
+        std::lock_guard lock(mutex_);
+        return elsewhere_;
+    }
+
+private:
+    tovak::popcap::ResourceA3dLoader maker_;
+    const std::thread::id main_thread_ = std::this_thread::get_id();
+    mutable std::mutex mutex_;
+    std::vector<std::string> on_main_thread_, elsewhere_;
+};
+
+bool holds(const std::vector<std::string>& paths, const std::string& path)
+{
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+} // namespace
+
+// A player's start, the logo first: the loading bar's animation, with its pictures, loads on the
+// loading threads behind the logo, so the bar, which shows the moment the logo is over, loads it
+// not on the main thread.
+TEST_F(TitleFirstStart, TheLoadingBarsAnimationLoadsBehindTheLogo)
+{
+    app->mUpdateDuration = 32; // frames of 32 ms
+    held->release();           // the logo's own pictures are read on the main thread as it shows
+    kr::LoadingProgressRenderable::set_animation_source({});
+    auto animations = std::make_shared<NotingAnimationLoader>();
+    manager.register_loader(tovak::popcap::animation_type_name(), animations);
+    menu = std::make_shared<vl::VLMainMenu>(*system);
+    menu->set_intro("data/animations/intro/intro.a3d");
+    system->push(menu);
+    // Drawn frames: the logo's time goes on as it is drawn.
+    ASSERT_TRUE(frames_until(
+        [&] {
+            tovak::popcap::snapshot_screen();
+            return kr::LoadingProgressRenderable::shared_animation() != nullptr;
+        },
+        2000))
+        << "the bar shows once the logo is over";
+    const std::string bar = kr::LoadingProgressRenderable::animation_path();
+    EXPECT_TRUE(holds(animations->elsewhere(), bar)) << testing::PrintToString(animations->elsewhere());
+    EXPECT_FALSE(holds(animations->on_main_thread(), bar)) << testing::PrintToString(animations->on_main_thread());
 }
 
 // The question before the program ends, from the demo's tree: the pause menu's board with the

@@ -102,14 +102,16 @@ bool frames_go_on_while_held(const HeldPictureLoader& loader, int count, Frame&&
 }
 
 // The game's group resource manager for the test's length: pictures ("img") load through a held
-// loader on four loading threads (or as many as asked for); at the end the pictures are released, and the manager is put
-// back to none and emptied.
+// loader on four loading threads (or as many as asked for), and what earlier runs learned is read
+// from the state file given; at the end the pictures are released, and the manager is put back to
+// none and emptied.
 struct HeldPictureResources {
-    explicit HeldPictureResources(int loading_threads = 4) : loader(std::make_shared<HeldPictureLoader>())
+    explicit HeldPictureResources(int loading_threads = 4, const std::string& state_path = "")
+        : loader(std::make_shared<HeldPictureLoader>())
     {
         grm.register_loader(tovak::BasicStrDup(std::string("img")), loader);
         grm.set_thread_count(loading_threads);
-        grm.start("", "", 1);
+        grm.start(state_path, "", 1);
         tovak::popcap::set_group_resource_manager(&grm);
     }
     ~HeldPictureResources()

@@ -1,5 +1,6 @@
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
 
+#include "game/engine/base/data/LevelPaths.h"
 #include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
@@ -15,6 +16,7 @@
 
 #include "media/ExtendedMemoryImage.h"
 #include "resources/LinkedImage.h"
+#include "resources/ResourceLookup.h"
 #include "sexy/Graphics.h"
 #include "tovak/Math.h"
 #include "tovak/popcap/gui/Control.h"
@@ -324,6 +326,10 @@ std::shared_ptr<SceneObjectRenderableInterface> LuaRenderableWrapper::create_ren
     std::shared_ptr<Sexy::Image> image;
     if (scene_) {
         if (const auto& resources = scene_->resources()) {
+            // Inside the scene's group of its scripts' loads: define_resource_groups puts what it
+            // learned beside the visible objects, so that at the next entries the loading threads
+            // have the picture before the script asks for it.
+            const popcap::GroupScope learned(script_resource_group_name(scene_->name()));
             // As with the game's pictures below: a picture of the scene, loaded with its groups,
             // would otherwise be read anew as an animation on the main thread.
             if (resources->kind(resource_) != ObjectResources::picture)

@@ -38,7 +38,8 @@ public:
     // has been shown, a full screen pushed above it (a game) makes it leave.
     void on_leave() override;
     // Adds what collect_menu_resources names to "main_menu", asks for that group (behind the
-    // intro, or as the screen's loading group) and pushes the logo screen when it is wanted.
+    // intro, or as the screen's loading group) and pushes the logo screen when it is wanted, with
+    // "loading" and what collect_loading_resources names asked for behind it.
     void on_pushed() override;
     void on_input_enabled() override;
     void update() override;
@@ -54,6 +55,10 @@ public:
     // is asked for, so that they load ahead on the loading threads also while the group has learned
     // nothing yet (a first start). None by default.
     virtual void collect_menu_resources(resources::Group& group) { (void)group; }
+    // The resources the loading progress renderable loads, put in the group given: they join
+    // "loading", which is asked for behind the logo, so that the bar has them the moment it
+    // appears. None by default.
+    virtual void collect_loading_resources(resources::Group& group) { (void)group; }
     virtual void on_intro_started() {}
     virtual void on_intro_finished() {}
     virtual void on_menu_shown() {}

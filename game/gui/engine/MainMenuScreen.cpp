@@ -52,7 +52,10 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/Group.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
 #include "resources/ResourceDesc.h"
+#include "resources/ResourceLookup.h"
 #include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
 #include "resources/SplitList.h"
@@ -429,6 +432,12 @@ void MainMenuScreen::on_intro_started()
     title_sound_armed_ = true;
 }
 
+void MainMenuScreen::collect_loading_resources(resources::Group& group)
+{
+    group.add_resource(popcap::animation_type_name(), BasicStrDup(LoadingProgressRenderable::animation_path()),
+                       BasicStrDup());
+}
+
 std::shared_ptr<BaseProgressRenderable> MainMenuScreen::make_loading_progress_renderable()
 {
     if (!loading_renderable_)
@@ -647,6 +656,16 @@ void MainMenuScreen::collect_menu_resources(resources::Group& group)
 
 void MainMenuScreen::preload_background_groups()
 {
+    // The credits, which show at the story's end or when asked for, are asked for first: of the
+    // requests of one priority the later ones load first, so the credits load behind them all.
+    if (resources::GroupResourceManager* grm = popcap::group_resource_manager())
+        if (const std::shared_ptr<GameResources> catalogue = game_resources().lock()) {
+            resources::Group named{BasicStrDup(std::string(CreditsScreen::group_name))};
+            named.set_manual(true);
+            collect_credits_resources(*catalogue, named);
+            grm->merge_group(named);
+        }
+    request_group(CreditsScreen::group_name, 1);
     request_group("game", 1);
     request_group("loading_np", 1);
     std::string scene = start_level();

@@ -156,6 +156,7 @@ public:
     void build_menu(popcap::Control& menu) override;
     // The pictures, animations and fonts named by the skin's menu nodes that the build reads.
     void collect_menu_resources(resources::Group& group) override;
+    void collect_loading_resources(resources::Group& group) override;
     void on_intro_started() override;
     void on_menu_shown() override;
     std::shared_ptr<BaseProgressRenderable> make_loading_progress_renderable() override;
@@ -293,7 +294,7 @@ protected:
     virtual void show_system_message(const std::string& text, const std::string& caption);
     // The groups asked for at the menu's build, to load behind the menu: the game's, the loading
     // effect's (its pictures show the moment a game starts) and the scene's, the game's first
-    // scene when none is given.
+    // scene when none is given; behind them all the credits', with what the credits screen loads.
     void preload_background_groups();
     void set_scenario_and_start(const std::string& scenario, const std::string& scene, const std::string& mini_game);
     void push_popup(std::shared_ptr<screens::Screen> screen);

@@ -11,6 +11,10 @@
 #include "game/render/ImageRenderable.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
+#include "resources/Group.h"
+#include "resources/ResourceA3d.h"
+#include "resources/ResourceDesc.h"
+#include "resources/ResourceLookup.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/ScreenControl.h"
@@ -23,10 +27,13 @@ namespace {
 
 const std::string credits_path = CreditsScreen::path;
 
-// Animations are tried before images.
+// The id's animation, else its picture. A picture's id is not asked for as an animation: that
+// would read its file a second time, as an animation, on the main thread.
 std::shared_ptr<BaseRenderable> picture_of(GameResources& resources, const std::string& id)
 {
-    if (std::shared_ptr<popcap::a3d::Animation> animation = resources.animation(id)) {
+    ResourceDescription found;
+    const bool picture = resources.find_data(id, found) && found.kind != ResourceKind::animation;
+    if (std::shared_ptr<popcap::a3d::Animation> animation = picture ? nullptr : resources.animation(id)) {
         auto player = std::make_shared<Animation3DRenderable>();
         player->set_animation(std::move(animation));
         player->set_time(0);
@@ -35,6 +42,22 @@ std::shared_ptr<BaseRenderable> picture_of(GameResources& resources, const std::
     if (std::shared_ptr<Sexy::Image> image = resources.image(id))
         return std::make_shared<ImageRenderable>(std::move(image), 0);
     return nullptr;
+}
+
+// The background's id: the edition's own when there is one.
+std::string background_id(const GameResources& resources)
+{
+    const std::string edition = publisher_edition();
+    ResourceDescription found;
+    if (!edition.empty() && resources.find_data("credits/background_" + edition, found))
+        return "credits/background_" + edition;
+    return "credits/background";
+}
+
+std::string text_animation_path()
+{
+    const std::string edition = publisher_edition();
+    return "data/gui/credits/texts/texts" + (edition.empty() ? std::string() : "_" + edition) + ".a3d";
 }
 
 } // namespace
@@ -85,7 +108,7 @@ void CreditsScreen::BackgroundControl::draw(Sexy::Graphics& g)
 
 CreditsScreen::CreditsScreen(gui::GameScreenSystem& system)
 {
-    set_resource_group("credits");
+    set_resource_group(group_name);
     if (auto* root = dynamic_cast<popcap::ScreenControl*>(&control()))
         root->set_heatmap_names("menu", "credits");
     // The whole layout, of which the screen shows its middle when narrower.
@@ -103,8 +126,7 @@ CreditsScreen::CreditsScreen(gui::GameScreenSystem& system)
     exit_button_->set_on_click([this] { close(); });
     control().add_child(background_.get());
 
-    const std::string edition = publisher_edition();
-    animation_path_ = "data/gui/credits/texts/texts" + (edition.empty() ? std::string() : "_" + edition) + ".a3d";
+    animation_path_ = text_animation_path();
     credits_text_ = std::make_shared<popcap::TextRenderControl>(&control(), fonts, animation_path_, nullptr, nullptr);
     credits_text_->set_dimensions(control().dimensions());
     control().add_child(credits_text_.get());
@@ -129,8 +151,17 @@ CreditsScreen::~CreditsScreen()
 
 std::shared_ptr<CreditsScreen> make_credits_screen(gui::GameScreenSystem& system)
 {
+    const popcap::GroupScope learned(CreditsScreen::group_name);
     auto screen = std::make_shared<CreditsScreen>(system);
     return screen->background().picture() ? screen : nullptr;
+}
+
+void collect_credits_resources(const GameResources& catalogue, resources::Group& group)
+{
+    resources::ResourceDesc named;
+    if (catalogue.find_group_resource(background_id(catalogue), named))
+        group.add_resource(named.type, named.path, named.options);
+    group.add_resource(popcap::animation_type_name(), BasicStrDup(text_animation_path()), BasicStrDup());
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -15,6 +15,10 @@ class StaticTextMarkup;
 class TextRenderControl;
 } // namespace tovak::popcap
 
+namespace tovak::resources {
+class Group;
+} // namespace tovak::resources
+
 namespace tovak::popcap_game {
 class BaseRenderable;
 class GameResources;
@@ -31,6 +35,7 @@ class CreditsScreen : public popcap::BasicScreen {
 public:
     class BackgroundControl;
     static constexpr const char* path = "root/gui/credits";
+    static constexpr const char* group_name = "credits";
 
     explicit CreditsScreen(gui::GameScreenSystem& system);
     ~CreditsScreen() override;
@@ -72,7 +77,11 @@ private:
     std::shared_ptr<BaseRenderable> picture_;
 };
 
-// The screen, or empty when it has no background picture.
+// The screen, or empty when it has no background picture. What it loads as it is made is learned
+// by its group "credits", whatever group is current.
 std::shared_ptr<CreditsScreen> make_credits_screen(gui::GameScreenSystem& system);
+// What the screen loads as it is made, put in the group given: its background picture and its
+// text's animation, so that the group can load ahead on the loading threads.
+void collect_credits_resources(const GameResources& catalogue, resources::Group& group);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -40,7 +40,7 @@ LoadingProgressRenderable::LoadingProgressRenderable()
     Shared& s = shared();
     ++s.live;
     if (!s.animation)
-        s.animation = load_animation(game_data_folder() + "/loading/loading.a3d");
+        s.animation = load_animation(animation_path());
     popcap::PopCapPropertyHolder holder("root/gui/loading", popcap::common_property_manager_id);
     position_ = holder.position_value("position", math::Point2<int>(0, 0));
     back_color_ = holder.color_value("back_color", Sexy::Color(0, 0, 0, 255));
@@ -52,6 +52,8 @@ LoadingProgressRenderable::~LoadingProgressRenderable()
     if (--s.live == 0)
         s.animation.reset();
 }
+
+std::string LoadingProgressRenderable::animation_path() { return game_data_folder() + "/loading/loading.a3d"; }
 
 const std::shared_ptr<popcap::a3d::Animation>& LoadingProgressRenderable::shared_animation()
 {

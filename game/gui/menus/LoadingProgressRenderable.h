@@ -37,6 +37,7 @@ public:
     const math::Point2<int>& position() const { return position_; }
     const Sexy::Color& back_color() const { return back_color_; }
     static const std::shared_ptr<popcap::a3d::Animation>& shared_animation();
+    static std::string animation_path(); // "<game data>/loading/loading.a3d"
 
     // The animation resources and the sleep of the draw (the resource manager's and the system's
     // unless replaced); an empty function puts the default back. Each returns the previous one.

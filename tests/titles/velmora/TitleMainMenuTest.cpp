@@ -18,6 +18,7 @@
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/MenuIntroBackgoundControl.h"
 #include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/menus/CreditsScreen.h"
 #include "game/gui/menus/LoadingProgressRenderable.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/logic/ActionNames.h"
@@ -61,6 +62,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -203,6 +206,101 @@ TEST_F(TitleFirstStart, TheMenusPicturesLoadOnTheLoadingThreadsBeforeTheMenuIsBu
     EXPECT_EQ(held->main_thread_loads(), 0);
     EXPECT_EQ(system->game_session()->user()->name(), u"Ada");
     EXPECT_TRUE(menu->foreground_control()) << "its corners and fireflies";
+}
+
+// The credits, which show at the story's end or from the menu, load on the loading threads behind
+// the menu once it is built: their group holds what the screen loads before the screen was ever
+// made, and the screen, made then, loads no picture on the main thread, nor reads its background
+// picture a second time as an animation.
+TEST_F(TitleFirstStart, TheCreditsLoadOnTheLoadingThreadsBehindTheMenu)
+{
+    menu = std::make_shared<vl::VLMainMenu>(*system);
+    system->push(menu);
+    held->release();
+    ASSERT_TRUE(frames_until([&] { return menu->menu_shown(); }));
+    const tovak::BasicStrDup credits(std::string("credits"));
+    const auto group = manager.find_group(credits);
+    ASSERT_TRUE(group);
+    const auto named = group->resources();
+    for (const char* path : {"data/gui/credits/background", "data/gui/credits/texts/texts.a3d"})
+        EXPECT_TRUE(std::any_of(named.begin(), named.end(), [&](const auto& d) { return d.path.str() == path; }))
+            << path;
+    ASSERT_TRUE(testsupport::eventually([&] {
+        frame();
+        return manager.is_group_loaded(credits);
+    }));
+    EXPECT_EQ(held->main_thread_loads(), 0);
+
+    menu->open_credits();
+    ASSERT_TRUE(frames_until([&] { return dynamic_cast<kr::CreditsScreen*>(system->top().get()) != nullptr; }));
+    EXPECT_EQ(held->main_thread_loads(), 0);
+    EXPECT_FALSE(manager.is_loaded(tovak::resources::ResourceDesc::make_key(
+        tovak::BasicStrDup(std::string("a3d")), tovak::BasicStrDup(std::string("data/gui/credits/background")),
+        tovak::BasicStrDup())));
+}
+
+namespace {
+
+// Makes animations with the program's loader and notes the paths of those made on the main thread.
+class NotingAnimationLoader : public tovak::resources::ResourceLoader {
+public:
+    std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            (std::this_thread::get_id() == main_thread_ ? on_main_thread_ : elsewhere_).push_back(path);
+        }
+        return maker_.create(path, options);
+    }
+    std::vector<std::string> on_main_thread() const
+    {
+        std::lock_guard lock(mutex_);
+        return on_main_thread_;
+    }
+    std::vector<std::string> elsewhere() const
+    {
+        std::lock_guard lock(mutex_);
+        return elsewhere_;
+    }
+
+private:
+    tovak::popcap::ResourceA3dLoader maker_;
+    const std::thread::id main_thread_ = std::this_thread::get_id();
+    mutable std::mutex mutex_;
+    std::vector<std::string> on_main_thread_, elsewhere_;
+};
+
+bool holds(const std::vector<std::string>& paths, const std::string& path)
+{
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+} // namespace
+
+// A player's start, the logo first: the loading bar's animation, with its pictures, loads on the
+// loading threads behind the logo, so the bar, which shows the moment the logo is over, loads it
+// not on the main thread.
+TEST_F(TitleFirstStart, TheLoadingBarsAnimationLoadsBehindTheLogo)
+{
+    app->mUpdateDuration = 32; // frames of 32 ms
+    held->release();           // the logo's own pictures are read on the main thread as it shows
+    kr::LoadingProgressRenderable::set_animation_source({});
+    auto animations = std::make_shared<NotingAnimationLoader>();
+    manager.register_loader(tovak::popcap::animation_type_name(), animations);
+    menu = std::make_shared<vl::VLMainMenu>(*system);
+    menu->set_intro("data/animations/intro/intro.a3d");
+    system->push(menu);
+    // Drawn frames: the logo's time goes on as it is drawn.
+    ASSERT_TRUE(frames_until(
+        [&] {
+            tovak::popcap::snapshot_screen();
+            return kr::LoadingProgressRenderable::shared_animation() != nullptr;
+        },
+        2000))
+        << "the bar shows once the logo is over";
+    const std::string bar = kr::LoadingProgressRenderable::animation_path();
+    EXPECT_TRUE(holds(animations->elsewhere(), bar)) << testing::PrintToString(animations->elsewhere());
+    EXPECT_FALSE(holds(animations->on_main_thread(), bar)) << testing::PrintToString(animations->on_main_thread());
 }
 
 // The question before the program ends, from the demo's tree: the pause menu's board with the

@@ -146,6 +146,8 @@ std::string resource_group_name(const std::string& scene, unsigned kind)
     return scene;
 }
 
+std::string script_resource_group_name(const std::string& scene) { return scene + "_scripts"; }
+
 std::string inventory_item_path_in_folder(const std::string& folder, const std::string& item)
 {
     return "root/scenes/common_scene/objects/" + (folder.empty() ? item : folder + "/" + item);

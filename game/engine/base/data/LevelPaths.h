@@ -64,6 +64,10 @@ enum SceneResourceGroup : unsigned {
 // The scene + the kind's suffix ("_common" and so on); the scene alone for a kind outside the table.
 // Holds no state: safe on any thread.
 std::string resource_group_name(const std::string& scene, unsigned kind);
+// The group that learns what the scene's scripts load ("hall_scripts"): the scene's described
+// groups are made anew at every entry, so only a learned group remembers a script's pictures for
+// the next entry and the next start. Holds no state: safe on any thread.
+std::string script_resource_group_name(const std::string& scene);
 
 // Global inventory items (main thread only; the table of their folders is built on first use).
 std::string inventory_item_path_in_folder(const std::string& folder, const std::string& item);

@@ -29,6 +29,7 @@
 #include "win32/MessageBox.h"
 #include "win32/ThreadPriority.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace tovak::popcap_game::kr_engine {
@@ -124,6 +125,20 @@ void define_resource_groups(const logic::BaseScene& scene)
         return;
     std::vector<std::shared_ptr<resources::Group>> groups;
     engine_scene->collect_resource_groups(groups);
+    // What the scene's scripts loaded at earlier entries loads with the visible objects: a script
+    // makes its pictures as the scene starts, and no object names them.
+    const auto learned = manager->find_group(BasicStrDup(script_resource_group_name(scene.name())));
+    if (learned && learned->resource_count() != 0) {
+        const BasicStrDup visible = group(scene.name(), visible_objects_resources);
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g->name() == visible; });
+        if (it == groups.end()) {
+            groups.push_back(std::make_shared<resources::Group>(visible));
+            groups.back()->set_manual(true);
+            it = std::prev(groups.end());
+        }
+        for (const resources::ResourceDesc& d : learned->resources())
+            (*it)->add_resource(d.type, d.path, d.options);
+    }
     for (const auto& described : groups)
         manager->publish_group(*described);
 }

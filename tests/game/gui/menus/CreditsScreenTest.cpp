@@ -5,9 +5,13 @@
 #include "game/render/Animation3DRenderable.h"
 #include "game/render/ImageRenderable.h"
 
+#include "resources/Group.h"
 #include "sexy/Image.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
+
+#include <set>
+#include <string>
 
 namespace kr = tovak::popcap_game::kr_engine;
 
@@ -52,6 +56,32 @@ TEST_F(CreditsTest, TheEditionsPictureFallsBackButItsAnimationPathDoesNot)
     EXPECT_FALSE(screen->copyright()); // no copyright value
     write_publisher("");
     EXPECT_EQ(open()->animation_path(), "data/gui/credits/texts/texts.a3d");
+}
+
+// What the credits' group is given ahead is what the screen loads: the background, the edition's own
+// when there is one (as the catalogue spells its path, in small letters), and the edition's text
+// animation, which has no fallback.
+TEST_F(CreditsTest, TheirGroupIsGivenTheBackgroundAndTheTextTheScreenLoads)
+{
+    pictures.picture("credits/background");
+    pictures.picture("credits/background_E");
+    const auto catalogue = pictures.make();
+    struct Case {
+        const char* edition;
+        const char* background;
+        const char* text;
+    };
+    for (const Case& c : {Case{"", "img data/gui/credits/background", "a3d data/gui/credits/texts/texts.a3d"},
+                          Case{"E", "img data/gui/credits/background_e", "a3d data/gui/credits/texts/texts_E.a3d"},
+                          Case{"F", "img data/gui/credits/background", "a3d data/gui/credits/texts/texts_F.a3d"}}) {
+        write_publisher(c.edition);
+        tovak::resources::Group group{tovak::BasicStrDup(std::string("credits"))};
+        kr::collect_credits_resources(*catalogue, group);
+        std::set<std::string> named;
+        for (const auto& d : group.resources())
+            named.insert(d.type.str() + " " + d.path.str());
+        EXPECT_EQ(named, (std::set<std::string>{c.background, c.text})) << "edition " << c.edition;
+    }
 }
 
 TEST_F(CreditsTest, TheEditionsOwnBackgroundAndTheCopyrightAreShown)

@@ -35,6 +35,15 @@ done
 for description in demo/animations/main_menu/*.txt; do
   "$make" "$description" "$data/gui/main_menu/buttons/$(basename "${description%.txt}").a3d"
 done
+# The German player's buttons with words on them, beside their German textures in the language's
+# own package (data_de), which the game looks in before data.
+mkdir -p demo/packages/data_de/data_de/gui/main_menu/buttons
+for name in start options credits trophy_room exit more_games; do
+  for state in normal active; do
+    "$make" "demo/animations/main_menu/${name}_$state.txt" \
+      "demo/packages/data_de/data_de/gui/main_menu/buttons/${name}_$state.a3d"
+  done
+done
 # The main menu's animated spots, the credits' rising text (both editions), each in a folder of its own.
 mkdir -p "$data/gui/main_menu/edition_shine" "$data/gui/main_menu/fireflies" "$data/gui/credits/texts"
 "$make" demo/animations/menu_spots/shine.txt "$data/gui/main_menu/edition_shine/shine.a3d"

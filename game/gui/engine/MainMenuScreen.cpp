@@ -898,7 +898,16 @@ bool MainMenuScreen::create_edition_title(popcap::Control& menu)
     edition_title_control_ = std::make_shared<StaticRenderable>();
     edition_title_control_->set_position(menu.position());
     edition_title_control_->set_dimensions(menu.dimensions());
-    auto renderable = std::make_shared<MenuRenderable>(menu_path + "/edition_title_" + edition, game_resources());
+    // A language whose texts need the banner elsewhere gives the whole node in its own properties.
+    const std::string name = "edition_title_" + edition;
+    std::set<std::string> language_nodes;
+    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
+    if (properties::PropertyManager* language =
+            selecter ? selecter->manager(popcap::lang_property_manager_id) : nullptr)
+        properties::child_names(*language, menu_path, language_nodes);
+    const char* manager_id =
+        language_nodes.count(name) ? popcap::lang_property_manager_id : popcap::common_property_manager_id;
+    auto renderable = std::make_shared<MenuRenderable>(menu_path + "/" + name, game_resources(), manager_id);
     renderable->attach();
     if (!renderable->shows_anything()) {
         edition_title_.reset();

@@ -11,8 +11,8 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {} // namespace
 
-MenuRenderable::MenuRenderable(std::string path, std::weak_ptr<GameResources> resources)
-    : path_(std::move(path)), resources_(std::move(resources))
+MenuRenderable::MenuRenderable(std::string path, std::weak_ptr<GameResources> resources, std::string manager_id)
+    : path_(std::move(path)), resources_(std::move(resources)), manager_id_(std::move(manager_id))
 {}
 
 MenuRenderable::~MenuRenderable() { detach(); }
@@ -22,7 +22,7 @@ void MenuRenderable::attach()
     if (!detached_)
         return;
     detached_ = false;
-    holder_ = std::make_shared<popcap::PopCapPropertyHolder>(path_, popcap::common_property_manager_id);
+    holder_ = std::make_shared<popcap::PopCapPropertyHolder>(path_, manager_id_);
     holder_->int_value("spots_count", 0, properties::make_int_updater([this](int count) { set_spots_count(count); }));
 }
 

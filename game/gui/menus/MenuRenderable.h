@@ -3,9 +3,12 @@
 // each a node "spot_" + i naming by "res_id" a picture (or, when the id is an animation's or no
 // picture has it, a 3-D animation), with its "position" and "deep_level". Every value is live: an
 // edit of the count rebuilds all spots, an edit of a spot's attribute changes that spot only. Read
-// from the common properties between `attach` and `detach`.
+// from the properties of the manager given (the common ones by default) between `attach` and
+// `detach`.
 #include "game/render/BaseRenderable.h"
 #include "game/render/RenderLayers.h"
+
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 #include "tovak/Point2.h"
 
@@ -33,7 +36,8 @@ public:
         std::shared_ptr<popcap::PopCapPropertyHolder> holder;
     };
 
-    MenuRenderable(std::string path, std::weak_ptr<GameResources> resources);
+    MenuRenderable(std::string path, std::weak_ptr<GameResources> resources,
+                   std::string manager_id = popcap::common_property_manager_id);
     ~MenuRenderable() override; // detaches
 
     // Reads the node: its spots exist when it returns. Nothing when attached already.
@@ -60,6 +64,7 @@ public:
 private:
     std::string path_;
     std::weak_ptr<GameResources> resources_;
+    std::string manager_id_;
     std::vector<std::shared_ptr<SpotData>> spots_;
     RenderLayers layers_;
     std::shared_ptr<popcap::PopCapPropertyHolder> holder_;

@@ -3,6 +3,8 @@
 #include "paklib/PakApi.h"
 #include "win32/Folders.h"
 
+#include <filesystem>
+
 namespace logictest {
 
 DemoPackages::DemoPackages(const std::string& language) : previous_folder_(win32::current_folder())
@@ -10,8 +12,14 @@ DemoPackages::DemoPackages(const std::string& language) : previous_folder_(win32
     const std::string folder = std::string(VELMORA_BUILD_DIR) + "/app/packages/";
     for (const char* name : {"xml.pak", "lua.pak", "data.pak"})
         mounted_ = packages_.mount_archive(folder + name) && mounted_;
-    if (!language.empty())
+    if (!language.empty()) {
         mounted_ = packages_.mount_archive(folder + "xml_" + language + ".pak") && mounted_;
+        // The language's own pictures, which only some languages have (as the program, which
+        // mounts the package when it is there).
+        const std::string pictures = folder + "data_" + language + ".pak";
+        if (std::filesystem::exists(pictures))
+            mounted_ = packages_.mount_archive(pictures) && mounted_;
+    }
     win32::set_current_folder(dir_.path());
 }
 

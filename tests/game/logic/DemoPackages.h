@@ -13,7 +13,7 @@ namespace logictest {
 
 class DemoPackages {
 public:
-    // With a language, its package ("xml_" + language) too.
+    // With a language, its packages ("xml_" + language, and "data_" + language where there is one) too.
     explicit DemoPackages(const std::string& language = "");
     ~DemoPackages();
     DemoPackages(const DemoPackages&) = delete;

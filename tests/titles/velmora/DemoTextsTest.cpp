@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, DemoTexts, testing::Values("en", "de"));
 
 // The German files give every text and every caption's font and colour the English ones give: a
 // text the language lacks, or one without its font, is drawn as nothing (a button without its
-// caption, a screen without its title).
+// caption, a screen without its title, a guide book without chapters).
 TEST(DemoTexts, TheGermanFilesGiveEveryTextAndCaptionStyleOfTheEnglishOnes)
 {
     auto names_in = [](const std::string& language, const std::string& file) {
@@ -184,10 +184,12 @@ TEST(DemoTexts, TheGermanFilesGiveEveryTextAndCaptionStyleOfTheEnglishOnes)
             names.insert(where);
         return names;
     };
-    for (const std::string stem : {"", "properties_"}) {
+    // The files by their stems, with the fewest places of text each holds: the guide's chapters,
+    // titles, lines and pictures are few.
+    for (const auto& [stem, least] : {std::pair<std::string, size_t>{"", 50}, {"properties_", 50}, {"guide_", 4}}) {
         const std::set<std::string> english = names_in("en", "xml_en/" + stem + "en.xml");
         const std::set<std::string> german = names_in("de", "xml_de/" + stem + "de.xml");
-        EXPECT_GT(english.size(), 50u) << stem;
+        EXPECT_GT(english.size(), least) << stem;
         for (const std::string& name : english)
             EXPECT_TRUE(german.count(name)) << "no German " << stem << "de.xml value for " << name;
     }

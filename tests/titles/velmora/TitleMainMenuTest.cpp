@@ -3,7 +3,8 @@
 // background, buttons and the player's name: tests/data/golden/main_menu.png); start, a
 // difficulty, the loading effect, the hall under the interface panel with the menu music faded out
 // (main_menu_new_game_hall.png); Escape, save and exit back to the menu and its music; a second
-// start continues the save, fading in from black.
+// start continues the save, fading in from black. A German player of the collector's edition sees
+// the menu in German (main_menu_de.png).
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
@@ -441,6 +442,30 @@ TEST_F(TitleMainMenuWide, TheVersionLabelOfTheDesignModeLiesInsideTheWideWindow)
     EXPECT_EQ(label.dimensions(), tovak::math::Dimensions2<int>(300, 16)) << "its place read";
     EXPECT_GE(label.position().x(), 0);
     EXPECT_LE(label.position().x() + label.dimensions().width(), menu->menu_control().dimensions().width());
+}
+
+// A German player of the collector's edition: the menu's texts and its buttons' words in German,
+// the edition's banner clear of the longer greeting (tests/data/golden/main_menu_de.png).
+class TitleMainMenuGerman : public TitleMainMenu {
+protected:
+    TitleMainMenuGerman() : TitleMainMenu(1024, 768, "de") {}
+    void SetUp() override
+    {
+        TitleMainMenu::SetUp();
+        if (!HasFatalFailure())
+            use_publisher_settings("<app language=\"de\" edition=\"ce\"/>"
+                                   "<more_games><amber_keep link=\"https://brandelore.example/games/amber_keep\"/>"
+                                   "</more_games>");
+    }
+};
+
+TEST_F(TitleMainMenuGerman, TheMenuIsGermanAndTheBannerClearsTheGreeting)
+{
+    show_the_menu_to_ada();
+    ASSERT_TRUE(menu->player_button());
+    ASSERT_FALSE(menu->edition_title().expired()) << "the edition's banner";
+    ASSERT_TRUE(language_pictures) << "the German pictures' package";
+    expect_picture("main_menu_de");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
 
+#include "app/ResourceSetup.h"
 #include "app/ScreenCapture.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/gui/base/ButtonWithSpots.h"
@@ -25,6 +26,7 @@
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
 #include "media/RTImage.h"
+#include "resources/DataPathReplacer.h"
 #include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
 #include "sexy/WidgetManager.h"
@@ -64,6 +66,10 @@ protected:
         RendererTest::SetUp();
         open(width, height);
         ASSERT_TRUE(demo.mounted());
+        // The language's own pictures before the common ones, as the program looks them up.
+        language_pictures = tovak::popcap::make_language_replacer(language);
+        if (language_pictures)
+            manager.add_path_localizer(language_pictures);
         selecter = set_up_demo(manager, loading_threads, language, picture_loader);
         Sexy::DSoundManager::Options options;
         options.backend = "null";
@@ -275,6 +281,7 @@ protected:
     std::shared_ptr<tovak::resources::ResourceLoader> picture_loader;
     std::shared_ptr<PropertyManagerSelecter> selecter;
     tovak::resources::GroupResourceManager manager;
+    std::shared_ptr<tovak::popcap::DataPathReplacer> language_pictures; // the manager keeps it weakly
     std::unique_ptr<Sexy::DSoundManager> sound;
     std::unique_ptr<Sexy::DMusicInterface> music;
     std::unique_ptr<TitleApp> app;

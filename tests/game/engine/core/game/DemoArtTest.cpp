@@ -82,7 +82,8 @@ uint32_t alpha(uint32_t argb) { return argb >> 24; }
 
 class DemoArt : public testing::Test {
 protected:
-    logictest::DemoPackages packages{"en"};
+    // German: its package holds pictures of its own besides the common ones.
+    logictest::DemoPackages packages{"de"};
 };
 
 // f(scene, objects folder below data/) for each scene of the demo's levels that has pictures of
@@ -109,7 +110,8 @@ void for_each_scene_with_pictures(F f)
 
 } // namespace
 
-// Each SVG is rendered at the size it is drawn at and packed in the package its folder names.
+// Each SVG is rendered at the size it is drawn at and packed in the package its folder names: the
+// common pictures' or a language's own.
 TEST_F(DemoArt, EveryDrawingIsPackedAtItsDrawnSize)
 {
     ASSERT_TRUE(packages.mounted());
@@ -124,7 +126,7 @@ TEST_F(DemoArt, EveryDrawingIsPackedAtItsDrawnSize)
         const Size drawn{root.attribute("width").as_int(-1), root.attribute("height").as_int(-1)};
         EXPECT_GT(drawn.w, 0) << entry.path() << ": a drawing gives its size in pixels";
         auto [package, inside] = split_package(fs::relative(entry.path(), demo / "art"));
-        EXPECT_EQ(package, "data") << entry.path() << ": the pictures' package";
+        EXPECT_TRUE(package == "data" || package == "data_de") << entry.path() << ": the pictures' package";
         const std::string picture = fs::path(inside).replace_extension(".png").generic_string();
         EXPECT_EQ(packaged_size(picture), drawn) << picture;
     }

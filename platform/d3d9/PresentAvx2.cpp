@@ -240,6 +240,35 @@ void lerp_row(uint32_t* out, const __m256i* a, const __m256i* b, uint32_t f, int
     });
 }
 
+// Two destination rows that lerp the same two mixed rows (by f0 and f1, both > 0), which are read
+// and unpacked once for both.
+void lerp_rows(uint32_t* out0, uint32_t* out1, const __m256i* a, const __m256i* b, uint32_t f0, uint32_t f1, int32_t n,
+               __m256i after)
+{
+    const __m256i w0 = _mm256_set1_epi16(int16_t((256 - f0) | f0 << 8));
+    const __m256i w1 = _mm256_set1_epi16(int16_t((256 - f1) | f1 << 8));
+    const __m256i round = _mm256_set1_epi16(int16_t(32896));
+    auto lerp = [round, after](__m256i w, __m256i lo, __m256i hi) {
+        return _mm256_or_si256(
+            _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(w, lo), round), 8),
+                                _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(w, hi), round), 8)),
+            after);
+    };
+    const int32_t whole = n / 8;
+    for (int32_t i = 0; i < whole; ++i) {
+        const __m256i lo = _mm256_unpacklo_epi8(a[i], b[i]), hi = _mm256_unpackhi_epi8(a[i], b[i]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out0 + 8 * i), lerp(w0, lo, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out1 + 8 * i), lerp(w1, lo, hi));
+    }
+    if (whole * 8 < n) {
+        const __m256i lo = _mm256_unpacklo_epi8(a[whole], b[whole]), hi = _mm256_unpackhi_epi8(a[whole], b[whole]);
+        const __m256i keep =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out0 + 8 * whole), keep, lerp(w0, lo, hi));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out1 + 8 * whole), keep, lerp(w1, lo, hi));
+    }
+}
+
 // Whether each byte of m is 0 or 255.
 bool whole_bytes(uint32_t m)
 {
@@ -319,8 +348,17 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
             else
                 mix_rows<true>(into, size_t(blocks), rows, n, plan, mask);
         }
-        lerp_row(out + size_t(y) * size_t(out_pitch), find(y0), y1 < 0 ? nullptr : find(y1), fy, dw,
-                 after ? mask : _mm256_setzero_si256());
+        const __m256i or_after = after ? mask : _mm256_setzero_si256();
+        int32_t next0 = -1, next1 = -1;
+        uint32_t next_fy = 0;
+        if (y1 >= 0 && y + 1 < dh)
+            rows_of(y + 1, next0, next1, next_fy);
+        if (y1 >= 0 && next0 == y0 && next1 == y1) {
+            lerp_rows(out + size_t(y) * size_t(out_pitch), out + size_t(y + 1) * size_t(out_pitch), find(y0), find(y1),
+                      fy, next_fy, dw, or_after);
+            ++y;
+        } else
+            lerp_row(out + size_t(y) * size_t(out_pitch), find(y0), y1 < 0 ? nullptr : find(y1), fy, dw, or_after);
     }
     return true;
 }

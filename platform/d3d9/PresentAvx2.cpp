@@ -31,7 +31,8 @@ struct Block {
 
 // Where a block whose unpacks are each one byte shuffle within the lanes reads a source row: lo
 // (columns 0, 1 | 4, 5) from lane 0 of the eight texels at lo[0] and lane 1 of those at lo[1], hi
-// (columns 2, 3 | 6, 7) alike. No lane crossing permute: those cost more than the whole mix else.
+// (columns 2, 3 | 6, 7) alike. Two lane-crossing permutes cost more than the rest of a block's mix,
+// and most blocks need only one load for each half.
 struct Lanes {
     int32_t lo[2], hi[2];
 };

@@ -11,6 +11,7 @@
 
 #if defined(__AVX2__)
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <immintrin.h>
@@ -21,16 +22,34 @@ namespace {
 
 // How one block of eight destination columns reads a source row: the window of eight texels at
 // `at` and, for each column, the places in it of its left and right texel; or, where the columns
-// spread wider (`at` negative), their indices gathered. The weights (256 - f, f) of each channel
+// spread wider (`at` -1), their indices gathered; or (`at` -2, the most blocks of an up-scale) the
+// byte shuffles that make the unpacks from the lanes of Lanes. The weights (256 - f, f) of each channel
 // in the order the byte unpacks leave the columns in: 0, 1, 4, 5 (lo) and 2, 3, 6, 7 (hi).
 struct Block {
     __m256i left, right, w_lo, w_hi;
 };
 
+// Where a block whose unpacks are each one byte shuffle within the lanes reads a source row: lo
+// (columns 0, 1 | 4, 5) from lane 0 of the eight texels at lo[0] and lane 1 of those at lo[1], hi
+// (columns 2, 3 | 6, 7) alike. Two lane-crossing permutes cost more than the rest of a block's mix,
+// and most blocks need only one load for each half.
+struct Lanes {
+    int32_t lo[2], hi[2];
+};
+
 struct Plan {
     std::vector<Block> blocks;
     std::vector<int32_t> at;
+    std::vector<Lanes> lanes;
 };
+
+// Where eight texels read at s hold, in lane `lane`, the texels first..last of a column pair: the
+// lowest such s in [0, w - 8], or -1.
+int32_t lane_window(int32_t first, int32_t last, int lane, int32_t w)
+{
+    const int32_t s = std::max(last - 3 - 4 * lane, 0);
+    return s <= std::min(first - 4 * lane, w - 8) ? s : -1;
+}
 
 // The blocks of u = du / 2 + i du over dw columns (lanes past the end repeat the last column), the
 // coordinates clamped as the row mix clamps them.
@@ -39,6 +58,7 @@ void plan_blocks(Plan& plan, int32_t w, int32_t du, int32_t dw)
     const int32_t blocks = (dw + 7) / 8;
     plan.blocks.resize(size_t(blocks));
     plan.at.resize(size_t(blocks));
+    plan.lanes.resize(size_t(blocks));
     const int32_t u0 = du / 2;
     for (int32_t b = 0; b < blocks; ++b) {
         alignas(32) int32_t left[8], right[8];
@@ -64,8 +84,37 @@ void plan_blocks(Plan& plan, int32_t w, int32_t du, int32_t dw)
                 w_hi[8 * q + 2 * c] = g[hi_columns[q]];
                 w_hi[8 * q + 2 * c + 1] = f[hi_columns[q]];
             }
+        // Each pair's texels in one lane, a load shared by both lanes where one fits them.
+        Lanes lanes;
+        alignas(32) uint8_t pick[2][32];
+        bool in_lanes = true;
+        for (int half = 0; half < 2; ++half) {
+            int32_t* at = half ? lanes.hi : lanes.lo;
+            const int c0 = 2 * half, c1 = 4 + 2 * half;
+            for (int lane = 0; lane < 2; ++lane) {
+                at[lane] = lane_window(left[c0 + 4 * lane], right[c0 + 4 * lane + 1], lane, w);
+                in_lanes = in_lanes && at[lane] >= 0;
+            }
+            const int32_t shared = std::max({right[c0 + 1] - 3, right[c1 + 1] - 7, 0});
+            if (shared <= std::min({left[c0], left[c1] - 4, w - 8}))
+                at[0] = at[1] = shared;
+            for (int lane = 0; lane < 2 && in_lanes; ++lane)
+                for (int s = 0; s < 2; ++s) {
+                    const int c = 4 * lane + 2 * half + s;
+                    const int32_t base = at[lane] + 4 * lane;
+                    for (int ch = 0; ch < 4; ++ch) {
+                        pick[half][16 * lane + 8 * s + 2 * ch] = uint8_t(4 * (left[c] - base) + ch);
+                        pick[half][16 * lane + 8 * s + 2 * ch + 1] = uint8_t(4 * (right[c] - base) + ch);
+                    }
+                }
+        }
+        plan.lanes[size_t(b)] = lanes;
         const int32_t lo = *std::min_element(left, left + 8), hi = *std::max_element(right, right + 8);
-        const int32_t at = hi - lo <= 7 ? std::min(lo, w - 8) : -1;
+        const int32_t at = in_lanes ? -2 : hi - lo <= 7 ? std::min(lo, w - 8) : -1;
+        if (in_lanes) {
+            std::memcpy(left, pick[0], 32);
+            std::memcpy(right, pick[1], 32);
+        }
         if (at >= 0)
             for (int32_t j = 0; j < 8; ++j) {
                 left[j] -= at;
@@ -89,6 +138,28 @@ inline __m256i mix_block(__m256i c0, __m256i c1, __m256i w_lo, __m256i w_hi)
     return _mm256_packs_epi16(_mm256_mulhrs_epi16(lo, half), _mm256_mulhrs_epi16(hi, half));
 }
 
+// One block of rows[0..count) from its lanes into o + i * stride: each unpack one byte shuffle of
+// eight texels (or, where the lanes need two loads, of two blended).
+template <bool Masked, bool LoTwo, bool HiTwo>
+void mix_lanes(__m256i* o, size_t stride, const uint32_t* const* rows, int32_t count, const Lanes& lanes,
+               const Block& block, __m256i mask)
+{
+    const __m256i bias = _mm256_set1_epi8(char(0x80)), half = _mm256_set1_epi16(128);
+    const __m256i pick_lo = block.left, pick_hi = block.right, w_lo = block.w_lo, w_hi = block.w_hi;
+    const int32_t lo0 = lanes.lo[0], lo1 = lanes.lo[1], hi0 = lanes.hi[0], hi1 = lanes.hi[1];
+    auto texels = [mask, bias](const uint32_t* row, int32_t at0, int32_t at1, bool two) {
+        __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + at0));
+        if (two)
+            t = _mm256_blend_epi32(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + at1)), 0xF0);
+        return _mm256_xor_si256(Masked ? _mm256_or_si256(t, mask) : t, bias);
+    };
+    for (int32_t i = 0; i < count; ++i, o += stride) {
+        const __m256i lo = _mm256_maddubs_epi16(w_lo, _mm256_shuffle_epi8(texels(rows[i], lo0, lo1, LoTwo), pick_lo));
+        const __m256i hi = _mm256_maddubs_epi16(w_hi, _mm256_shuffle_epi8(texels(rows[i], hi0, hi1, HiTwo), pick_hi));
+        *o = _mm256_packs_epi16(_mm256_mulhrs_epi16(lo, half), _mm256_mulhrs_epi16(hi, half));
+    }
+}
+
 // Source rows[0..count) mixed into out + i * stride, block after block so that a block's plan
 // stays in registers for all the rows; Masked: the mask or-ed into the texels first.
 template <bool Masked>
@@ -101,7 +172,18 @@ void mix_rows(__m256i* out, size_t stride, const uint32_t* const* rows, int32_t 
         const __m256i left = block.left, right = block.right, w_lo = block.w_lo, w_hi = block.w_hi;
         const int32_t at = plan.at[size_t(b)];
         __m256i* o = out + b;
-        if (at >= 0)
+        if (at == -2) {
+            const Lanes lanes = plan.lanes[size_t(b)];
+            const bool lo_shared = lanes.lo[0] == lanes.lo[1], hi_shared = lanes.hi[0] == lanes.hi[1];
+            if (lo_shared && hi_shared)
+                mix_lanes<Masked, false, false>(o, stride, rows, count, lanes, block, mask);
+            else if (lo_shared)
+                mix_lanes<Masked, false, true>(o, stride, rows, count, lanes, block, mask);
+            else if (hi_shared)
+                mix_lanes<Masked, true, false>(o, stride, rows, count, lanes, block, mask);
+            else
+                mix_lanes<Masked, true, true>(o, stride, rows, count, lanes, block, mask);
+        } else if (at >= 0)
             for (int32_t i = 0; i < count; ++i, o += stride) {
                 const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[i] + at));
                 const __m256i window = _mm256_xor_si256(Masked ? _mm256_or_si256(texels, mask) : texels, bias);
@@ -157,6 +239,35 @@ void lerp_row(uint32_t* out, const __m256i* a, const __m256i* b, uint32_t f, int
                                                   _mm256_srli_epi16(_mm256_add_epi16(hi, round), 8));
         return _mm256_or_si256(mixed, after);
     });
+}
+
+// Two destination rows that lerp the same two mixed rows (by f0 and f1, both > 0), which are read
+// and unpacked once for both.
+void lerp_rows(uint32_t* out0, uint32_t* out1, const __m256i* a, const __m256i* b, uint32_t f0, uint32_t f1, int32_t n,
+               __m256i after)
+{
+    const __m256i w0 = _mm256_set1_epi16(int16_t((256 - f0) | f0 << 8));
+    const __m256i w1 = _mm256_set1_epi16(int16_t((256 - f1) | f1 << 8));
+    const __m256i round = _mm256_set1_epi16(int16_t(32896));
+    auto lerp = [round, after](__m256i w, __m256i lo, __m256i hi) {
+        return _mm256_or_si256(
+            _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(w, lo), round), 8),
+                                _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(w, hi), round), 8)),
+            after);
+    };
+    const int32_t whole = n / 8;
+    for (int32_t i = 0; i < whole; ++i) {
+        const __m256i lo = _mm256_unpacklo_epi8(a[i], b[i]), hi = _mm256_unpackhi_epi8(a[i], b[i]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out0 + 8 * i), lerp(w0, lo, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out1 + 8 * i), lerp(w1, lo, hi));
+    }
+    if (whole * 8 < n) {
+        const __m256i lo = _mm256_unpacklo_epi8(a[whole], b[whole]), hi = _mm256_unpackhi_epi8(a[whole], b[whole]);
+        const __m256i keep =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out0 + 8 * whole), keep, lerp(w0, lo, hi));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out1 + 8 * whole), keep, lerp(w1, lo, hi));
+    }
 }
 
 // Whether each byte of m is 0 or 255.
@@ -238,8 +349,17 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
             else
                 mix_rows<true>(into, size_t(blocks), rows, n, plan, mask);
         }
-        lerp_row(out + size_t(y) * size_t(out_pitch), find(y0), y1 < 0 ? nullptr : find(y1), fy, dw,
-                 after ? mask : _mm256_setzero_si256());
+        const __m256i or_after = after ? mask : _mm256_setzero_si256();
+        int32_t next0 = -1, next1 = -1;
+        uint32_t next_fy = 0;
+        if (y1 >= 0 && y + 1 < dh)
+            rows_of(y + 1, next0, next1, next_fy);
+        if (y1 >= 0 && next0 == y0 && next1 == y1) {
+            lerp_rows(out + size_t(y) * size_t(out_pitch), out + size_t(y + 1) * size_t(out_pitch), find(y0), find(y1),
+                      fy, next_fy, dw, or_after);
+            ++y;
+        } else
+            lerp_row(out + size_t(y) * size_t(out_pitch), find(y0), y1 < 0 ? nullptr : find(y1), fy, dw, or_after);
     }
     return true;
 }

@@ -338,8 +338,9 @@ TEST(BackendMatchTest, PlaneValuesRoundHalfUpOnEveryBackend)
 
 // Stretches the present makes and the plain stretch is held to: the screen onto the windows the
 // game opens, both screen shapes, minified and 1:1, few texels, odd widths (a partial last block),
-// one or two rows or columns, steep down-scales (columns and rows that skip texels) and tall or
-// wide up-scales.
+// one or two rows or columns, steep down-scales (columns and rows that skip texels), tall or wide
+// up-scales and an up-scale whose blocks read each half of their columns from one load or from two
+// (each way round).
 struct PresentSize {
     int32_t w, h, dw, dh;
 };
@@ -358,6 +359,7 @@ constexpr PresentSize present_sizes[] = {
     {11, 7, 5, 3},
     {13, 9, 13, 9},
     {40, 24, 61, 37},
+    {40, 24, 67, 37},
     {128, 77, 50, 30},
     {1000, 10, 300, 3},
     {300, 8, 1000, 19},

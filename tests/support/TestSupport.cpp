@@ -47,6 +47,16 @@ FolderRecord& folder_record()
     return *record;
 }
 
+// Removes the folder with everything in it, read-only entries too.
+void remove_tree(const std::string& folder)
+{
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(folder, ec);
+}
+
 // What a folder holds, as paths below it, for a report; the first few only.
 std::string contents_of(const std::string& folder)
 {
@@ -80,10 +90,7 @@ std::string take_back(const MadeFolder& folder)
     std::string report = folder.path + " (" + made_by(folder) + ") " +
                          (folder.removed ? "was written into after its end:" : "was never removed:") +
                          contents_of(folder.path);
-    for (auto it = fs::recursive_directory_iterator(folder.path, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(folder.path, ec);
+    remove_tree(folder.path);
     return report;
 }
 
@@ -164,12 +171,7 @@ TempDir::~TempDir()
     // Files of the test still on the background writer go in before their folder goes, so that
     // none of them fails in a later test.
     win32::finish_background_writes();
-    std::error_code ec;
-    // Make read-only entries removable first.
-    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
+    remove_tree(path_);
     FolderRecord& record = folder_record();
     std::lock_guard lock(record.mutex);
     for (size_t i = record.folders.size(); i-- > 0;)

@@ -106,8 +106,10 @@ bool open_at_first_writable_place(File& file, const std::string& name, uint32_t 
         if (!ends_with_sep(dir))
             dir += "/";
         dir += stem;
+        // The data folder itself is made too when a fresh account has none yet, rather than the
+        // file going to the shared temporary folder.
         if (!file_exists(dir))
-            win32::create_folder(dir);
+            create_parent_folders(dir + "/");
         if (file_exists(dir) && open_in_folder(file, dir, stem, ext, mode))
             return true;
     }

@@ -1,5 +1,6 @@
 // The application's loading bookkeeping over the group resource manager, and the developer keys
 // that reach the manager.
+#include "support/DataHome.h"
 #include "support/TestSupport.h"
 
 #include "app/App.h"
@@ -79,19 +80,15 @@ private:
 
 struct Fixture {
     testsupport::TempDir dir;
+    testsupport::DataHome data_home{dir.file("home")};
     std::string previous = win32::current_folder();
     Fixture()
     {
-        setenv("XDG_DATA_HOME", dir.file("home").c_str(), 1);
         // The product folder, where the manager keeps its group state, is this test's own: not the
         // one an earlier test worked out, which would hand over that test's groups.
         set_product_postfix("Velmora");
     }
-    ~Fixture()
-    {
-        win32::set_current_folder(previous);
-        unsetenv("XDG_DATA_HOME");
-    }
+    ~Fixture() { win32::set_current_folder(previous); }
     // After the application has made its folder the current one.
     void enter() { win32::set_current_folder(dir.path()); }
 };

@@ -1,3 +1,4 @@
+#include "support/DataHome.h"
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
@@ -16,7 +17,7 @@ using namespace tovak::popcap;
 TEST(AppPaths, ProductFolderBelowTheUserData)
 {
     testsupport::TempDir dir;
-    testsupport::EnvVar data_home("XDG_DATA_HOME", dir.file("data"));
+    testsupport::DataHome data_home(dir.file("data"));
     testsupport::OnScopeExit no_override([] { win32::set_module_file_name_override(""); });
     win32::set_module_file_name_override(dir.file("bin/velmora"));
     set_product_postfix("Brandelore/Velmora/");
@@ -37,7 +38,7 @@ TEST(AppPaths, EachStartTakesTheDataFolderItFinds)
     testsupport::OnScopeExit no_override([] { win32::set_module_file_name_override(""); });
     win32::set_module_file_name_override(dir.file("bin/velmora"));
     for (const char* data : {"first", "second"}) {
-        testsupport::EnvVar data_home("XDG_DATA_HOME", dir.file(data));
+        testsupport::DataHome data_home(dir.file(data));
         set_product_postfix("Brandelore/Velmora");
         EXPECT_EQ(product_path(), dir.file(std::string(data) + "/Brandelore/Velmora/"));
     }
@@ -72,7 +73,7 @@ TEST(AppPaths, LocalizedDataPath)
 
     // Installed below a folder named "Data": the data folder after the installation folder counts.
     testsupport::TempDir dir;
-    testsupport::EnvVar data_home("XDG_DATA_HOME", dir.path());
+    testsupport::DataHome data_home(dir.path());
     testsupport::OnScopeExit no_override([] { win32::set_module_file_name_override(""); });
     win32::set_module_file_name_override("/games/Data/velmora/velmora");
     set_product_postfix("installed"); // recompute with the new executable

@@ -1,3 +1,4 @@
+#include "support/DataHome.h"
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
@@ -29,7 +30,7 @@ using testsupport::write_file;
 namespace {
 // The program as installed in <dir>/game with its data home in <dir>/home, run from its folder.
 struct FakeInstall {
-    explicit FakeInstall(const testsupport::TempDir& dir) : data_home("XDG_DATA_HOME", dir.file("home"))
+    explicit FakeInstall(const testsupport::TempDir& dir) : data_home(dir.file("home"))
     {
         char buf[4096];
         old_cwd = getcwd(buf, sizeof buf) ? buf : "/";
@@ -44,7 +45,7 @@ struct FakeInstall {
         win32::set_module_file_name_override("");
         win32::set_registry_file_override("");
     }
-    testsupport::EnvVar data_home;
+    testsupport::DataHome data_home;
     std::string old_cwd;
 };
 } // namespace

@@ -1,4 +1,5 @@
 // When a recording application writes its demo file: on Ctrl+Alt+D, after a crash, and at its end.
+#include "support/DataHome.h"
 #include "support/TestSupport.h"
 
 #include "app/App.h"
@@ -93,13 +94,9 @@ DemoSession read_back(const std::string& path)
 
 struct Folder {
     testsupport::TempDir dir;
+    testsupport::DataHome data_home{dir.file("home")};
     std::string previous = win32::current_folder();
-    Folder() { setenv("XDG_DATA_HOME", dir.file("home").c_str(), 1); }
-    ~Folder()
-    {
-        win32::set_current_folder(previous);
-        unsetenv("XDG_DATA_HOME");
-    }
+    ~Folder() { win32::set_current_folder(previous); }
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // The skins made by the start-up steps over the demo title's packages, with the application's
 // group resource manager loading what the skin asks for on demand.
+#include "support/DataHome.h"
 #include "support/TestSupport.h"
 
 #include "app/App.h"
@@ -37,7 +38,7 @@ TEST(SkinStartup, DemoSkinServesImagesAndFontsByPathOnDemand)
 {
     testsupport::TempDir dir;
     const std::string previous_folder = win32::current_folder();
-    setenv("XDG_DATA_HOME", dir.file("home").c_str(), 1);
+    testsupport::DataHome data_home(dir.file("home"));
     {
         paklib::PakInterface packages;
         const std::string demo = std::string(VELMORA_BUILD_DIR) + "/app/packages/";
@@ -89,5 +90,4 @@ TEST(SkinStartup, DemoSkinServesImagesAndFontsByPathOnDemand)
         Sexy::SetFileReader({});
     }
     win32::set_current_folder(previous_folder);
-    unsetenv("XDG_DATA_HOME");
 }

@@ -29,8 +29,9 @@ int main(int argc, char** argv)
     // point into a fresh temporary folder, removed at the end, so that nothing a test (or the code
     // under test, or a program it starts) writes lands in the home of whoever runs the tests. It is
     // the work folder as well: what is written to a relative path stays with the run instead of
-    // waiting in the build folder for the next run to read it.
-    testsupport::TempDir home;
+    // waiting in the build folder for the next run to read it. It is removed on exit() as well (a
+    // death test's child that ends by it), once the static objects made during the run are gone.
+    static testsupport::TempDir home;
     if (chdir(home.path().c_str()) != 0)
         return 1;
     setenv("HOME", home.path().c_str(), 1);
@@ -44,5 +45,6 @@ int main(int argc, char** argv)
     for (const auto& folder : folders)
         setenv(folder.variable, (home.path() + folder.below_home).c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
+    testsupport::watch_temp_dirs();
     return RUN_ALL_TESTS();
 }

@@ -3,21 +3,152 @@
 #include "tovak/LogChannel.h"
 #include "win32/AtomicFile.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
 namespace testsupport {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The folders the TempDirs of this process made, for watch_temp_dirs().
+struct MadeFolder {
+    std::string path;
+    std::string test; // the one under way when it was made; empty outside the tests
+    bool removed = false;
+};
+
+struct FolderRecord {
+    std::mutex mutex;
+    std::vector<MadeFolder> folders;
+    std::vector<size_t> removed_unchecked; // indices into folders
+    std::string current_test;
+    pid_t watching = 0; // the process whose main asked for the watch
+};
+
+// Never destroyed: a TempDir of a static object goes after the static objects of this file.
+FolderRecord& folder_record()
+{
+    static FolderRecord* record = new FolderRecord;
+    return *record;
+}
+
+// Removes the folder with everything in it, read-only entries too.
+void remove_tree(const std::string& folder)
+{
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(folder, ec);
+}
+
+// What a folder holds, as paths below it, for a report; the first few only.
+std::string contents_of(const std::string& folder)
+{
+    std::string text;
+    int shown = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_directory(ec))
+            continue;
+        if (++shown > 8) {
+            text += " ...";
+            break;
+        }
+        text += " " + fs::relative(it->path(), folder, ec).string();
+    }
+    return text.empty() ? " (nothing)" : text;
+}
+
+std::string made_by(const MadeFolder& folder)
+{
+    return folder.test.empty() ? "made outside the tests" : "made by " + folder.test;
+}
+
+// Removes the folder again and says what it held, or nothing when it is not there.
+std::string take_back(const MadeFolder& folder)
+{
+    std::error_code ec;
+    if (!fs::exists(folder.path, ec))
+        return {};
+    std::string report = folder.path + " (" + made_by(folder) + ") " +
+                         (folder.removed ? "was written into after its end:" : "was never removed:") +
+                         contents_of(folder.path);
+    remove_tree(folder.path);
+    return report;
+}
+
+class FolderWatch : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo& test) override
+    {
+        FolderRecord& record = folder_record();
+        std::lock_guard lock(record.mutex);
+        record.current_test = std::string(test.test_suite_name()) + "." + test.name();
+    }
+
+    // Runs before the result is printed, while failures still count for the test.
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        FolderRecord& record = folder_record();
+        std::vector<MadeFolder> removed;
+        {
+            std::lock_guard lock(record.mutex);
+            record.current_test.clear();
+            for (size_t i : record.removed_unchecked)
+                removed.push_back(record.folders[i]);
+            record.removed_unchecked.clear();
+        }
+        if (removed.empty())
+            return;
+        win32::finish_background_writes();
+        for (const MadeFolder& folder : removed)
+            if (const std::string report = take_back(folder); !report.empty())
+                ADD_FAILURE() << report;
+    }
+};
+
+// After the static objects' destructors (an ELF destructor of the program runs after them), so
+// that what those write is found too.
+__attribute__((destructor)) void check_folders_at_exit()
+{
+    FolderRecord& record = folder_record();
+    if (record.watching != getpid())
+        return;
+    bool left = false;
+    for (const MadeFolder& folder : record.folders)
+        if (const std::string report = take_back(folder); !report.empty()) {
+            std::fprintf(stderr, "left behind: %s\n", report.c_str());
+            left = true;
+        }
+    if (left) {
+        std::fflush(nullptr);
+        _exit(1);
+    }
+}
+
+} // namespace
+
+void watch_temp_dirs()
+{
+    folder_record().watching = getpid();
+    testing::UnitTest::GetInstance()->listeners().Append(new FolderWatch);
+}
 
 TempDir::TempDir()
 {
@@ -27,19 +158,28 @@ TempDir::TempDir()
     if (!mkdtemp(buf.data()))
         std::abort();
     path_ = buf.data();
+    process_ = getpid();
+    FolderRecord& record = folder_record();
+    std::lock_guard lock(record.mutex);
+    record.folders.push_back({path_, record.current_test});
 }
 
 TempDir::~TempDir()
 {
+    if (getpid() != process_)
+        return;
     // Files of the test still on the background writer go in before their folder goes, so that
     // none of them fails in a later test.
     win32::finish_background_writes();
-    std::error_code ec;
-    // Make read-only entries removable first.
-    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
+    remove_tree(path_);
+    FolderRecord& record = folder_record();
+    std::lock_guard lock(record.mutex);
+    for (size_t i = record.folders.size(); i-- > 0;)
+        if (record.folders[i].path == path_ && !record.folders[i].removed) {
+            record.folders[i].removed = true;
+            record.removed_unchecked.push_back(i);
+            break;
+        }
 }
 
 // The readers below find what a background write of the file has put in place, as the program's

@@ -10,6 +10,7 @@
 namespace testsupport {
 
 // A fresh folder below the temporary folder, removed with everything in it at the end of the scope.
+// Nothing may write into it afterwards: watch_temp_dirs() fails the test that lets that happen.
 class TempDir {
 public:
     TempDir();
@@ -21,7 +22,15 @@ public:
 
 private:
     std::string path_;
+    int process_; // a forked child that ends through exit() leaves the folder to its maker
 };
+
+// Fails, from the tests' main on, each test that leaves a TempDir behind: when a test has ended
+// and the background writer is done, no folder removed since the previous test's end is there
+// again (something wrote into it after its end). When the program ends, after its static objects
+// are gone, no folder of the run is left; a folder that is left makes the program's exit code 1.
+// A recreated folder is reported with what it holds, then removed.
+void watch_temp_dirs();
 
 std::string read_file(const std::string& path);                       // empty when missing
 void write_file(const std::string& path, const std::string& content); // creates parent folders

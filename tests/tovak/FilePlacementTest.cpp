@@ -1,3 +1,4 @@
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
 #include "tovak/CrashDump.h"
@@ -74,18 +75,22 @@ TEST(FilePlacement, ReadsNeverLeaveTheFirstPlace)
 TEST(FilePlacement, UnwritableExecutableFolderUsesApplicationData)
 {
     // An executable folder that cannot take the file (here: it does not exist) sends the file to a
-    // folder named after the stem below the application data, made on the first run.
-    testsupport::TempDir dir;
-    FakeExecutable exe(dir.file("missing/bin"));
-    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
-    win32::create_folder(dir.file("data"));
-    for (int run = 0; run < 2; ++run) {
-        File f;
-        ASSERT_TRUE(open_at_first_writable_place(f, "game.log", file_write | file_create));
-        EXPECT_EQ(f.name(), dir.file("data/game") + "\\game.log");
+    // folder named after the stem below the application data, made on the first run, together with
+    // the application data folder when there is none yet.
+    for (const bool data_folder_exists : {true, false}) {
+        testsupport::TempDir dir;
+        FakeExecutable exe(dir.file("missing/bin"));
+        testsupport::EnvVar data_home("XDG_DATA_HOME", dir.file("home/share"));
+        if (data_folder_exists) {
+            ASSERT_TRUE(create_parent_folders(dir.file("home/share/")));
+        }
+        for (int run = 0; run < 2; ++run) {
+            File f;
+            ASSERT_TRUE(open_at_first_writable_place(f, "game.log", file_write | file_create));
+            EXPECT_EQ(f.name(), dir.file("home/share/game") + "\\game.log") << data_folder_exists;
+        }
+        EXPECT_TRUE(exists(dir.file("home/share/game/game.prev.log"))) << data_folder_exists;
     }
-    EXPECT_TRUE(exists(dir.file("data/game/game.prev.log")));
-    unsetenv("XDG_DATA_HOME");
 }
 
 TEST(FilePlacement, FolderHelpers)

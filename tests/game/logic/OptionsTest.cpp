@@ -6,6 +6,7 @@
 #include "app/Configuration.h"
 #include "app/ConfigurationSources.h"
 
+#include "support/DataHome.h"
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
@@ -19,7 +20,7 @@ namespace {
 // application shell, with the product folder below the test's own folder.
 struct PlayerFile : ::testing::Test {
     testsupport::TempDir dir;
-    testsupport::EnvVar data_home{"XDG_DATA_HOME", dir.file("home")};
+    testsupport::DataHome data_home{dir.file("home")};
     tovak::popcap::ConfigurationState state;
     std::string path = dir.file("players/ann_user.cfg.xml");
 

@@ -192,7 +192,8 @@ TEST(Difficulty, SetRulesPostsAndFires)
 {
     std::vector<std::string> events;
     set_statistics_poster([&](const std::string& e) { events.push_back(e); });
-    KestrelRoadGameSession session(testsupport::TempDir().path());
+    testsupport::TempDir dir;
+    KestrelRoadGameSession session(dir.path());
     set_current_game_session(&session);
     int fired = 0;
     session.actions_dispatcher().connect(ActionId("difficult_changed"), [&](const BaseAction&) { ++fired; });
@@ -224,7 +225,8 @@ struct Groups : LoggedObject, GroupCompletion {
 
 TEST(GameStat, RecordsMinigamesScenesAndTrophies)
 {
-    KestrelRoadGameSession session(testsupport::TempDir().path());
+    testsupport::TempDir dir;
+    KestrelRoadGameSession session(dir.path());
     auto user = std::make_shared<User>(u"Ann", "1");
     auto stat = std::make_shared<GameStatProfileObject>();
     user->add_profile_object(stat);

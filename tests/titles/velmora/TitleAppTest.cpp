@@ -10,6 +10,7 @@
 #include "game/gui/engine/KestrelRoadGameScreen.h"
 
 #include "app/Startup.h"
+#include "support/DataHome.h"
 #include "support/TestSupport.h"
 #include "tovak/popcap/gui/Screen.h"
 #include "win32/Folders.h"
@@ -32,17 +33,10 @@ namespace ui = tovak::popcap_game::gui;
 // An application made in a folder of its own.
 struct AppFolder {
     testsupport::TempDir dir;
+    testsupport::DataHome data_home{dir.file("home")};
     std::string previous = win32::current_folder();
-    AppFolder()
-    {
-        setenv("XDG_DATA_HOME", dir.file("home").c_str(), 1);
-        win32::set_current_folder(dir.path());
-    }
-    ~AppFolder()
-    {
-        win32::set_current_folder(previous);
-        unsetenv("XDG_DATA_HOME");
-    }
+    AppFolder() { win32::set_current_folder(dir.path()); }
+    ~AppFolder() { win32::set_current_folder(previous); }
 };
 
 TEST(TitleApp, EachApplicationMakesItsScreenSystemAndEachSystemItsInGameScreen)

@@ -4,6 +4,7 @@
 
 #include "sexy/WidgetManager.h"
 
+#include "support/DataHome.h"
 #include "support/TestSupport.h"
 #include "win32/Folders.h"
 
@@ -47,17 +48,10 @@ public:
 // The application's full start-up in a folder of its own.
 struct AppFolder {
     testsupport::TempDir dir;
+    testsupport::DataHome data_home{dir.file("home")};
     std::string previous = win32::current_folder();
-    AppFolder()
-    {
-        setenv("XDG_DATA_HOME", dir.file("home").c_str(), 1);
-        win32::set_current_folder(dir.path());
-    }
-    ~AppFolder()
-    {
-        win32::set_current_folder(previous);
-        unsetenv("XDG_DATA_HOME");
-    }
+    AppFolder() { win32::set_current_folder(dir.path()); }
+    ~AppFolder() { win32::set_current_folder(previous); }
 };
 
 // The window's re-creation reaches the session after the framework made the window, once (the

@@ -103,6 +103,7 @@ struct Screen {
 
 TEST(LevelPaths, WideScreenKeysOnlyOnAWideScreen)
 {
+    testsupport::TempDir dir; // outlives the selecter, whose managers save their files as they go
     {
         Screen screen(1024, 768);
         EXPECT_EQ(wide_screen_key("root/gui/panel", "no_such_manager"), "root/gui/panel");
@@ -115,7 +116,6 @@ TEST(LevelPaths, WideScreenKeysOnlyOnAWideScreen)
     testsupport::OnScopeExit reset([] { tovak::popcap::PropertyManagerSelecter::set_instance(nullptr); });
     EXPECT_EQ(wide_screen_key("root/gui/panel", "no_such_manager"), "root/gui/panel_wide");
 
-    testsupport::TempDir dir;
     testsupport::write_file(dir.file("common.xml"),
                             "<root><gui><panel_wide x=\"1\"/><interface><hint><indicator/></hint></interface>"
                             "</gui></root>");

@@ -144,10 +144,10 @@ struct CellarPlay {
     }
     std::shared_ptr<NecessaryObjectsByNameSceneObject> list() const { return find_necessary_objects_by_name(*scene()); }
 
+    testsupport::TempDir profiles; // outlives the selecter, whose managers save their files as they go
     logictest::DemoPackages demo{"en"};
     std::shared_ptr<PropertyManagerSelecter> selecter = std::make_shared<PropertyManagerSelecter>();
     tovak::resources::GroupResourceManager manager;
-    testsupport::TempDir profiles;
     KestrelRoadGameSession session{profiles.path()};
     std::shared_ptr<logic::User> user = std::make_shared<logic::User>(u"Tester", "1");
     enginetest::LayerHost screen{session.actions_dispatcher()};

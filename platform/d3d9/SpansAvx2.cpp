@@ -779,42 +779,61 @@ void bilinear_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitc
         const int64_t last = int64_t(int32_t(t)) + 7 * int64_t(step);
         return t < end && last >= 0 && last < int64_t(end);
     };
-    const bool pitch_fits = pitch < 32768;
+    const int32_t whole_blocks = pitch < 32768 ? n / 8 : 0;
     // Coordinates step in 32 bits, wrapping as the lanes do.
-    const __m256i step_u = _mm256_set1_epi32(int32_t(8u * uint32_t(du)));
-    const __m256i step_v = _mm256_set1_epi32(int32_t(8u * uint32_t(dv)));
-    uint32_t first_u = uint32_t(u0) - 32768u, first_v = uint32_t(v0) - 32768u;
-    __m256i tu = _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_u)),
-                                  _mm256_mullo_epi32(PointSamples::lanes(), _mm256_set1_epi32(du)));
-    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_v)),
-                                  _mm256_mullo_epi32(PointSamples::lanes(), _mm256_set1_epi32(dv)));
-    for (int32_t i = 0; i < n; i += 8) {
-        uint32_t* o = target + i;
-        if (i + 8 <= n && pitch_fits && inside(first_u, du, inside_u) && inside(first_v, dv, inside_v)) {
-            const InnerBilinear::Pairs p = inner.pairs(tu, tv);
-            const __m256i d = load8(o);
-            const __m256i any = _mm256_or_si256(_mm256_or_si256(p.a0, p.b0), _mm256_or_si256(p.a1, p.b1));
-            store8(o,
-                   _mm256_testz_si256(any, alpha) ? _mm256_or_si256(d, kept) : blend(InnerBilinear::mix(p, tu, tv), d));
-        } else {
-            const int32_t k = std::min<int32_t>(8, n - i);
-            if (k == 8) {
-                clamped_blend_block(o, tx, pitch, w, h, m, tu, tv, k, blend);
-            } else {
-                // The lanes past the span's end repeat its last coordinates.
-                const __m256i last = _mm256_min_epi32(PointSamples::lanes(), _mm256_set1_epi32(k - 1));
-                clamped_blend_block(o, tx, pitch, w, h, m,
-                                    _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_u)),
-                                                     _mm256_mullo_epi32(last, _mm256_set1_epi32(du))),
-                                    _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_v)),
-                                                     _mm256_mullo_epi32(last, _mm256_set1_epi32(dv))),
-                                    k, blend);
-            }
+    const uint32_t step8_u = 8u * uint32_t(du), step8_v = 8u * uint32_t(dv);
+    const uint32_t start_u = uint32_t(u0) - 32768u, start_v = uint32_t(v0) - 32768u;
+    auto block_inside = [&](int32_t b) {
+        return inside(start_u + uint32_t(b) * step8_u, du, inside_u) &&
+               inside(start_v + uint32_t(b) * step8_v, dv, inside_v);
+    };
+    // The blocks from `first_inner` to `end_inner` lie inside, those before it do not: that run is
+    // sampled with no test per block; the blocks after it are tested one by one.
+    int32_t first_inner = 0;
+    while (first_inner < whole_blocks && !block_inside(first_inner))
+        ++first_inner;
+    int32_t end_inner = first_inner;
+    while (end_inner < whole_blocks && block_inside(end_inner))
+        ++end_inner;
+    const __m256i step_u = _mm256_set1_epi32(int32_t(step8_u)), step_v = _mm256_set1_epi32(int32_t(step8_v));
+    auto coordinates = [](uint32_t first, int32_t step, __m256i lanes) {
+        return _mm256_add_epi32(_mm256_set1_epi32(int32_t(first)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step)));
+    };
+    auto clamped = [&](int32_t i) {
+        const uint32_t first_u = start_u + uint32_t(i) * uint32_t(du), first_v = start_v + uint32_t(i) * uint32_t(dv);
+        // The lanes past the span's end repeat its last coordinates.
+        const int32_t k = std::min<int32_t>(8, n - i);
+        const __m256i lanes = _mm256_min_epi32(PointSamples::lanes(), _mm256_set1_epi32(k - 1));
+        clamped_blend_block(target + i, tx, pitch, w, h, m, coordinates(first_u, du, lanes),
+                            coordinates(first_v, dv, lanes), k, blend);
+    };
+    auto inner_block = [&](uint32_t* o, __m256i tu, __m256i tv) {
+        const InnerBilinear::Pairs p = inner.pairs(tu, tv);
+        const __m256i d = load8(o);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(p.a0, p.b0), _mm256_or_si256(p.a1, p.b1));
+        store8(o, _mm256_testz_si256(any, alpha) ? _mm256_or_si256(d, kept) : blend(InnerBilinear::mix(p, tu, tv), d));
+    };
+    for (int32_t b = 0; b < first_inner; ++b)
+        clamped(8 * b);
+    {
+        const uint32_t first_u = start_u + uint32_t(first_inner) * step8_u;
+        const uint32_t first_v = start_v + uint32_t(first_inner) * step8_v;
+        __m256i tu = coordinates(first_u, du, PointSamples::lanes());
+        __m256i tv = coordinates(first_v, dv, PointSamples::lanes());
+        for (int32_t i = 8 * first_inner; i < 8 * end_inner; i += 8) {
+            inner_block(target + i, tu, tv);
+            tu = _mm256_add_epi32(tu, step_u);
+            tv = _mm256_add_epi32(tv, step_v);
         }
-        tu = _mm256_add_epi32(tu, step_u);
-        tv = _mm256_add_epi32(tv, step_v);
-        first_u += 8u * uint32_t(du);
-        first_v += 8u * uint32_t(dv);
+    }
+    for (int32_t b = end_inner; 8 * b < n; ++b) {
+        const int32_t i = 8 * b;
+        if (b < whole_blocks && block_inside(b)) {
+            inner_block(target + i, coordinates(start_u + uint32_t(b) * step8_u, du, PointSamples::lanes()),
+                        coordinates(start_v + uint32_t(b) * step8_v, dv, PointSamples::lanes()));
+        } else {
+            clamped(i);
+        }
     }
 }
 

@@ -815,16 +815,38 @@ void bilinear_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitc
     };
     for (int32_t b = 0; b < first_inner; ++b)
         clamped(8 * b);
-    {
-        const uint32_t first_u = start_u + uint32_t(first_inner) * step8_u;
-        const uint32_t first_v = start_v + uint32_t(first_inner) * step8_v;
-        __m256i tu = coordinates(first_u, du, PointSamples::lanes());
-        __m256i tv = coordinates(first_v, dv, PointSamples::lanes());
-        for (int32_t i = 8 * first_inner; i < 8 * end_inner; i += 8) {
-            inner_block(target + i, tu, tv);
-            tu = _mm256_add_epi32(tu, step_u);
-            tv = _mm256_add_epi32(tv, step_v);
+    // The run's blocks in a pipeline: the texel pairs of the next block are loaded before the
+    // samples of this one are mixed and blended, so that the loads, waiting on their indices, do
+    // not hold back the mixes.
+    auto inner_run = [&](auto finish) {
+        if (first_inner == end_inner)
+            return;
+        __m256i tu = coordinates(start_u + uint32_t(first_inner) * step8_u, du, PointSamples::lanes());
+        __m256i tv = coordinates(start_v + uint32_t(first_inner) * step8_v, dv, PointSamples::lanes());
+        InnerBilinear::Pairs p = inner.pairs(tu, tv);
+        for (int32_t i = 8 * first_inner; i + 8 < 8 * end_inner; i += 8) {
+            const __m256i next_u = _mm256_add_epi32(tu, step_u), next_v = _mm256_add_epi32(tv, step_v);
+            const InnerBilinear::Pairs next = inner.pairs(next_u, next_v);
+            finish(target + i, p, tu, tv);
+            p = next;
+            tu = next_u;
+            tv = next_v;
         }
+        finish(target + 8 * (end_inner - 1), p, tu, tv);
+    };
+    if (blend.opaque_white) {
+        // Times opaque white the samples are blended as they are, without a test: the blend of an
+        // opaque sample gives the sample, of a transparent one the target.
+        inner_run([&](uint32_t* o, const InnerBilinear::Pairs& p, __m256i tu, __m256i tv) {
+            store8(o, blend8<Mode::SrcAlpha>(InnerBilinear::mix(p, tu, tv), load8(o), kept));
+        });
+    } else {
+        inner_run([&](uint32_t* o, const InnerBilinear::Pairs& p, __m256i tu, __m256i tv) {
+            const __m256i d = load8(o);
+            const __m256i any = _mm256_or_si256(_mm256_or_si256(p.a0, p.b0), _mm256_or_si256(p.a1, p.b1));
+            store8(o,
+                   _mm256_testz_si256(any, alpha) ? _mm256_or_si256(d, kept) : blend(InnerBilinear::mix(p, tu, tv), d));
+        });
     }
     for (int32_t b = end_inner; 8 * b < n; ++b) {
         const int32_t i = 8 * b;

@@ -23,6 +23,14 @@ void blend_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t
             // Eight transparent ones leave the target (premultiplied sources may still add).
             if (M != Mode::Premul && _mm256_testz_si256(s, alpha))
                 return _mm256_or_si256(d, mask);
+            // Alphas of 0 and 255 alone (glyphs): each pixel is its source or its target, as the
+            // alpha's top bit picks. An alpha is one of the two when it reads the same as a signed
+            // byte as its top bit spread.
+            if (M != Mode::Premul) {
+                const __m256i top = _mm256_srai_epi32(s, 31);
+                if (_mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_srai_epi32(s, 24), top), _mm256_set1_epi32(-1)))
+                    return _mm256_or_si256(_mm256_blendv_epi8(d, s, top), mask);
+            }
         }
         return blend8<M>(s, d, mask);
     });

@@ -599,7 +599,7 @@ class InnerBilinear {
 public:
     InnerBilinear(const uint32_t* tx, int32_t pitch, uint32_t m)
         : tx_(tx), below_(tx + pitch), pitch_one_(_mm256_set1_epi32(1 | pitch << 16)),
-          mask_(_mm256_set1_epi32(int32_t(m)))
+          mask_(_mm256_set1_epi32(int32_t(m))), masked_(m != 0)
     {}
 
     // The four texels of the samples as pairs (x0, x1) of pixels {0, 1, 4, 5} and {2, 3, 6, 7} on
@@ -621,9 +621,12 @@ public:
             return _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(base, i[a], i[b])),
                                            load_pairs(base, i[e], i[d]), 1);
         };
-        return Pairs{_mm256_or_si256(load(tx_, 0, 1, 4, 5), mask_), _mm256_or_si256(load(tx_, 2, 3, 6, 7), mask_),
-                     _mm256_or_si256(load(below_, 0, 1, 4, 5), mask_),
-                     _mm256_or_si256(load(below_, 2, 3, 6, 7), mask_)};
+        const Pairs p{load(tx_, 0, 1, 4, 5), load(tx_, 2, 3, 6, 7), load(below_, 0, 1, 4, 5), load(below_, 2, 3, 6, 7)};
+        // Textures with an alpha channel have no OR mask.
+        if (!masked_)
+            return p;
+        return Pairs{_mm256_or_si256(p.a0, mask_), _mm256_or_si256(p.b0, mask_), _mm256_or_si256(p.a1, mask_),
+                     _mm256_or_si256(p.b1, mask_)};
     }
 
     // The samples of the pairs.
@@ -659,6 +662,7 @@ private:
     const uint32_t* tx_;
     const uint32_t* below_;
     __m256i pitch_one_, mask_;
+    bool masked_;
 };
 
 // The coordinates of a span's samples i to i + 7 as a stepping gives them, from (uf, vf) at sample i;

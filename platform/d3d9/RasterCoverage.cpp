@@ -16,7 +16,7 @@ void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
         if (!(std::fabs(v->x) <= 2 * guard && std::fabs(v->y) <= 2 * guard))
             return;
     // 28.4 fixed point.
-    auto fx = [](double v) { return int64_t(std::nearbyint(v * 16.0)); };
+    auto fx = [](double v) { return to_28_4(v); };
     int64_t x[3] = {fx(a0.x), fx(b0.x), fx(c0.x)};
     int64_t y[3] = {fx(a0.y), fx(b0.y), fx(c0.y)};
     const int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
@@ -367,7 +367,7 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
             v[i].specular != v[0].specular)
             return false;
     }
-    auto fx = [](double a) { return int64_t(std::nearbyint(a * 16.0)); };
+    auto fx = [](double a) { return to_28_4(a); };
     int64_t xs[6], ys[6];
     for (int i = 0; i < n; ++i) {
         xs[i] = fx(v[i].x);

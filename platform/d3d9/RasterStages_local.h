@@ -20,6 +20,15 @@ inline constexpr double guard = 16384.0; // screen coordinates beyond this are c
 extern std::atomic<bool> row_mixes_on;   // set_row_mixes
 extern std::atomic<bool> shortcuts_on;   // set_span_shortcuts
 
+// A screen coordinate within twice the guard band in 28.4 fixed point, rounded as std::nearbyint
+// rounds, without its library call (two of these per vertex of every draw): past 2^52 a double
+// holds no fraction, so adding and taking away 1.5 * 2^52 rounds in the current mode.
+inline int64_t to_28_4(double v)
+{
+    constexpr double shift = 6755399441055744.0; // 1.5 * 2^52
+    return int64_t((v * 16.0 + shift) - shift);
+}
+
 // ---- Vertex layout ----------------------------------------------------------------------------
 
 struct Layout {

@@ -23,6 +23,14 @@ void blend_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t
             // Eight transparent ones leave the target (premultiplied sources may still add).
             if (M != Mode::Premul && _mm256_testz_si256(s, alpha))
                 return _mm256_or_si256(d, mask);
+            // Alphas of 0 and 255 alone (glyphs): each pixel is its source or its target, as the
+            // alpha's top bit picks. An alpha is one of the two when it reads the same as a signed
+            // byte as its top bit spread.
+            if (M != Mode::Premul) {
+                const __m256i top = _mm256_srai_epi32(s, 31);
+                if (_mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_srai_epi32(s, 24), top), _mm256_set1_epi32(-1)))
+                    return _mm256_or_si256(_mm256_blendv_epi8(d, s, top), mask);
+            }
         }
         return blend8<M>(s, d, mask);
     });
@@ -591,7 +599,7 @@ class InnerBilinear {
 public:
     InnerBilinear(const uint32_t* tx, int32_t pitch, uint32_t m)
         : tx_(tx), below_(tx + pitch), pitch_one_(_mm256_set1_epi32(1 | pitch << 16)),
-          mask_(_mm256_set1_epi32(int32_t(m)))
+          mask_(_mm256_set1_epi32(int32_t(m))), masked_(m != 0)
     {}
 
     // The four texels of the samples as pairs (x0, x1) of pixels {0, 1, 4, 5} and {2, 3, 6, 7} on
@@ -613,9 +621,12 @@ public:
             return _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(base, i[a], i[b])),
                                            load_pairs(base, i[e], i[d]), 1);
         };
-        return Pairs{_mm256_or_si256(load(tx_, 0, 1, 4, 5), mask_), _mm256_or_si256(load(tx_, 2, 3, 6, 7), mask_),
-                     _mm256_or_si256(load(below_, 0, 1, 4, 5), mask_),
-                     _mm256_or_si256(load(below_, 2, 3, 6, 7), mask_)};
+        const Pairs p{load(tx_, 0, 1, 4, 5), load(tx_, 2, 3, 6, 7), load(below_, 0, 1, 4, 5), load(below_, 2, 3, 6, 7)};
+        // Textures with an alpha channel have no OR mask.
+        if (!masked_)
+            return p;
+        return Pairs{_mm256_or_si256(p.a0, mask_), _mm256_or_si256(p.b0, mask_), _mm256_or_si256(p.a1, mask_),
+                     _mm256_or_si256(p.b1, mask_)};
     }
 
     // The samples of the pairs.
@@ -651,6 +662,7 @@ private:
     const uint32_t* tx_;
     const uint32_t* below_;
     __m256i pitch_one_, mask_;
+    bool masked_;
 };
 
 // The coordinates of a span's samples i to i + 7 as a stepping gives them, from (uf, vf) at sample i;
@@ -779,42 +791,83 @@ void bilinear_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitc
         const int64_t last = int64_t(int32_t(t)) + 7 * int64_t(step);
         return t < end && last >= 0 && last < int64_t(end);
     };
-    const bool pitch_fits = pitch < 32768;
+    const int32_t whole_blocks = pitch < 32768 ? n / 8 : 0;
     // Coordinates step in 32 bits, wrapping as the lanes do.
-    const __m256i step_u = _mm256_set1_epi32(int32_t(8u * uint32_t(du)));
-    const __m256i step_v = _mm256_set1_epi32(int32_t(8u * uint32_t(dv)));
-    uint32_t first_u = uint32_t(u0) - 32768u, first_v = uint32_t(v0) - 32768u;
-    __m256i tu = _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_u)),
-                                  _mm256_mullo_epi32(PointSamples::lanes(), _mm256_set1_epi32(du)));
-    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_v)),
-                                  _mm256_mullo_epi32(PointSamples::lanes(), _mm256_set1_epi32(dv)));
-    for (int32_t i = 0; i < n; i += 8) {
-        uint32_t* o = target + i;
-        if (i + 8 <= n && pitch_fits && inside(first_u, du, inside_u) && inside(first_v, dv, inside_v)) {
-            const InnerBilinear::Pairs p = inner.pairs(tu, tv);
+    const uint32_t step8_u = 8u * uint32_t(du), step8_v = 8u * uint32_t(dv);
+    const uint32_t start_u = uint32_t(u0) - 32768u, start_v = uint32_t(v0) - 32768u;
+    auto block_inside = [&](int32_t b) {
+        return inside(start_u + uint32_t(b) * step8_u, du, inside_u) &&
+               inside(start_v + uint32_t(b) * step8_v, dv, inside_v);
+    };
+    // The blocks from `first_inner` to `end_inner` lie inside, those before it do not: that run is
+    // sampled with no test per block; the blocks after it are tested one by one.
+    int32_t first_inner = 0;
+    while (first_inner < whole_blocks && !block_inside(first_inner))
+        ++first_inner;
+    int32_t end_inner = first_inner;
+    while (end_inner < whole_blocks && block_inside(end_inner))
+        ++end_inner;
+    const __m256i step_u = _mm256_set1_epi32(int32_t(step8_u)), step_v = _mm256_set1_epi32(int32_t(step8_v));
+    auto coordinates = [](uint32_t first, int32_t step, __m256i lanes) {
+        return _mm256_add_epi32(_mm256_set1_epi32(int32_t(first)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step)));
+    };
+    auto clamped = [&](int32_t i) {
+        const uint32_t first_u = start_u + uint32_t(i) * uint32_t(du), first_v = start_v + uint32_t(i) * uint32_t(dv);
+        // The lanes past the span's end repeat its last coordinates.
+        const int32_t k = std::min<int32_t>(8, n - i);
+        const __m256i lanes = _mm256_min_epi32(PointSamples::lanes(), _mm256_set1_epi32(k - 1));
+        clamped_blend_block(target + i, tx, pitch, w, h, m, coordinates(first_u, du, lanes),
+                            coordinates(first_v, dv, lanes), k, blend);
+    };
+    auto inner_block = [&](uint32_t* o, __m256i tu, __m256i tv) {
+        const InnerBilinear::Pairs p = inner.pairs(tu, tv);
+        const __m256i d = load8(o);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(p.a0, p.b0), _mm256_or_si256(p.a1, p.b1));
+        store8(o, _mm256_testz_si256(any, alpha) ? _mm256_or_si256(d, kept) : blend(InnerBilinear::mix(p, tu, tv), d));
+    };
+    for (int32_t b = 0; b < first_inner; ++b)
+        clamped(8 * b);
+    // The run's blocks in a pipeline: the texel pairs of the next block are loaded before the
+    // samples of this one are mixed and blended, so that the loads, waiting on their indices, do
+    // not hold back the mixes.
+    auto inner_run = [&](auto finish) {
+        if (first_inner == end_inner)
+            return;
+        __m256i tu = coordinates(start_u + uint32_t(first_inner) * step8_u, du, PointSamples::lanes());
+        __m256i tv = coordinates(start_v + uint32_t(first_inner) * step8_v, dv, PointSamples::lanes());
+        InnerBilinear::Pairs p = inner.pairs(tu, tv);
+        for (int32_t i = 8 * first_inner; i + 8 < 8 * end_inner; i += 8) {
+            const __m256i next_u = _mm256_add_epi32(tu, step_u), next_v = _mm256_add_epi32(tv, step_v);
+            const InnerBilinear::Pairs next = inner.pairs(next_u, next_v);
+            finish(target + i, p, tu, tv);
+            p = next;
+            tu = next_u;
+            tv = next_v;
+        }
+        finish(target + 8 * (end_inner - 1), p, tu, tv);
+    };
+    if (blend.opaque_white) {
+        // Times opaque white the samples are blended as they are, without a test: the blend of an
+        // opaque sample gives the sample, of a transparent one the target.
+        inner_run([&](uint32_t* o, const InnerBilinear::Pairs& p, __m256i tu, __m256i tv) {
+            store8(o, blend8<Mode::SrcAlpha>(InnerBilinear::mix(p, tu, tv), load8(o), kept));
+        });
+    } else {
+        inner_run([&](uint32_t* o, const InnerBilinear::Pairs& p, __m256i tu, __m256i tv) {
             const __m256i d = load8(o);
             const __m256i any = _mm256_or_si256(_mm256_or_si256(p.a0, p.b0), _mm256_or_si256(p.a1, p.b1));
             store8(o,
                    _mm256_testz_si256(any, alpha) ? _mm256_or_si256(d, kept) : blend(InnerBilinear::mix(p, tu, tv), d));
+        });
+    }
+    for (int32_t b = end_inner; 8 * b < n; ++b) {
+        const int32_t i = 8 * b;
+        if (b < whole_blocks && block_inside(b)) {
+            inner_block(target + i, coordinates(start_u + uint32_t(b) * step8_u, du, PointSamples::lanes()),
+                        coordinates(start_v + uint32_t(b) * step8_v, dv, PointSamples::lanes()));
         } else {
-            const int32_t k = std::min<int32_t>(8, n - i);
-            if (k == 8) {
-                clamped_blend_block(o, tx, pitch, w, h, m, tu, tv, k, blend);
-            } else {
-                // The lanes past the span's end repeat its last coordinates.
-                const __m256i last = _mm256_min_epi32(PointSamples::lanes(), _mm256_set1_epi32(k - 1));
-                clamped_blend_block(o, tx, pitch, w, h, m,
-                                    _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_u)),
-                                                     _mm256_mullo_epi32(last, _mm256_set1_epi32(du))),
-                                    _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_v)),
-                                                     _mm256_mullo_epi32(last, _mm256_set1_epi32(dv))),
-                                    k, blend);
-            }
+            clamped(i);
         }
-        tu = _mm256_add_epi32(tu, step_u);
-        tv = _mm256_add_epi32(tv, step_v);
-        first_u += 8u * uint32_t(du);
-        first_v += 8u * uint32_t(dv);
     }
 }
 

@@ -19,16 +19,17 @@ namespace {
 
 using Px = std::vector<uint32_t>;
 
-// Pixels with the alphas that take the special paths (0, 255) mixed in, in runs of eight.
+// Pixels with the alphas that take the special paths (0, 255, each pixel one of the two) mixed
+// in, in runs of eight.
 Px pixels(Rng& rng, int32_t n)
 {
     Px v(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         uint32_t p = rng.next();
-        const uint32_t run = uint32_t(i / 8) % 4;
-        if (run == 1)
+        const uint32_t run = uint32_t(i / 8) % 5;
+        if (run == 1 || (run == 3 && (p & 1)))
             p |= 0xFF000000u;
-        else if (run == 2)
+        else if (run == 2 || run == 3)
             p &= 0x00FFFFFFu;
         v[size_t(i)] = p;
     }

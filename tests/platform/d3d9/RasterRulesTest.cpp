@@ -1,4 +1,4 @@
-// The raster rules held still: the rounding division, seeded scenes against recorded hashes per
+// The raster rules held still: the rounding division and the vertices' fixed point, seeded scenes against recorded hashes per
 // target format and blend mode, and the rectangle fast path against the triangle path. (The
 // backends against each other: BackendMatchTest.)
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 #include "D3d9TestUtil.h"
 #include "d3d9/RasterKernels.h"
+#include "d3d9/RasterStages_local.h"
 
 using namespace d3d9test;
 
@@ -17,6 +18,21 @@ TEST(Div255, RoundsEveryProductToNearest)
 {
     for (uint32_t x = 0; x <= 65025; ++x)
         ASSERT_EQ(d3d9::detail::div255r(x), (x + 127) / 255) << x;
+}
+
+// Vertices snap to 16ths of a pixel as std::nearbyint rounds: halves to even, on both sides of
+// zero, out to twice the guard band.
+TEST(VertexFixedPoint, RoundsAsNearbyintDoes)
+{
+    using d3d9::detail::raster::guard;
+    std::vector<double> values = {0.0, -0.0, 2 * guard, -2 * guard, 2 * guard - 1.0 / 32, -2 * guard + 1.0 / 32};
+    for (int k = -4000; k <= 4000; ++k)
+        values.push_back(k / 32.0); // every half sixteenth near zero, ties among them
+    Rng rng(3);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back((double(rng.next()) / 4294967296.0 - 0.5) * 4 * guard);
+    for (const double v : values)
+        ASSERT_EQ(d3d9::detail::raster::to_28_4(v), int64_t(std::nearbyint(v * 16.0))) << v;
 }
 
 // ---- Whole scenes ---------------------------------------------------------------------------

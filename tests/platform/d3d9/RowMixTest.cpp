@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "D3d9TestUtil.h"
 #include "d3d9/RasterKernels.h"
@@ -153,32 +154,43 @@ TEST(SteppedBilinearTest, BlendedOntoTheTargetIsTheTintedBlendOfTheSamples)
 
 // Steps so long that seven of them wrap a 32-bit coordinate: the first and the eighth sample of a
 // block then both lie inside a wide texture while the ones between them are far past its edge,
-// where only clamping keeps the reads inside.
+// where only clamping keeps the reads inside. Steps of 2^28 wrap eight of them to half the range:
+// every other block lies inside the texture again after one that does not.
 TEST(SteppedBilinearTest, StepsThatWrapTheCoordinatesAreClampedLikeAnyOther)
 {
     const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
-    const int32_t w = 16384, h = 2;
-    std::vector<uint32_t> tex(size_t(w) * h);
-    Rng rng(5);
-    for (uint32_t& p : tex)
-        p = rng.next() | 0xFF000000u;
-    const int32_t du = int32_t((uint64_t(1) << 32) / 7 + 1); // 7 du wraps to 3
-    const int32_t n = 300;                                   // past the blend's span buffer of 256 samples
-    // Turned (dv 1) and along one texture row (dv 0), from two starts.
-    for (const int32_t dv : {1, 0})
-        for (const int32_t u0 : {32768, 32768 + 65536 * 5}) {
-            std::vector<uint32_t> samples(static_cast<size_t>(n)), want(static_cast<size_t>(n), 0xFF102030u);
-            plain.bilinear_step(samples.data(), tex.data(), w, w, h, 0, u0, du, 32768, dv, n);
-            plain.blend_src_alpha_tinted(want.data(), want.data(), samples.data(), n, 0, 0xFFFFFFFFu);
-            for (const RasterKernels* k : backends()) {
-                std::vector<uint32_t> stepped(static_cast<size_t>(n));
-                k->bilinear_step(stepped.data(), tex.data(), w, w, h, 0, u0, du, 32768, dv, n);
-                EXPECT_EQ(stepped, samples) << k->name << " dv " << dv << " u0 " << u0;
-                std::vector<uint32_t> got(static_cast<size_t>(n), 0xFF102030u);
-                k->bilinear_step_blend(got.data(), tex.data(), w, w, h, 0, u0, du, 32768, dv, n, 0, 0xFFFFFFFFu);
-                EXPECT_EQ(got, want) << k->name << " dv " << dv << " u0 " << u0;
+    struct Case {
+        int32_t w, du, n;
+        std::vector<int32_t> u0;
+    };
+    const Case cases[] = {
+        // 7 du wraps to 3; past the blend's span buffer of 256 samples.
+        {16384, int32_t((uint64_t(1) << 32) / 7 + 1), 300, {32768, 32768 + 65536 * 5}},
+        {30000, 1 << 28, 45, {32768, 32768 + 65536 * 7 + 12345}},
+    };
+    const int32_t h = 2;
+    for (const Case& c : cases) {
+        std::vector<uint32_t> tex(size_t(c.w) * h);
+        Rng rng(5);
+        for (uint32_t& p : tex)
+            p = rng.next() | 0xFF000000u;
+        // Turned (dv 1) and along one texture row (dv 0).
+        for (const int32_t dv : {1, 0})
+            for (const int32_t u0 : c.u0) {
+                std::vector<uint32_t> samples(static_cast<size_t>(c.n)), want(static_cast<size_t>(c.n), 0xFF102030u);
+                plain.bilinear_step(samples.data(), tex.data(), c.w, c.w, h, 0, u0, c.du, 32768, dv, c.n);
+                plain.blend_src_alpha_tinted(want.data(), want.data(), samples.data(), c.n, 0, 0xFFFFFFFFu);
+                for (const RasterKernels* k : backends()) {
+                    std::vector<uint32_t> stepped(static_cast<size_t>(c.n));
+                    k->bilinear_step(stepped.data(), tex.data(), c.w, c.w, h, 0, u0, c.du, 32768, dv, c.n);
+                    EXPECT_EQ(stepped, samples) << k->name << " w " << c.w << " dv " << dv << " u0 " << u0;
+                    std::vector<uint32_t> got(static_cast<size_t>(c.n), 0xFF102030u);
+                    k->bilinear_step_blend(got.data(), tex.data(), c.w, c.w, h, 0, u0, c.du, 32768, dv, c.n, 0,
+                                           0xFFFFFFFFu);
+                    EXPECT_EQ(got, want) << k->name << " w " << c.w << " dv " << dv << " u0 " << u0;
+                }
             }
-        }
+    }
 }
 
 class RowMixQuadTest : public DeviceTest {

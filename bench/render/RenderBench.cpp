@@ -414,6 +414,19 @@ void BM_PixmanFrame(benchmark::State& state)
 }
 BENCHMARK(BM_PixmanFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// out[j] |= in[j], eight pixels a step where it can: a read and a write of each pixel in vectors
+// (the two never overlap). A loop of one pixel a step ran a third slower or not by where the linker
+// happened to place it.
+void or_into(uint32_t* __restrict out, const uint32_t* __restrict in, int n)
+{
+    int j = 0;
+    for (; j + 8 <= n; j += 8)
+        for (int k = 0; k < 8; ++k)
+            out[j + k] |= in[j + k];
+    for (; j < n; ++j)
+        out[j] |= in[j];
+}
+
 // The least pass over the frame's pixels, beside the peers: the background copied, then every
 // other draw's destination pixels read and written once with one source pixel each (a rotated
 // sprite as many pixels as it covers), with no blending or filtering at all. What no compositor of
@@ -438,12 +451,8 @@ void BM_LeastPass(benchmark::State& state)
                     std::copy(in, in + n, out + x0);
                     continue;
                 }
-                for (int i = 0; i < n; i += d.sw) {
-                    uint32_t* o = out + x0 + i;
-                    const int m = std::min(d.sw, n - i);
-                    for (int j = 0; j < m; ++j)
-                        o[j] |= in[j];
-                }
+                for (int i = 0; i < n; i += d.sw)
+                    or_into(out + x0 + i, in, std::min(d.sw, n - i));
             }
         }
         benchmark::DoNotOptimize(target.data());

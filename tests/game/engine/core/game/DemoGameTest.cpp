@@ -213,18 +213,17 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     // The cellar's visible pictures and sounds (the mouse's squeak, the murmur when it is too dark,
     // the strongbox and the gear among them, the inventory pictures of its two items, of its coins
     // and of the hall's medal, the strongbox's lock, whose animation is listed once, and the mouse,
-    // which the cellar's script runs from its start); its hidden candle waits among the invisible
+    // which the cellar's script runs from its start, and the hidden candle, which its trigger
+    // lights as the cellar starts after the attic's lamp); no picture waits among the invisible
     // objects.
     std::string visible_paths;
     for (const auto& resource : manager.find_group(cellar_pictures)->resources())
         visible_paths += resource.path.str() + " ";
-    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 27u) << visible_paths;
-    for (const char* picture : {"cellar/mouse", "cellar/inventory/medal"})
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 28u) << visible_paths;
+    for (const char* picture : {"cellar/mouse", "cellar/inventory/medal", "cellar/candle"})
         EXPECT_NE(visible_paths.find(picture), std::string::npos) << picture << " in " << visible_paths;
     const auto hidden = manager.find_group(tovak::BasicStrDup(std::string("cellar_invisible_objects")));
-    ASSERT_TRUE(hidden);
-    ASSERT_EQ(hidden->resource_count(), 1u);
-    EXPECT_NE(hidden->resources().begin()->path.str().find("candle"), std::string::npos);
+    EXPECT_TRUE(!hidden || hidden->resource_count() == 0);
     ASSERT_TRUE(game->visited("cellar"));
 
     game->ready.insert("cellar");
@@ -678,14 +677,15 @@ TEST(DemoGame, TheHintBatteryFillsInThirtySeconds)
 // What the demo's scenes show at a click or from their start without an object visible for it
 // loads with their visible objects, so the loading threads have it before it is first drawn: the
 // attic's close-ups (the vase's note, the computer's pad and its answers), and the cellar's coins'
-// slot and the item they become, the mouse its script runs and the strongbox's lock.
+// slot and the item they become, the mouse its script runs, the strongbox's lock and the candle its
+// trigger lights at the entry once the attic's puzzle is done.
 TEST(DemoGame, WhatTheScenesShowAtAClickLoadsWithTheirVisibleObjects)
 {
     const std::vector<std::pair<std::string, std::vector<std::string>>> scenes = {
         {"attic", {"zoom/note", "zoom/keypad", "zoom/print_done", "zoom/incorrect_password"}},
         {"cellar",
          {"cellar/mouse", "inventory/coin", "inventory/coin_collected", "strongbox/open_lock/open_lock.a3d",
-          "strongbox/gear", "strongbox/medal"}},
+          "strongbox/gear", "strongbox/medal", "cellar/candle"}},
     };
     for (const auto& [name, pictures] : scenes) {
         DemoStart run;

@@ -1,3 +1,4 @@
+#include "support/HeadlessDisplay.h"
 #include "support/TestSupport.h"
 
 #include "app/App.h"
@@ -106,10 +107,12 @@ TEST(App, WindowFitsIntoTheWorkArea)
     EXPECT_EQ(f.x, (1920 - 1296) / 2);
 }
 
-// A 1280×768 application on a 1280×1024 display, asking for its 4:3 shape of 1024×768.
+// The display of the 4:3 shape's tests.
+const Sexy::Rect square_display(0, 0, 1280, 1024);
+
+// A 1280×768 application (on square_display) asking for its 4:3 shape of 1024×768.
 void ask_for_the_four_by_three_shape(TestApp& app)
 {
-    Sexy::SetHeadlessDisplay(Sexy::Rect(0, 0, 1280, 1024), Sexy::Rect(0, 0, 1280, 1024));
     app.mWidth = 1280;
     app.mHeight = 768;
     app.m3x4Width = 1024;
@@ -119,6 +122,7 @@ void ask_for_the_four_by_three_shape(TestApp& app)
 
 TEST(App, LetterBoxOfTheFourByThreeShape)
 {
+    const testsupport::HeadlessDisplay display(square_display);
     TestApp app;
     ask_for_the_four_by_three_shape(app);
     app.Sexy::SexyAppBase::Init(); // the window without the configuration
@@ -136,6 +140,7 @@ TEST(App, LetterBoxOfTheFourByThreeShape)
 // size and shifted by the letter box; the reference size stays the one of the first window.
 TEST(App, GuiHostAnswersTheLayoutAreaOfTheWindowAsFirstMade)
 {
+    const testsupport::HeadlessDisplay display(square_display);
     TestApp app;
     ask_for_the_four_by_three_shape(app);
     GuiHost& host = GuiHost::get();
@@ -183,6 +188,7 @@ TEST(App, GuiHostAnswersTheLayoutAreaOfTheWindowAsFirstMade)
 // is the first window's, unset before it and kept through later windows.
 TEST(App, AlternativeAndOriginalSizesOfTheScreen)
 {
+    const testsupport::HeadlessDisplay display(square_display);
     TestApp app;
     ask_for_the_four_by_three_shape(app);
     using Size = tovak::math::Dimensions2<int>;

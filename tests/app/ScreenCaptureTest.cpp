@@ -11,6 +11,7 @@
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
 #include "sexy/WindowDriver.h"
+#include "support/HeadlessDisplay.h"
 #include "tests/media/RendererFixture.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
 
@@ -133,7 +134,7 @@ public:
 
 TEST(ScreenUtils, ScreenOffsetIsTheLetterBoxOfTheFourByThreeShape)
 {
-    Sexy::SetHeadlessDisplay(Sexy::Rect(0, 0, 1280, 1024), Sexy::Rect(0, 0, 1280, 1024));
+    const testsupport::HeadlessDisplay display(Sexy::Rect(0, 0, 1280, 1024));
     ShotApp app;
     app.mWidth = 1280;
     app.mHeight = 768;

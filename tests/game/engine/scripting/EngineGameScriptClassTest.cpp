@@ -1,6 +1,7 @@
 // "Game" from Lua: counters, the controls of the game objects, the touch hints, difficulty answers
 // without a player, the cursor's move, and the neutral answers without a game or a manager.
 #include "ScriptTestState.h"
+#include "support/HeadlessDisplay.h"
 
 #include "game/engine/base/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
@@ -336,7 +337,7 @@ TEST(EngineGameScript, TheScreenFunctionsAskTheApplication)
         bool should_quit() override { return false; }
     };
     GameWorld w;
-    Sexy::SetHeadlessDisplay(Sexy::Rect(0, 0, 1280, 1024), Sexy::Rect(0, 0, 1280, 1024));
+    const testsupport::HeadlessDisplay display(Sexy::Rect(0, 0, 1280, 1024));
     ShellApp app;
     app.mWidth = 1280;
     app.mHeight = 768;

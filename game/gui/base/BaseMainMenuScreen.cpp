@@ -26,16 +26,6 @@ const char* const menu_group = "main_menu";
 const char* const intro_group = "main_menu_intro";
 const char* const loading_group = "loading";
 
-// Adds what the collector names to the manager's group of that name.
-template <class Collect>
-void describe_group(resources::GroupResourceManager& grm, const char* name, Collect&& collect)
-{
-    resources::Group named{BasicStrDup(std::string(name))};
-    named.set_manual(true);
-    collect(named);
-    grm.merge_group(named);
-}
-
 // The current group of the resource manager for the lifetime of the object, also on failure.
 class CurrentGroup {
 public:
@@ -134,12 +124,21 @@ void BaseMainMenuScreen::load_menu_group()
     host.start_loading(estimate_ms, count);
 }
 
+void BaseMainMenuScreen::describe_group(const std::string& name, const std::function<void(resources::Group&)>& collect)
+{
+    resources::GroupResourceManager* grm = popcap::group_resource_manager();
+    if (!grm)
+        return;
+    resources::Group named{BasicStrDup(name)};
+    named.set_manual(true);
+    collect(named);
+    grm->merge_group(named);
+}
+
 void BaseMainMenuScreen::on_pushed()
 {
     BasicScreen::on_pushed();
-    resources::GroupResourceManager* grm = popcap::group_resource_manager();
-    if (grm)
-        describe_group(*grm, menu_group, [this](resources::Group& group) { collect_menu_resources(group); });
+    describe_group(menu_group, [this](resources::Group& group) { collect_menu_resources(group); });
     // With an intro the screen waits only for the intro's group; the menu's loads behind it.
     if (intro_loader_)
         request_group(menu_group, 1);
@@ -152,8 +151,7 @@ void BaseMainMenuScreen::on_pushed()
         logo->set_fade_time(1.5f);
         if (screens::ScreenSystem* s = system())
             s->push(logo);
-        if (grm)
-            describe_group(*grm, loading_group, [this](resources::Group& group) { collect_loading_resources(group); });
+        describe_group(loading_group, [this](resources::Group& group) { collect_loading_resources(group); });
         request_group(loading_group, 3);
     }
 }

@@ -6,6 +6,7 @@
 // control and shows that control as soon as the background control shows the background alone.
 #include "tovak/popcap/gui/BasicScreen.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -88,6 +89,9 @@ protected:
     virtual void request_group(const std::string& name, int priority);
     // Whether the application's loading has finished (the resource manager is idle).
     virtual bool is_loading_finished();
+    // Adds what `collect` puts in a group of that name to the resource manager's group, keeping
+    // what the manager learned of it; nothing without a manager.
+    static void describe_group(const std::string& name, const std::function<void(resources::Group&)>& collect);
 
 private:
     void intro_finished_callback();

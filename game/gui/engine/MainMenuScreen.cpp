@@ -52,7 +52,6 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/Group.h"
-#include "resources/GroupResourceManager.h"
 #include "resources/ResourceA3d.h"
 #include "resources/ResourceDesc.h"
 #include "resources/ResourceLookup.h"
@@ -658,13 +657,9 @@ void MainMenuScreen::preload_background_groups()
 {
     // The credits, which show at the story's end or when asked for, are asked for first: of the
     // requests of one priority the later ones load first, so the credits load behind them all.
-    if (resources::GroupResourceManager* grm = popcap::group_resource_manager())
-        if (const std::shared_ptr<GameResources> catalogue = game_resources().lock()) {
-            resources::Group named{BasicStrDup(std::string(CreditsScreen::group_name))};
-            named.set_manual(true);
-            collect_credits_resources(*catalogue, named);
-            grm->merge_group(named);
-        }
+    if (const std::shared_ptr<GameResources> catalogue = game_resources().lock())
+        describe_group(CreditsScreen::group_name,
+                       [&](resources::Group& group) { collect_credits_resources(*catalogue, group); });
     request_group(CreditsScreen::group_name, 1);
     request_group("game", 1);
     request_group("loading_np", 1);

@@ -4,7 +4,8 @@
 // showing the middle of the wide layout) (tests/data/golden/start_logo_wide.png, start_logo_4x3.png,
 // start_intro_wide.png, start_intro_4x3.png: the logo at rest, the intro's panels at their places
 // with their texts written), and so do the credits the main menu opens (credits_wide.png,
-// credits_4x3.png). The intro's panels show the texts of the language files, English and German.
+// credits_4x3.png; credits_de.png in German). The intro's panels show the texts of the language
+// files, English and German.
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLMainMenu.h"
 
@@ -329,6 +330,31 @@ TEST_P(TitleIntroTexts, ThePanelsShowTheTextsOfTheLanguageFile)
     // The English picture is start_intro_wide.png; the German one shows its umlauts.
     if (language != "en")
         expect_picture("start_intro_" + language);
+}
+
+// The credits a German player opens from the menu: their rising text in German, from the language's
+// own picture package (credits_de.png).
+class TitleCreditsInGerman : public TitleMenuFixture {
+protected:
+    TitleCreditsInGerman() : TitleMenuFixture(1280, 768, "de") {}
+};
+
+TEST_F(TitleCreditsInGerman, TheirTextIsTheLanguagesOwn)
+{
+    show_the_menu_to_ada();
+    ASSERT_FALSE(HasFatalFailure());
+    menu->open_credits();
+    auto credits = [&] { return dynamic_cast<tovak::popcap_game::kr_engine::CreditsScreen*>(system->top().get()); };
+    ASSERT_TRUE(frames_until([&] {
+        tovak::popcap::snapshot_screen();
+        return credits() != nullptr;
+    }));
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        tovak::popcap::snapshot_screen();
+    }
+    expect_picture("credits_de");
+    credits()->on_escape_key();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TitleIntroTexts, ::testing::Values("en", "de"));

@@ -8,6 +8,7 @@
 #include "paklib/PakApi.h"
 #include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
+#include "resources/ImageLinkFile.h"
 #include "resources/ResourceA3d.h"
 #include "resources/ResourceLookup.h"
 #include "sexy/Graphics.h"
@@ -255,7 +256,8 @@ void LogoFaderScreen::update()
     if (impl->logos.empty()) {
         load_next_logo();
         if (impl->logos.empty()) {
-            finish();
+            if (!logo_on_its_way())
+                finish();
             return;
         }
     }
@@ -307,7 +309,8 @@ void LogoFaderScreen::advance()
             load_next_logo();
         if (impl->logos.empty()) {
             impl->phase = 0;
-            finish();
+            if (!logo_on_its_way())
+                finish();
         } else {
             impl->phase = 1;
             impl->remaining = impl->or_default(impl->logos.front()->fade_in_time(), impl->show_time);
@@ -341,11 +344,18 @@ namespace tovak::popcap {
 namespace {
 constexpr const char* logo_group = "default_logo_screen";
 BasicStrDup group_key() { return BasicStrDup(std::string(logo_group)); }
+constexpr const char* splashes[] = {"fsdata/splash2", "fsdata/splash1"};
+// Whether an image name has a picture to load: a file of one of the image kinds, or a link.
+bool image_there(const std::string& name)
+{
+    return !resolve_image_files(name, false).first.empty() || paklib::pak_file_exists(image_link_path(name));
+}
 } // namespace
 
 struct DefaultLogoScreen::Impl {
     std::set<std::string> required_groups;
     std::list<PendingLogo> pending;
+    float waited = 0; // seconds of frames spent waiting for the group
 };
 
 DefaultLogoScreen::DefaultLogoScreen() : impl(std::make_unique<Impl>())
@@ -370,8 +380,8 @@ const std::list<DefaultLogoScreen::PendingLogo>& DefaultLogoScreen::pending_logo
 
 void DefaultLogoScreen::on_enter()
 {
-    impl->pending.push_back({0, "fsdata/splash2"});
-    impl->pending.push_back({0, "fsdata/splash1"});
+    for (const char* splash : splashes)
+        impl->pending.push_back({0, splash});
     resources::GroupResourceManager* manager = group_resource_manager();
     if (manager)
         manager->get_group(group_key())->clear_resources();
@@ -379,6 +389,11 @@ void DefaultLogoScreen::on_enter()
     tovak::create_parent_folders("publisher/logo/");
     scan_folder(Skin::data_path("logo"), false);
     if (manager) {
+        // The splashes that are there load with the logos found.
+        for (const char* splash : splashes)
+            if (image_there(splash))
+                manager->get_group(group_key())
+                    ->add_resource(BasicStrDup(std::string("img")), BasicStrDup(std::string(splash)), BasicStrDup());
         manager->request(group_key(), 3);
         for (const std::string& name : impl->required_groups) // a std::set: ascending names
             manager->request(BasicStrDup(name), 2);
@@ -410,8 +425,17 @@ void DefaultLogoScreen::scan_folder(const std::string& path, bool animations_onl
     paklib::pak_find_close(handle);
 }
 
+bool DefaultLogoScreen::logo_on_its_way() const
+{
+    const resources::GroupResourceManager* manager = group_resource_manager();
+    return !impl->pending.empty() && manager && manager->loading_threads_running() && impl->waited < logo_wait_limit &&
+           !manager->is_group_loaded(group_key());
+}
+
 void DefaultLogoScreen::load_next_logo()
 {
+    if (logo_on_its_way())
+        return;
     while (!impl->pending.empty()) {
         const PendingLogo logo = impl->pending.front();
         impl->pending.pop_front();
@@ -420,7 +444,7 @@ void DefaultLogoScreen::load_next_logo()
                 add_animation_logo(animation);
                 return;
             }
-        } else if (logo.kind == 0) {
+        } else if (logo.kind == 0 && image_there(logo.path)) {
             if (std::shared_ptr<Sexy::Image> image = Sexy::get_image_resource(logo.path, "")) {
                 add_image_logo(image);
                 return;
@@ -438,6 +462,8 @@ void DefaultLogoScreen::update()
     else
         loaded = impl->required_groups.empty();
     set_skippable(loaded);
+    if (logo_on_its_way())
+        impl->waited += static_cast<float>(Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mFrameTime : 32) / 1000;
     LogoFaderScreen::update();
 }
 

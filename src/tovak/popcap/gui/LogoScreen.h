@@ -99,6 +99,9 @@ public:
     void draw(Sexy::Graphics& g) override;
     // Called whenever the list of logos is empty.
     virtual void load_next_logo() {}
+    // Whether the next logo is still on its way (its pictures loading elsewhere) while the list is
+    // empty: the background is drawn meanwhile, and the sequence ends only once none comes.
+    virtual bool logo_on_its_way() const { return false; }
 
     void add_logo(std::shared_ptr<LogoFaderObject> logo);
     void add_image_logo(std::shared_ptr<Sexy::Image> image);
@@ -140,7 +143,12 @@ public:
     const std::set<std::string>& required_groups() const;
     void on_enter() override;
     void update() override;
+    // The next pending logo that loads, once the group has loaded on the loading threads (or the
+    // wait for it has lasted `logo_wait_limit`), so that the logos' files are not read on the
+    // main thread while the loading threads read them.
     void load_next_logo() override;
+    bool logo_on_its_way() const override;
+    static constexpr float logo_wait_limit = 1.0f; // seconds of frames
 
     const std::list<PendingLogo>& pending_logos() const;
 

@@ -5,6 +5,8 @@
 #include "media/Graphics3D.h"
 #include "media/VP8VideoImage.h"
 #include "paklib/PakApi.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceLookup.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
@@ -248,6 +250,44 @@ TEST(DefaultLogoScreen, PendsTheSplashesThenTheFoundImagesAndSubfolderAnimations
     paklib::pak_find_close(search);
     std::filesystem::current_path(previous);
     EXPECT_EQ(pending, expected);
+}
+
+// A logo file the loading threads cannot load leaves the group unloaded: the screen waits for it a
+// second of frames, no longer, then tries it itself and, with nothing to show, ends.
+TEST(DefaultLogoScreen, WaitsForItsGroupNoLongerThanTheLimit)
+{
+    Sexy::SexyAppBase app;
+    app.mWidth = 16;
+    app.mHeight = 8;
+    app.mFrameTime = 100;
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("publisher/logo/a.png"), "not a picture");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    tovak::resources::GroupResourceManager grm;
+    grm.set_thread_count(2);
+    grm.start("", "", 1);
+    set_group_resource_manager(&grm);
+    int frames = 0, finished = 0;
+    {
+        DefaultLogoScreen screen;
+        screen.set_on_finished([&] { ++finished; });
+        screen.on_enter();
+        while (!finished && frames < 100) {
+            screen.update();
+            Sexy::MemoryImage target(16, 8);
+            Sexy::Graphics g(&target);
+            screen.draw(g);
+            ++frames;
+        }
+    }
+    set_group_resource_manager(nullptr);
+    grm.release_all();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(finished, 1);
+    const int limit = int(DefaultLogoScreen::logo_wait_limit * 10);
+    EXPECT_GE(frames, limit);
+    EXPECT_LE(frames, limit + 2);
 }
 
 // A movie of six frames, one a second (rate 2, scale 1), as the only logo.

@@ -139,6 +139,8 @@ void BaseMainMenuScreen::on_pushed()
 {
     BasicScreen::on_pushed();
     describe_group(menu_group, [this](resources::Group& group) { collect_menu_resources(group); });
+    if (intro_loader_)
+        describe_group(intro_group, [this](resources::Group& group) { intro_loader_->collect_resources(group); });
     // With an intro the screen waits only for the intro's group; the menu's loads behind it.
     if (intro_loader_)
         request_group(menu_group, 1);

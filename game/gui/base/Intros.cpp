@@ -1,6 +1,7 @@
 #include "game/gui/base/MainIntroSimpleLoader.h"
 #include "game/gui/base/SimpleIntro.h"
 
+#include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceA3d.h"
 #include "resources/ResourceLookup.h"
@@ -25,6 +26,12 @@ void MainIntroSimpleLoader::reset()
 {
     intro_.reset();
     path_.clear();
+}
+
+void MainIntroSimpleLoader::collect_resources(resources::Group& group) const
+{
+    if (!path_.empty())
+        group.add_resource(popcap::animation_type_name(), BasicStrDup(path_), BasicStrDup());
 }
 
 bool MainIntroSimpleLoader::is_loaded() const

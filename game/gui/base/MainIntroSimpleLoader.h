@@ -24,6 +24,8 @@ public:
     void unload() override {}
     // Every resource of the group is loaded (false without a group resource manager).
     bool is_loaded() const override;
+    // The animation of the path.
+    void collect_resources(resources::Group& group) const override;
     std::shared_ptr<BaseIntro> intro() const override;
     // A SimpleIntro playing the animation (none: an intro that ends at once).
     virtual std::shared_ptr<BaseIntro> make_intro(std::shared_ptr<popcap::a3d::Animation> animation);

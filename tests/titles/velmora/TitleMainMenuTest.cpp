@@ -52,6 +52,8 @@
 #include "tovak/popcap/gui/Skin.h"
 
 #include "support/GoldenPicture.h"
+#include "tovak/popcap/gui/LogoScreen.h"
+
 #include "support/HeldPictureLoader.h"
 #include "support/TestSupport.h"
 #include "tests/game/logic/DemoPackages.h"
@@ -302,6 +304,68 @@ TEST_F(TitleFirstStart, TheLoadingBarsAnimationLoadsBehindTheLogo)
     const std::string bar = kr::LoadingProgressRenderable::animation_path();
     EXPECT_TRUE(holds(animations->elsewhere(), bar)) << testing::PrintToString(animations->elsewhere());
     EXPECT_FALSE(holds(animations->on_main_thread(), bar)) << testing::PrintToString(animations->on_main_thread());
+}
+
+// A player's start, the logo first: the logo screen shows its black background while the loading
+// threads read the logo's animation and picture, and the logo once they are in; neither, nor a
+// splash picture the packages do not have, is read on the main thread.
+TEST_F(TitleFirstStart, TheLogoLoadsOnTheLoadingThreadsWhileTheScreenWaits)
+{
+    app->mUpdateDuration = 32; // frames of 32 ms
+    auto animations = std::make_shared<NotingAnimationLoader>();
+    manager.register_loader(tovak::popcap::animation_type_name(), animations);
+    menu = std::make_shared<vl::VLMainMenu>(*system);
+    menu->set_intro("data/animations/intro/intro.a3d");
+    system->push(menu);
+    auto logo_screen = [&] { return dynamic_cast<tovak::popcap::DefaultLogoScreen*>(system->top().get()); };
+    auto drawn_frame = [&] {
+        frame();
+        tovak::popcap::snapshot_screen();
+    };
+    ASSERT_TRUE(frames_until([&] {
+        tovak::popcap::snapshot_screen();
+        return logo_screen() != nullptr;
+    }));
+    for (int i = 0; i < 20; ++i)
+        drawn_frame();
+    ASSERT_TRUE(logo_screen()) << "the logo screen waits for its pictures";
+    EXPECT_EQ(logo_screen()->logo_count(), 0u);
+    EXPECT_EQ(held->main_thread_loads(), 0);
+
+    held->release();
+    ASSERT_TRUE(frames_until([&] {
+        tovak::popcap::snapshot_screen();
+        return logo_screen() && logo_screen()->logo_count() > 0;
+    }));
+    EXPECT_EQ(held->main_thread_loads(), 0);
+    EXPECT_FALSE(held->overran()) << "no frame waited for a held picture";
+    const std::vector<std::string> on_main_thread = animations->on_main_thread();
+    EXPECT_FALSE(std::any_of(on_main_thread.begin(), on_main_thread.end(), [](const std::string& path) {
+        return path.find("/logo/") != std::string::npos;
+    })) << testing::PrintToString(on_main_thread);
+}
+
+// A first start: the intro's animation, which no earlier start has taught the intro's group, is
+// named in it before the group is asked for, so that it loads (with its pictures) on the loading
+// threads behind the logo, not on the main thread when the intro is made.
+TEST_F(TitleFirstStart, TheIntrosAnimationLoadsOnTheLoadingThreadsBehindTheLogo)
+{
+    app->mUpdateDuration = 32; // frames of 32 ms
+    held->release();
+    auto animations = std::make_shared<NotingAnimationLoader>();
+    manager.register_loader(tovak::popcap::animation_type_name(), animations);
+    const std::string intro = "data/animations/intro/intro.a3d";
+    menu = std::make_shared<vl::VLMainMenu>(*system);
+    menu->set_intro(intro);
+    system->push(menu);
+    ASSERT_TRUE(frames_until(
+        [&] {
+            tovak::popcap::snapshot_screen();
+            return menu->background_control().intro() != nullptr;
+        },
+        2000));
+    EXPECT_TRUE(holds(animations->elsewhere(), intro)) << testing::PrintToString(animations->elsewhere());
+    EXPECT_FALSE(holds(animations->on_main_thread(), intro)) << testing::PrintToString(animations->on_main_thread());
 }
 
 // The question before the program ends, from the demo's tree: the pause menu's board with the

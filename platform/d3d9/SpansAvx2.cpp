@@ -805,8 +805,20 @@ void bilinear_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitc
     while (first_inner < whole_blocks && !block_inside(first_inner))
         ++first_inner;
     int32_t end_inner = first_inner;
-    while (end_inner < whole_blocks && block_inside(end_inner))
-        ++end_inner;
+    // Coordinates that step without wrapping 32 bits lie inside over one run of blocks (each
+    // axis's bounds hold from one block to another): its end is found from the span's end.
+    auto unwrapped = [n](int32_t c0, int32_t step) {
+        const int64_t first = int64_t(c0) - 32768, last = first + int64_t(n - 1) * step;
+        return first >= INT32_MIN && last >= INT32_MIN && last <= INT32_MAX;
+    };
+    if (first_inner < whole_blocks && unwrapped(u0, du) && unwrapped(v0, dv)) {
+        end_inner = whole_blocks;
+        while (!block_inside(end_inner - 1))
+            --end_inner;
+    } else {
+        while (end_inner < whole_blocks && block_inside(end_inner))
+            ++end_inner;
+    }
     const __m256i step_u = _mm256_set1_epi32(int32_t(step8_u)), step_v = _mm256_set1_epi32(int32_t(step8_v));
     auto coordinates = [](uint32_t first, int32_t step, __m256i lanes) {
         return _mm256_add_epi32(_mm256_set1_epi32(int32_t(first)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step)));

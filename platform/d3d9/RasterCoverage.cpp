@@ -166,6 +166,10 @@ void Raster::draw_quad(Scan& a, Scan& b)
                         (combine_ == Combine::Texture ||
                          (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu)) &&
                         point_stage(p) && !(sp.du == 65536 && sp.dv == 0);
+    // So are the turned spans of more than one pixel that run would blend by bilinear_direct.
+    const bool linear = !direct && shortcuts_ && target_direct_ && !alpha_test_ && cur_blend_ == BlendKind::SrcAlpha &&
+                        (combine_ == Combine::Texture || (combine_ == Combine::TextureModDiffuse && !p.gouraud)) &&
+                        bilinear_stage(p);
     constexpr int32_t batch = 64;
     int32_t xs[batch], ys[batch], ns[batch];
     int64_t us[batch], vs[batch];
@@ -175,6 +179,14 @@ void Raster::draw_quad(Scan& a, Scan& b)
     auto drain = [&] {
         k_.plane_fixed(sp.u, xs, ys, count, us);
         k_.plane_fixed(sp.v, xs, ys, count, vs);
+        if (linear) {
+            const uint32_t colour = combine_ == Combine::Texture ? 0xFFFFFFFFu : p.flat_diffuse;
+            for (int32_t i = 0; i < count; ++i)
+                if (!bilinear_direct_from(p, us[i], vs[i], xs[i], ys[i], ns[i], colour))
+                    span(p, xs[i], ys[i], ns[i]);
+            count = 0;
+            return;
+        }
         // The rows inside the texture in one call of the kernel (their pixels are apart).
         int32_t inside = 0;
         uint8_t* const bits = tg_.bits;
@@ -196,7 +208,7 @@ void Raster::draw_quad(Scan& a, Scan& b)
         count = 0;
     };
     auto row = [&](int64_t l, int64_t y, int64_t n) {
-        if (!direct || n > chunk) {
+        if (!(direct || (linear && n > 1)) || n > chunk) {
             span(p, int32_t(l), int32_t(y), int32_t(n));
             return;
         }

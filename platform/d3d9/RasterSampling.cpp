@@ -271,15 +271,30 @@ void Raster::point_direct_piece(const Planes& p, const PointPiece& piece, int32_
 // buffer. False, drawing nothing, for other spans.
 bool Raster::bilinear_direct(const Planes& p, int32_t x, int32_t y, int32_t n, uint32_t colour)
 {
+    const StagePlanes& sp = p.st[0];
+    if (!bilinear_stage(p) || whole_texels(sp, n))
+        return false;
+    return bilinear_direct_from(p, sp.u_at(x, y), sp.v_at(x, y), x, y, n, colour);
+}
+
+// Whether a primitive's stage 0 takes the samples of bilinear_direct: linear and clamped, affine, v
+// changing along the rows, a texture below 16384 texels each way.
+bool Raster::bilinear_stage(const Planes& p) const
+{
     const StageCfg& c = stage_[0];
     const StagePlanes& sp = p.st[0];
-    if (!sp.level || p.persp || !sp.linear || sp.dv == 0 || whole_texels(sp, n) || c.addr_u != D3DTADDRESS_CLAMP ||
-        c.addr_v != D3DTADDRESS_CLAMP)
-        return false;
+    return sp.level && !p.persp && sp.linear && sp.dv != 0 && c.addr_u == D3DTADDRESS_CLAMP &&
+           c.addr_v == D3DTADDRESS_CLAMP && sp.level->width < 16384 && sp.level->height < 16384;
+}
+
+// bilinear_direct for a span of more than one pixel whose coordinates at its start are u0 and v0
+// (bilinear_stage holds).
+bool Raster::bilinear_direct_from(const Planes& p, int64_t u0, int64_t v0, int32_t x, int32_t y, int32_t n,
+                                  uint32_t colour)
+{
+    const StagePlanes& sp = p.st[0];
     const TexLevelView& l = *sp.level;
-    if (l.width >= 16384 || l.height >= 16384)
-        return false;
-    const int64_t u0 = sp.u_at(x, y), du = sp.du, v0 = sp.v_at(x, y), dv = sp.dv;
+    const int64_t du = sp.du, dv = sp.dv;
     const int64_t wu = (int64_t(l.width) + 1) << 16, wv = (int64_t(l.height) + 1) << 16;
     auto in = [](int64_t a, int64_t hi) { return a >= -65536 && a <= hi; };
     if (!in(u0, wu) || !in(u0 + du * (n - 1), wu) || !in(v0, wv) || !in(v0 + dv * (n - 1), wv))

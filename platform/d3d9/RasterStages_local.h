@@ -457,6 +457,9 @@ private:
     PieceBounds piece_bounds(const Planes& p) const;
     bool point_direct(const Planes& p, int32_t x, int32_t y, int32_t n);
     bool bilinear_direct(const Planes& p, int32_t x, int32_t y, int32_t n, uint32_t colour);
+    bool bilinear_stage(const Planes& p) const;
+    bool bilinear_direct_from(const Planes& p, int64_t u0, int64_t v0, int32_t x, int32_t y, int32_t n,
+                              uint32_t colour);
     void point_direct_piece(const Planes& p, const PointPiece& piece, int32_t x, int32_t y);
     const uint32_t* apply_op(uint32_t op, const uint32_t* a1, const uint32_t* a2, const uint32_t* a0,
                              const uint32_t* la, int32_t n, uint32_t* out);

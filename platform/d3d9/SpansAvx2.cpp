@@ -1,5 +1,7 @@
 // The AVX2 span kernels: eight pixels at a time in 16-bit lanes, the plain formulas exactly; the
 // remainder of a span goes through the scalar kernels of this build.
+#include <type_traits>
+
 #define D3D9_KERNEL_NS avx2
 #include "d3d9/Spans_local.h"
 
@@ -608,12 +610,15 @@ public:
         __m256i a0, b0, a1, b1;
     };
 
+    // (Unmasked: the texture has no OR mask, known where the pairs are loaded.)
+    template <bool Unmasked = false>
     Pairs pairs(__m256i tu, __m256i tv) const
     {
-        return pairs_at(_mm256_blend_epi16(_mm256_srli_epi32(tu, 16), tv, 0xAA));
+        return pairs_at<Unmasked>(_mm256_blend_epi16(_mm256_srli_epi32(tu, 16), tv, 0xAA));
     }
 
     // The pairs at the texels x0 + y0 pitch, given as the words x0 (low) and y0 (high) of each lane.
+    template <bool Unmasked = false>
     Pairs pairs_at(__m256i xy) const
     {
         const Lanes i(_mm256_madd_epi16(xy, pitch_one_));
@@ -623,7 +628,7 @@ public:
         };
         const Pairs p{load(tx_, 0, 1, 4, 5), load(tx_, 2, 3, 6, 7), load(below_, 0, 1, 4, 5), load(below_, 2, 3, 6, 7)};
         // Textures with an alpha channel have no OR mask.
-        if (!masked_)
+        if (Unmasked || !masked_)
             return p;
         return Pairs{_mm256_or_si256(p.a0, mask_), _mm256_or_si256(p.b0, mask_), _mm256_or_si256(p.a1, mask_),
                      _mm256_or_si256(p.b1, mask_)};
@@ -805,8 +810,20 @@ void bilinear_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitc
     while (first_inner < whole_blocks && !block_inside(first_inner))
         ++first_inner;
     int32_t end_inner = first_inner;
-    while (end_inner < whole_blocks && block_inside(end_inner))
-        ++end_inner;
+    // Coordinates that step without wrapping 32 bits lie inside over one run of blocks (each
+    // axis's bounds hold from one block to another): its end is found from the span's end.
+    auto unwrapped = [n](int32_t c0, int32_t step) {
+        const int64_t first = int64_t(c0) - 32768, last = first + int64_t(n - 1) * step;
+        return first >= INT32_MIN && last >= INT32_MIN && last <= INT32_MAX;
+    };
+    if (first_inner < whole_blocks && unwrapped(u0, du) && unwrapped(v0, dv)) {
+        end_inner = whole_blocks;
+        while (!block_inside(end_inner - 1))
+            --end_inner;
+    } else {
+        while (end_inner < whole_blocks && block_inside(end_inner))
+            ++end_inner;
+    }
     const __m256i step_u = _mm256_set1_epi32(int32_t(step8_u)), step_v = _mm256_set1_epi32(int32_t(step8_v));
     auto coordinates = [](uint32_t first, int32_t step, __m256i lanes) {
         return _mm256_add_epi32(_mm256_set1_epi32(int32_t(first)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step)));
@@ -830,21 +847,28 @@ void bilinear_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitc
     // The run's blocks in a pipeline: the texel pairs of the next block are loaded before the
     // samples of this one are mixed and blended, so that the loads, waiting on their indices, do
     // not hold back the mixes.
+    // (Without an OR mask, the run knows it where it loads each block's pairs.)
     auto inner_run = [&](auto finish) {
         if (first_inner == end_inner)
             return;
-        __m256i tu = coordinates(start_u + uint32_t(first_inner) * step8_u, du, PointSamples::lanes());
-        __m256i tv = coordinates(start_v + uint32_t(first_inner) * step8_v, dv, PointSamples::lanes());
-        InnerBilinear::Pairs p = inner.pairs(tu, tv);
-        for (int32_t i = 8 * first_inner; i + 8 < 8 * end_inner; i += 8) {
-            const __m256i next_u = _mm256_add_epi32(tu, step_u), next_v = _mm256_add_epi32(tv, step_v);
-            const InnerBilinear::Pairs next = inner.pairs(next_u, next_v);
-            finish(target + i, p, tu, tv);
-            p = next;
-            tu = next_u;
-            tv = next_v;
-        }
-        finish(target + 8 * (end_inner - 1), p, tu, tv);
+        auto run = [&](auto unmasked) {
+            __m256i tu = coordinates(start_u + uint32_t(first_inner) * step8_u, du, PointSamples::lanes());
+            __m256i tv = coordinates(start_v + uint32_t(first_inner) * step8_v, dv, PointSamples::lanes());
+            InnerBilinear::Pairs p = inner.pairs<decltype(unmasked)::value>(tu, tv);
+            for (int32_t i = 8 * first_inner; i + 8 < 8 * end_inner; i += 8) {
+                const __m256i next_u = _mm256_add_epi32(tu, step_u), next_v = _mm256_add_epi32(tv, step_v);
+                const InnerBilinear::Pairs next = inner.pairs<decltype(unmasked)::value>(next_u, next_v);
+                finish(target + i, p, tu, tv);
+                p = next;
+                tu = next_u;
+                tv = next_v;
+            }
+            finish(target + 8 * (end_inner - 1), p, tu, tv);
+        };
+        if (m == 0)
+            run(std::true_type{});
+        else
+            run(std::false_type{});
     };
     if (blend.opaque_white) {
         // Times opaque white the samples are blended as they are, without a test: the blend of an

@@ -237,7 +237,7 @@ struct RasterKernels {
     void (*plane_fixed)(const Plane& p, const int32_t* x, const int32_t* y, int32_t n, int64_t* out);
 };
 
-inline constexpr int32_t row_mix_plan_bytes = 32 + 32 * 128;
+inline constexpr int32_t row_mix_plan_bytes = 32 + 32 * 160;
 
 const RasterKernels& raster_kernels();
 const RasterKernels& plain_raster_kernels();
@@ -245,7 +245,7 @@ const RasterKernels* avx2_raster_kernels(); // null without AVX2
 
 // Scratch values stretch_linear needs for dw destination columns: two row mixes and the plans
 // of their blocks.
-inline int32_t stretch_scratch(int32_t dw) { return 2 * (dw + 8) + (dw / 8 + 1) * 32 + 8; }
+inline int32_t stretch_scratch(int32_t dw) { return 2 * (dw + 8) + (dw / 8 + 1) * 40 + 8; }
 
 inline uint32_t div255r(uint32_t x)
 {

@@ -635,7 +635,10 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
             if (s.row == r)
                 return s.as;
         const int32_t last = stands[newest].as;
-        const int32_t as = last >= 0 && std::memcmp(texture_row(r), texture_row(last), row_bytes) == 0 ? last : r;
+        // Most rows differ in their first texel already.
+        const bool same = last >= 0 && texture_row(r)[0] == texture_row(last)[0] &&
+                          std::memcmp(texture_row(r), texture_row(last), row_bytes) == 0;
+        const int32_t as = same ? last : r;
         newest ^= 1;
         stands[newest] = Stand{r, as};
         return as;

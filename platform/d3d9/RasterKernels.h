@@ -237,7 +237,7 @@ struct RasterKernels {
     void (*plane_fixed)(const Plane& p, const int32_t* x, const int32_t* y, int32_t n, int64_t* out);
 };
 
-inline constexpr int32_t row_mix_plan_bytes = 32 + 32 * 160;
+inline constexpr int32_t row_mix_plan_bytes = 32 + 33 * 160;
 
 const RasterKernels& raster_kernels();
 const RasterKernels& plain_raster_kernels();

@@ -192,12 +192,14 @@ void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32
     }
 }
 
-// A plan: the coordinates, then the plans of the blocks on a 32-byte boundary (rows of fewer than
-// two texels take the scalar mix).
+// A plan: the coordinates, then the plans of the whole blocks on a 32-byte boundary and, for a
+// span that ends inside a block, the plan of its last eight samples, a block that overlaps the one
+// before it (rows of fewer than two texels take the scalar mix).
 struct RowMixPlan {
     RowMixCoordinates at;
     int32_t pad[4];
     MixPlan blocks[32];
+    MixPlan end;
 };
 static_assert(sizeof(RowMixPlan) <= size_t(row_mix_plan_bytes) && alignof(RowMixPlan) <= 32,
               "row_mix_plan_bytes holds a plan of 256 samples");
@@ -206,9 +208,12 @@ void plan_row_mixes(void* plan, int32_t w, int32_t u0, int32_t du, int32_t n)
 {
     auto& p = *static_cast<RowMixPlan*>(plan);
     p.at = RowMixCoordinates{w, u0, du, n};
-    if (w >= 2)
-        for (int32_t i = 0; i < n; i += 8)
-            p.blocks[i / 8] = plan_mix(w, u0, du, i, n, true);
+    if (w < 2)
+        return;
+    for (int32_t i = 0; i < n; i += 8)
+        p.blocks[i / 8] = plan_mix(w, u0, du, i, n, true);
+    if (n > 8 && n % 8 != 0)
+        p.end = plan_mix(w, u0, du, n - 8, n, true);
 }
 
 void planned_row_mixes(uint32_t* out, const uint32_t* row, const void* plan, uint32_t m)
@@ -220,21 +225,25 @@ void planned_row_mixes(uint32_t* out, const uint32_t* row, const void* plan, uin
         return;
     }
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
-    auto mix = [&](auto masked) {
-        for (int32_t i = 0; i < n; i += 8) {
-            const MixPlan& b = p.blocks[i / 8];
-            const __m256i r = b.pairs ? mix_pairs<masked()>(row, b, mask) : mix_block(row, b, mask);
-            if (i + 8 <= n)
-                store8(out + i, r);
-            else
-                store_n(out + i, tail_mask(n - i), r);
-        }
+    auto mix = [&](auto masked, const MixPlan& b) {
+        return b.pairs ? mix_pairs<masked()>(row, b, mask) : mix_block(row, b, mask);
+    };
+    auto all = [&](auto masked) {
+        const int32_t whole = n / 8;
+        for (int32_t i = 0; i < whole; ++i)
+            store8(out + 8 * i, mix(masked, p.blocks[i]));
+        if (whole * 8 == n)
+            return;
+        if (whole > 0)
+            store8(out + n - 8, mix(masked, p.end));
+        else
+            store_n(out, tail_mask(n), mix(masked, p.blocks[0]));
     };
     // Texels without a mask (A8R8G8B8 textures) skip the OR.
     if (m == 0)
-        mix(std::false_type{});
+        all(std::false_type{});
     else
-        mix(std::true_type{});
+        all(std::true_type{});
 }
 
 void lerp_spans_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n)

@@ -686,6 +686,13 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
                 k_.copy_or(d, from, n, store_or_);
         } else if (s1 == s0) {
             k_.blend_src_alpha_tinted(d, d, a, n, store_or_, colour);
+        } else if (i + 1 < batch && y + 1 < y1 && in(vs[i + 1], wv) && (int32_t(vs[i + 1]) - 32768) >> 16 == t >> 16 &&
+                   ((uint32_t(int32_t(vs[i + 1]) - 32768) >> 8) & 255) != 0) {
+            // The next row lerps the same two texture rows (a picture magnified along its
+            // columns): both rows in one pass over their mixes.
+            const uint32_t next_fy = (uint32_t(int32_t(vs[i + 1]) - 32768) >> 8) & 255;
+            k_.lerp_blend_tinted_pair(d, d + tg_.pitch / 4, a, mixed.row(s1, s0), fy, next_fy, n, store_or_, colour);
+            ++y;
         } else {
             k_.lerp_blend_tinted(d, a, mixed.row(s1, s0), fy, n, store_or_, colour);
         }

@@ -344,6 +344,58 @@ void lerp_blend_tinted_rows(uint32_t* target, const uint32_t* a, const uint32_t*
     lerp_blocks(target, a, b, n, block);
 }
 
+// Two target rows that lerp the same two row mixes (by f0 and f1), blended as lerp_blend_tinted_rows
+// blends them: times opaque white, each block of the mixes read, tested and unpacked once for both.
+void lerp_blend_tinted_pair_rows(uint32_t* target0, uint32_t* target1, const uint32_t* a, const uint32_t* b,
+                                 uint32_t f0, uint32_t f1, int32_t n, uint32_t m, uint32_t c)
+{
+    if (c != 0xFFFFFFFFu || f0 == 0 || f1 == 0 || n < 8) {
+        lerp_blend_tinted_rows(target0, a, b, f0, n, m, c);
+        lerp_blend_tinted_rows(target1, a, b, f1, n, m, c);
+        return;
+    }
+    const __m256i w0 = _mm256_set1_epi16(int16_t((256 - f0) | f0 << 8));
+    const __m256i w1 = _mm256_set1_epi16(int16_t((256 - f1) | f1 << 8));
+    const __m256i bias = _mm256_set1_epi8(int8_t(0x80)), half = _mm256_set1_epi16(128);
+    const __m256i mask = _mm256_set1_epi32(int32_t(m)), alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    // The blocks at i of both rows.
+    auto block = [&](int32_t i, __m256i& out0, __m256i& out1) {
+        const __m256i x = load8(a + i), y = load8(b + i), d0 = load8(target0 + i), d1 = load8(target1 + i);
+        // Both mixes transparent: so is every lerp of them, which leaves the targets as they are.
+        if (_mm256_testz_si256(_mm256_or_si256(x, y), alpha)) {
+            out0 = _mm256_or_si256(d0, mask);
+            out1 = _mm256_or_si256(d1, mask);
+            return;
+        }
+        const __m256i xb = _mm256_xor_si256(x, bias), yb = _mm256_xor_si256(y, bias);
+        const __m256i lo = _mm256_unpacklo_epi8(xb, yb), hi = _mm256_unpackhi_epi8(xb, yb);
+        auto lerp = [&](__m256i w) {
+            return _mm256_packs_epi16(_mm256_mulhrs_epi16(_mm256_maddubs_epi16(w, lo), half),
+                                      _mm256_mulhrs_epi16(_mm256_maddubs_epi16(w, hi), half));
+        };
+        const __m256i s0 = lerp(w0), s1 = lerp(w1);
+        // Both mixes opaque: so is every lerp of them, which covers the targets.
+        if (all_opaque(_mm256_and_si256(x, y))) {
+            out0 = _mm256_or_si256(_mm256_xor_si256(s0, bias), mask);
+            out1 = _mm256_or_si256(_mm256_xor_si256(s1, bias), mask);
+            return;
+        }
+        out0 = _mm256_or_si256(blend8_src_alpha_biased(s0, d0), mask);
+        out1 = _mm256_or_si256(blend8_src_alpha_biased(s1, d1), mask);
+    };
+    // The last block, overlapping the one before it, worked out first from the targets as they were.
+    const int32_t e = n - 8;
+    __m256i last0, last1, r0, r1;
+    block(e, last0, last1);
+    for (int32_t i = 0; i < e; i += 8) {
+        block(i, r0, r1);
+        store8(target0 + i, r0);
+        store8(target1 + i, r1);
+    }
+    store8(target0 + e, last0);
+    store8(target1 + e, last1);
+}
+
 // The stretch with the blocks' plans worked out once: every source row is mixed with the same plans.
 void stretch_linear_rows_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src,
                               int32_t pitch, int32_t w, int32_t h, uint32_t m, int32_t du, int32_t dv,

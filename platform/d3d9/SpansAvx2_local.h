@@ -258,6 +258,8 @@ void planned_row_mixes(uint32_t* out, const uint32_t* row, const void* plan, uin
 void lerp_spans_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n);
 void lerp_blend_tinted_rows(uint32_t* target, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n, uint32_t m,
                             uint32_t c);
+void lerp_blend_tinted_pair_rows(uint32_t* target0, uint32_t* target1, const uint32_t* a, const uint32_t* b,
+                                 uint32_t f0, uint32_t f1, int32_t n, uint32_t m, uint32_t c);
 void stretch_linear_rows_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src,
                               int32_t pitch, int32_t w, int32_t h, uint32_t m, int32_t du, int32_t dv,
                               uint32_t* scratch);

@@ -283,73 +283,101 @@ inline __m256i lerp8_biased(__m256i x, __m256i y, __m256i weights)
     return _mm256_packs_epi16(_mm256_mulhrs_epi16(lo, half), _mm256_mulhrs_epi16(hi, half));
 }
 
-// blend8_src_alpha of source texels given less 128 (sb): lerp255_8 with the source's shift
-// already made, its alpha a - 128 giving the weights a and 255 - a by one flip of bits.
+// lerp255_8 of source texels given less 128 (sb), the weight pairs (a, 255 - a) given as in
+// lerp255_8.
+inline __m256i lerp255_biased(__m256i sb, __m256i d, __m256i weights_lo, __m256i weights_hi)
+{
+    const __m256i bias = _mm256_set1_epi8(int8_t(0x80)), sign = _mm256_set1_epi16(int16_t(0x8000));
+    const __m256i k257 = _mm256_set1_epi16(257);
+    const __m256i db = _mm256_xor_si256(d, bias);
+    const __m256i lo = _mm256_maddubs_epi16(weights_lo, _mm256_unpacklo_epi8(sb, db));
+    const __m256i hi = _mm256_maddubs_epi16(weights_hi, _mm256_unpackhi_epi8(sb, db));
+    return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, sign), k257),
+                               _mm256_mulhi_epu16(_mm256_xor_si256(hi, sign), k257));
+}
+
+// blend8_src_alpha of source texels given less 128 (sb): their alpha a - 128 gives the weights a
+// and 255 - a by one flip of bits.
 inline __m256i blend8_src_alpha_biased(__m256i sb, __m256i d)
 {
     const __m256i alpha_lo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7,
                                               7, 7, 7, 7, 7, 7, 7);
     const __m256i alpha_hi = _mm256_add_epi8(alpha_lo, _mm256_set1_epi8(8));
     const __m256i flip = _mm256_set1_epi16(int16_t(0x7F80));
-    const __m256i bias = _mm256_set1_epi8(int8_t(0x80)), sign = _mm256_set1_epi16(int16_t(0x8000));
-    const __m256i k257 = _mm256_set1_epi16(257);
-    const __m256i db = _mm256_xor_si256(d, bias);
-    const __m256i lo = _mm256_maddubs_epi16(_mm256_xor_si256(_mm256_shuffle_epi8(sb, alpha_lo), flip),
-                                            _mm256_unpacklo_epi8(sb, db));
-    const __m256i hi = _mm256_maddubs_epi16(_mm256_xor_si256(_mm256_shuffle_epi8(sb, alpha_hi), flip),
-                                            _mm256_unpackhi_epi8(sb, db));
-    return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, sign), k257),
-                               _mm256_mulhi_epu16(_mm256_xor_si256(hi, sign), k257));
+    return lerp255_biased(sb, d, _mm256_xor_si256(_mm256_shuffle_epi8(sb, alpha_lo), flip),
+                          _mm256_xor_si256(_mm256_shuffle_epi8(sb, alpha_hi), flip));
 }
 
-// The lerp of two row mixes blended straight onto the target: eight pixels at a time. Times opaque
-// white the lerp, less 128, goes straight into the blend; otherwise it is kept in words for opaque
-// texels times white (a faded picture), packed for the tinted blend otherwise.
+// The tinted blend of a lerp given less 128 (sb) when the colour is white of alpha ca (a picture
+// faded, or not at all): times white only the alpha changes, to ca a / 255, and is ca itself for
+// opaque texels, whose blend then takes one pair of weights for the block. x and y are the rows
+// lerped (both opaque, so is their lerp); the result takes the mask m.
+struct WhiteLerpBlend {
+    WhiteLerpBlend(uint32_t c, uint32_t m)
+        : mask(_mm256_set1_epi32(int32_t(m))), alpha(_mm256_set1_epi32(int32_t(0xFF000000u))),
+          ca(_mm256_set1_epi16(int16_t(c >> 24))), colour_alpha(_mm256_set1_epi32(int32_t(((c >> 24) ^ 0x80u) << 24))),
+          colour_weights(_mm256_set1_epi16(int16_t((c >> 24) | (255 - (c >> 24)) << 8))), opaque(c >> 24 == 255)
+    {}
+    __m256i operator()(__m256i sb, __m256i x, __m256i y, __m256i d) const
+    {
+        const __m256i bias = _mm256_set1_epi8(int8_t(0x80)), low = _mm256_set1_epi32(0x80);
+        if (all_opaque(_mm256_and_si256(x, y))) {
+            if (opaque)
+                return _mm256_or_si256(_mm256_xor_si256(sb, bias), mask);
+            const __m256i t = _mm256_or_si256(_mm256_andnot_si256(alpha, sb), colour_alpha);
+            return _mm256_or_si256(lerp255_biased(t, d, colour_weights, colour_weights), mask);
+        }
+        if (!opaque) {
+            // Each texel's alpha in the low word of its lane (the high word's product is 0).
+            const __m256i a = _mm256_xor_si256(_mm256_srli_epi32(sb, 24), low);
+            const __m256i faded = div255r_16(_mm256_mullo_epi16(a, ca));
+            sb = _mm256_or_si256(_mm256_andnot_si256(alpha, sb), _mm256_slli_epi32(_mm256_xor_si256(faded, low), 24));
+        }
+        return _mm256_or_si256(blend8_src_alpha_biased(sb, d), mask);
+    }
+
+    __m256i mask, alpha, ca, colour_alpha, colour_weights;
+    bool opaque;
+};
+
+// The lerp of two row mixes blended straight onto the target: eight pixels at a time. Times white
+// (the picture faded or not) the lerp, less 128, goes straight into the blend; other colours take
+// the tinted blend of the packed lerp.
 void lerp_blend_tinted_rows(uint32_t* target, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n, uint32_t m,
                             uint32_t c)
 {
     const TintedBlend blend(c, m);
-    const __m256i zero = _mm256_setzero_si256();
-    if (blend.opaque_white) {
+    if (blend.white) {
         // A weight of 0 (256 - f = 256 holds no byte) lerps a with itself by 128.
         const __m256i weights = _mm256_set1_epi16(int16_t(f == 0 ? 0x8080 : (256 - f) | f << 8));
-        const __m256i bias = _mm256_set1_epi8(int8_t(0x80));
         if (f == 0)
             b = a;
-        auto block = [&](__m256i x, __m256i y, __m256i d) {
+        const WhiteLerpBlend white(c, m);
+        lerp_blocks(target, a, b, n, [&](__m256i x, __m256i y, __m256i d) {
             // Both rows transparent: so is every lerp of them, which leaves the target as it is.
             if (_mm256_testz_si256(_mm256_or_si256(x, y), blend.alpha))
                 return _mm256_or_si256(d, blend.mask);
-            const __m256i sb = lerp8_biased(x, y, weights);
-            // Both rows opaque: so is every lerp of them, which covers the target.
-            if (all_opaque(_mm256_and_si256(x, y)))
-                return _mm256_or_si256(_mm256_xor_si256(sb, bias), blend.mask);
-            return _mm256_or_si256(blend8_src_alpha_biased(sb, d), blend.mask);
-        };
-        lerp_blocks(target, a, b, n, block);
+            return white(lerp8_biased(x, y, weights), x, y, d);
+        });
         return;
     }
-    const __m256i f7 = _mm256_set1_epi16(int16_t(f << 7));
-    auto block = [&](__m256i x, __m256i y, __m256i d) {
+    const __m256i f7 = _mm256_set1_epi16(int16_t(f << 7)), zero = _mm256_setzero_si256();
+    lerp_blocks(target, a, b, n, [&](__m256i x, __m256i y, __m256i d) {
         // Both rows transparent: so is every lerp of them, which leaves the target as it is.
         if (_mm256_testz_si256(_mm256_or_si256(x, y), blend.alpha))
             return _mm256_or_si256(d, blend.mask);
         const __m256i lo = lerp_16_shifted(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), f7);
         const __m256i hi = lerp_16_shifted(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), f7);
-        // Both rows opaque: so is every lerp of them.
-        if (blend.white && all_opaque(_mm256_and_si256(x, y)))
-            return blend.opaque_white_words(lo, hi, d);
         return blend(_mm256_packus_epi16(lo, hi), d);
-    };
-    lerp_blocks(target, a, b, n, block);
+    });
 }
 
 // Two target rows that lerp the same two row mixes (by f0 and f1), blended as lerp_blend_tinted_rows
-// blends them: times opaque white, each block of the mixes read, tested and unpacked once for both.
+// blends them: times white, each block of the mixes read, tested and unpacked once for both.
 void lerp_blend_tinted_pair_rows(uint32_t* target0, uint32_t* target1, const uint32_t* a, const uint32_t* b,
                                  uint32_t f0, uint32_t f1, int32_t n, uint32_t m, uint32_t c)
 {
-    if (c != 0xFFFFFFFFu || f0 == 0 || f1 == 0 || n < 8) {
+    if ((c & 0xFFFFFFu) != 0xFFFFFFu || f0 == 0 || f1 == 0 || n < 8) {
         lerp_blend_tinted_rows(target0, a, b, f0, n, m, c);
         lerp_blend_tinted_rows(target1, a, b, f1, n, m, c);
         return;
@@ -357,14 +385,14 @@ void lerp_blend_tinted_pair_rows(uint32_t* target0, uint32_t* target1, const uin
     const __m256i w0 = _mm256_set1_epi16(int16_t((256 - f0) | f0 << 8));
     const __m256i w1 = _mm256_set1_epi16(int16_t((256 - f1) | f1 << 8));
     const __m256i bias = _mm256_set1_epi8(int8_t(0x80)), half = _mm256_set1_epi16(128);
-    const __m256i mask = _mm256_set1_epi32(int32_t(m)), alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const WhiteLerpBlend white(c, m);
     // The blocks at i of both rows.
     auto block = [&](int32_t i, __m256i& out0, __m256i& out1) {
         const __m256i x = load8(a + i), y = load8(b + i), d0 = load8(target0 + i), d1 = load8(target1 + i);
         // Both mixes transparent: so is every lerp of them, which leaves the targets as they are.
-        if (_mm256_testz_si256(_mm256_or_si256(x, y), alpha)) {
-            out0 = _mm256_or_si256(d0, mask);
-            out1 = _mm256_or_si256(d1, mask);
+        if (_mm256_testz_si256(_mm256_or_si256(x, y), white.alpha)) {
+            out0 = _mm256_or_si256(d0, white.mask);
+            out1 = _mm256_or_si256(d1, white.mask);
             return;
         }
         const __m256i xb = _mm256_xor_si256(x, bias), yb = _mm256_xor_si256(y, bias);
@@ -373,15 +401,8 @@ void lerp_blend_tinted_pair_rows(uint32_t* target0, uint32_t* target1, const uin
             return _mm256_packs_epi16(_mm256_mulhrs_epi16(_mm256_maddubs_epi16(w, lo), half),
                                       _mm256_mulhrs_epi16(_mm256_maddubs_epi16(w, hi), half));
         };
-        const __m256i s0 = lerp(w0), s1 = lerp(w1);
-        // Both mixes opaque: so is every lerp of them, which covers the targets.
-        if (all_opaque(_mm256_and_si256(x, y))) {
-            out0 = _mm256_or_si256(_mm256_xor_si256(s0, bias), mask);
-            out1 = _mm256_or_si256(_mm256_xor_si256(s1, bias), mask);
-            return;
-        }
-        out0 = _mm256_or_si256(blend8_src_alpha_biased(s0, d0), mask);
-        out1 = _mm256_or_si256(blend8_src_alpha_biased(s1, d1), mask);
+        out0 = white(lerp(w0), x, y, d0);
+        out1 = white(lerp(w1), x, y, d1);
     };
     // The last block, overlapping the one before it, worked out first from the targets as they were.
     const int32_t e = n - 8;

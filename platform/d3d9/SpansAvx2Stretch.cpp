@@ -31,7 +31,7 @@ inline __m256i lerp8_words(__m256i c0, __m256i c1, __m256i fl, __m256i fh)
 struct MixPlan {
     __m256i idx, fl, fh, shuffle_hi;
     int32_t xf, at[4];
-    bool window, wide, pairs;
+    bool window, wide, pairs, shared;
 };
 static_assert(sizeof(MixPlan) <= 40 * sizeof(uint32_t), "stretch_scratch keeps 40 values per plan");
 
@@ -62,6 +62,15 @@ inline bool plan_pairs(MixPlan& p, __m256i x0, __m256i fx, int32_t w)
         p.at[k] = lane_window(std::min(l[c], l[c + 1]), std::max(r[c], r[c + 1]), w);
         if (p.at[k] < 0)
             return false;
+    }
+    // Both unpacks from one pair of windows where each lane's four samples fit one (most blocks
+    // magnified by less than about 1.5).
+    const int32_t lane0 = lane_window(*std::min_element(l, l + 4), *std::max_element(r, r + 4), w);
+    const int32_t lane1 = lane_window(*std::min_element(l + 4, l + 8), *std::max_element(r + 4, r + 8), w);
+    p.shared = lane0 >= 0 && lane1 >= 0;
+    if (p.shared) {
+        p.at[0] = p.at[2] = lane0;
+        p.at[1] = p.at[3] = lane1;
     }
     // Sample j's texels less the first texel of its lane: the byte offsets 4 x + channel.
     const __m256i base = _mm256_setr_epi32(p.at[0], p.at[0], p.at[2], p.at[2], p.at[1], p.at[1], p.at[3], p.at[3]);
@@ -98,7 +107,7 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n,
     MixPlan p;
     if (shared && w >= 4 && plan_pairs(p, x0, fx, w))
         return p;
-    p.pairs = false;
+    p.pairs = p.shared = false;
     p.xf = int32_t(uint32_t(coordinate_at(u0, i, du)) - 32768u) >> 16;
     p.idx = _mm256_sub_epi32(x0, _mm256_set1_epi32(p.xf));
     const bool from_xf = p.xf >= 0 && _mm256_movemask_epi8(_mm256_cmpgt_epi32(zero, p.idx)) == 0;
@@ -125,7 +134,7 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n,
 // A block planned as byte pairs: each unpack one byte shuffle of eight texels (their lanes from one
 // load or two), less 128, multiplied and added by the weights, the lerp less 128 rounded by the
 // rounding multiply by 128 and packed: lerp(a, b, f) - 128 = (a (256 - f) + b f - 32768 + 128) >> 8.
-template <bool Masked>
+template <bool Masked, bool Shared = false>
 inline __m256i mix_pairs(const uint32_t* row, const MixPlan& p, __m256i mask)
 {
     const __m256i bias = _mm256_set1_epi8(int8_t(0x80)), half = _mm256_set1_epi16(128);
@@ -134,8 +143,9 @@ inline __m256i mix_pairs(const uint32_t* row, const MixPlan& p, __m256i mask)
                                               reinterpret_cast<const __m128i*>(row + a0));
         return _mm256_xor_si256(Masked ? _mm256_or_si256(t, mask) : t, bias);
     };
-    const __m256i lo = _mm256_maddubs_epi16(p.fl, _mm256_shuffle_epi8(texels(p.at[0], p.at[1]), p.idx));
-    const __m256i hi = _mm256_maddubs_epi16(p.fh, _mm256_shuffle_epi8(texels(p.at[2], p.at[3]), p.shuffle_hi));
+    const __m256i first = texels(p.at[0], p.at[1]), second = Shared ? first : texels(p.at[2], p.at[3]);
+    const __m256i lo = _mm256_maddubs_epi16(p.fl, _mm256_shuffle_epi8(first, p.idx));
+    const __m256i hi = _mm256_maddubs_epi16(p.fh, _mm256_shuffle_epi8(second, p.shuffle_hi));
     return _mm256_xor_si256(_mm256_packs_epi16(_mm256_mulhrs_epi16(lo, half), _mm256_mulhrs_epi16(hi, half)), bias);
 }
 
@@ -226,7 +236,9 @@ void planned_row_mixes(uint32_t* out, const uint32_t* row, const void* plan, uin
     }
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
     auto mix = [&](auto masked, const MixPlan& b) {
-        return b.pairs ? mix_pairs<masked()>(row, b, mask) : mix_block(row, b, mask);
+        if (b.pairs)
+            return b.shared ? mix_pairs<masked(), true>(row, b, mask) : mix_pairs<masked()>(row, b, mask);
+        return mix_block(row, b, mask);
     };
     auto all = [&](auto masked) {
         const int32_t whole = n / 8;

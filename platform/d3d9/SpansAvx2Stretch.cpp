@@ -139,8 +139,8 @@ inline __m256i mix_pairs(const uint32_t* row, const MixPlan& p, __m256i mask)
 {
     const __m256i bias = _mm256_set1_epi8(int8_t(0x80)), half = _mm256_set1_epi16(128);
     auto texels = [row, mask, bias](int32_t a0, int32_t a1) {
-        const __m256i t = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + a1),
-                                              reinterpret_cast<const __m128i*>(row + a0));
+        const __m256i t =
+            _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + a1), reinterpret_cast<const __m128i*>(row + a0));
         return _mm256_xor_si256(Masked ? _mm256_or_si256(t, mask) : t, bias);
     };
     const __m256i first = texels(p.at[0], p.at[1]), second = Shared ? first : texels(p.at[2], p.at[3]);

@@ -118,8 +118,8 @@ TEST(LerpTintedBlendKernel, IsTheTintedBlendOfTheLerpOfTwoRows)
                 for (uint32_t m : {0u, 0xFF000000u}) {
                     const std::vector<uint32_t> want = expected(dst, f, m), want1 = expected(dst1, f1, m);
                     for (const RasterKernels* k : backends()) {
-                        const std::string where = std::string(k->name) + " colour " + std::to_string(colour) +
-                                                  " n " + std::to_string(n) + " f " + std::to_string(f);
+                        const std::string where = std::string(k->name) + " colour " + std::to_string(colour) + " n " +
+                                                  std::to_string(n) + " f " + std::to_string(f);
                         std::vector<uint32_t> out = dst, out1 = dst1;
                         k->lerp_blend_tinted(out.data(), a.data(), b.data(), f, n, m, colour);
                         ASSERT_EQ(out, want) << where;

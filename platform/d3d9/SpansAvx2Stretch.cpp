@@ -324,22 +324,23 @@ inline __m256i blend8_src_alpha_biased(__m256i sb, __m256i d)
 // faded, or not at all): times white only the alpha changes, to ca a / 255, and is ca itself for
 // opaque texels, whose blend then takes one pair of weights for the block. x and y are the rows
 // lerped (both opaque, so is their lerp); the result takes the mask m.
+template <bool Opaque>
 struct WhiteLerpBlend {
     WhiteLerpBlend(uint32_t c, uint32_t m)
         : mask(_mm256_set1_epi32(int32_t(m))), alpha(_mm256_set1_epi32(int32_t(0xFF000000u))),
           ca(_mm256_set1_epi16(int16_t(c >> 24))), colour_alpha(_mm256_set1_epi32(int32_t(((c >> 24) ^ 0x80u) << 24))),
-          colour_weights(_mm256_set1_epi16(int16_t((c >> 24) | (255 - (c >> 24)) << 8))), opaque(c >> 24 == 255)
+          colour_weights(_mm256_set1_epi16(int16_t((c >> 24) | (255 - (c >> 24)) << 8)))
     {}
     __m256i operator()(__m256i sb, __m256i x, __m256i y, __m256i d) const
     {
         const __m256i bias = _mm256_set1_epi8(int8_t(0x80)), low = _mm256_set1_epi32(0x80);
         if (all_opaque(_mm256_and_si256(x, y))) {
-            if (opaque)
+            if constexpr (Opaque)
                 return _mm256_or_si256(_mm256_xor_si256(sb, bias), mask);
             const __m256i t = _mm256_or_si256(_mm256_andnot_si256(alpha, sb), colour_alpha);
             return _mm256_or_si256(lerp255_biased(t, d, colour_weights, colour_weights), mask);
         }
-        if (!opaque) {
+        if constexpr (!Opaque) {
             // Each texel's alpha in the low word of its lane (the high word's product is 0).
             const __m256i a = _mm256_xor_si256(_mm256_srli_epi32(sb, 24), low);
             const __m256i faded = div255r_16(_mm256_mullo_epi16(a, ca));
@@ -349,8 +350,18 @@ struct WhiteLerpBlend {
     }
 
     __m256i mask, alpha, ca, colour_alpha, colour_weights;
-    bool opaque;
 };
+
+// f(white) with the WhiteLerpBlend of colour c (white of any alpha), each kind of it in a loop of
+// its own.
+template <class F>
+inline void with_white_blend(uint32_t c, uint32_t m, F f)
+{
+    if (c >> 24 == 255)
+        f(WhiteLerpBlend<true>(c, m));
+    else
+        f(WhiteLerpBlend<false>(c, m));
+}
 
 // The lerp of two row mixes blended straight onto the target: eight pixels at a time. Times white
 // (the picture faded or not) the lerp, less 128, goes straight into the blend; other colours take
@@ -358,21 +369,22 @@ struct WhiteLerpBlend {
 void lerp_blend_tinted_rows(uint32_t* target, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n, uint32_t m,
                             uint32_t c)
 {
-    const TintedBlend blend(c, m);
-    if (blend.white) {
+    if ((c & 0xFFFFFFu) == 0xFFFFFFu) {
         // A weight of 0 (256 - f = 256 holds no byte) lerps a with itself by 128.
         const __m256i weights = _mm256_set1_epi16(int16_t(f == 0 ? 0x8080 : (256 - f) | f << 8));
         if (f == 0)
             b = a;
-        const WhiteLerpBlend white(c, m);
-        lerp_blocks(target, a, b, n, [&](__m256i x, __m256i y, __m256i d) {
-            // Both rows transparent: so is every lerp of them, which leaves the target as it is.
-            if (_mm256_testz_si256(_mm256_or_si256(x, y), blend.alpha))
-                return _mm256_or_si256(d, blend.mask);
-            return white(lerp8_biased(x, y, weights), x, y, d);
+        with_white_blend(c, m, [&](const auto& white) {
+            lerp_blocks(target, a, b, n, [&](__m256i x, __m256i y, __m256i d) {
+                // Both rows transparent: so is every lerp of them, which leaves the target as it is.
+                if (_mm256_testz_si256(_mm256_or_si256(x, y), white.alpha))
+                    return _mm256_or_si256(d, white.mask);
+                return white(lerp8_biased(x, y, weights), x, y, d);
+            });
         });
         return;
     }
+    const TintedBlend blend(c, m);
     const __m256i f7 = _mm256_set1_epi16(int16_t(f << 7)), zero = _mm256_setzero_si256();
     lerp_blocks(target, a, b, n, [&](__m256i x, __m256i y, __m256i d) {
         // Both rows transparent: so is every lerp of them, which leaves the target as it is.
@@ -397,36 +409,38 @@ void lerp_blend_tinted_pair_rows(uint32_t* target0, uint32_t* target1, const uin
     const __m256i w0 = _mm256_set1_epi16(int16_t((256 - f0) | f0 << 8));
     const __m256i w1 = _mm256_set1_epi16(int16_t((256 - f1) | f1 << 8));
     const __m256i bias = _mm256_set1_epi8(int8_t(0x80)), half = _mm256_set1_epi16(128);
-    const WhiteLerpBlend white(c, m);
-    // The blocks at i of both rows.
-    auto block = [&](int32_t i, __m256i& out0, __m256i& out1) {
-        const __m256i x = load8(a + i), y = load8(b + i), d0 = load8(target0 + i), d1 = load8(target1 + i);
-        // Both mixes transparent: so is every lerp of them, which leaves the targets as they are.
-        if (_mm256_testz_si256(_mm256_or_si256(x, y), white.alpha)) {
-            out0 = _mm256_or_si256(d0, white.mask);
-            out1 = _mm256_or_si256(d1, white.mask);
-            return;
-        }
-        const __m256i xb = _mm256_xor_si256(x, bias), yb = _mm256_xor_si256(y, bias);
-        const __m256i lo = _mm256_unpacklo_epi8(xb, yb), hi = _mm256_unpackhi_epi8(xb, yb);
-        auto lerp = [&](__m256i w) {
-            return _mm256_packs_epi16(_mm256_mulhrs_epi16(_mm256_maddubs_epi16(w, lo), half),
-                                      _mm256_mulhrs_epi16(_mm256_maddubs_epi16(w, hi), half));
+    with_white_blend(c, m, [&](const auto& white) {
+        // The blocks at i of both rows.
+        auto block = [&](int32_t i, __m256i& out0, __m256i& out1) {
+            const __m256i x = load8(a + i), y = load8(b + i), d0 = load8(target0 + i), d1 = load8(target1 + i);
+            // Both mixes transparent: so is every lerp of them, which leaves the targets as they are.
+            if (_mm256_testz_si256(_mm256_or_si256(x, y), white.alpha)) {
+                out0 = _mm256_or_si256(d0, white.mask);
+                out1 = _mm256_or_si256(d1, white.mask);
+                return;
+            }
+            const __m256i xb = _mm256_xor_si256(x, bias), yb = _mm256_xor_si256(y, bias);
+            const __m256i lo = _mm256_unpacklo_epi8(xb, yb), hi = _mm256_unpackhi_epi8(xb, yb);
+            auto lerp = [&](__m256i w) {
+                return _mm256_packs_epi16(_mm256_mulhrs_epi16(_mm256_maddubs_epi16(w, lo), half),
+                                          _mm256_mulhrs_epi16(_mm256_maddubs_epi16(w, hi), half));
+            };
+            out0 = white(lerp(w0), x, y, d0);
+            out1 = white(lerp(w1), x, y, d1);
         };
-        out0 = white(lerp(w0), x, y, d0);
-        out1 = white(lerp(w1), x, y, d1);
-    };
-    // The last block, overlapping the one before it, worked out first from the targets as they were.
-    const int32_t e = n - 8;
-    __m256i last0, last1, r0, r1;
-    block(e, last0, last1);
-    for (int32_t i = 0; i < e; i += 8) {
-        block(i, r0, r1);
-        store8(target0 + i, r0);
-        store8(target1 + i, r1);
-    }
-    store8(target0 + e, last0);
-    store8(target1 + e, last1);
+        // The last block, overlapping the one before it, worked out first from the targets as they
+        // were.
+        const int32_t e = n - 8;
+        __m256i last0, last1, r0, r1;
+        block(e, last0, last1);
+        for (int32_t i = 0; i < e; i += 8) {
+            block(i, r0, r1);
+            store8(target0 + i, r0);
+            store8(target1 + i, r1);
+        }
+        store8(target0 + e, last0);
+        store8(target1 + e, last1);
+    });
 }
 
 // The stretch with the blocks' plans worked out once: every source row is mixed with the same plans.

@@ -647,7 +647,10 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
             if (s.row == r)
                 return s.as;
         const int32_t last = stands[newest].as;
-        const int32_t as = last >= 0 && std::memcmp(texture_row(r), texture_row(last), row_bytes) == 0 ? last : r;
+        // Most rows differ in their first texel already.
+        const bool same = last >= 0 && texture_row(r)[0] == texture_row(last)[0] &&
+                          std::memcmp(texture_row(r), texture_row(last), row_bytes) == 0;
+        const int32_t as = same ? last : r;
         newest ^= 1;
         stands[newest] = Stand{r, as};
         return as;
@@ -680,6 +683,14 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
         uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
         const int32_t s0 = stand_for(r0), s1 = fy == 0 ? s0 : stand_for(r1);
         const uint32_t* a = mixed.row(s0, -1);
+        // The weight of the next row in this batch where it lerps the same two texture rows by
+        // another weight than 0, else 0.
+        auto next_weight = [&](int32_t at) {
+            if (at + 1 >= batch || y + 1 >= y1 || !in(vs[at + 1], wv))
+                return 0u;
+            const int32_t next = int32_t(vs[at + 1]) - 32768;
+            return next >> 16 == t >> 16 ? uint32_t(next >> 8) & 255 : 0u;
+        };
         if (copy) {
             // Written as run copies its span: the lerp, times the colour, with the target's mask.
             const uint32_t* from = a;
@@ -695,6 +706,11 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
                 k_.copy_or(d, from, n, store_or_);
         } else if (s1 == s0) {
             k_.blend_src_alpha_tinted(d, d, a, n, store_or_, colour);
+        } else if (const uint32_t next_fy = next_weight(i); next_fy != 0) {
+            // The next row lerps the same two texture rows (a picture magnified along its
+            // columns): both rows in one pass over their mixes.
+            k_.lerp_blend_tinted_pair(d, d + tg_.pitch / 4, a, mixed.row(s1, s0), fy, next_fy, n, store_or_, colour);
+            ++y;
         } else {
             k_.lerp_blend_tinted(d, a, mixed.row(s1, s0), fy, n, store_or_, colour);
         }

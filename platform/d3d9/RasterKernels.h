@@ -198,6 +198,10 @@ struct RasterKernels {
     // in one pass: target[i] = blend_src_alpha(target[i], modulate(lerp(a[i], b[i], f), colour)) | or_mask.
     void (*lerp_blend_tinted)(uint32_t* target, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n,
                               uint32_t or_mask, uint32_t colour);
+    // lerp_blend_tinted onto two target rows (apart from each other) that lerp the same a and b,
+    // by f0 and by f1: two rows of a magnified picture between the same two texture rows.
+    void (*lerp_blend_tinted_pair)(uint32_t* target0, uint32_t* target1, const uint32_t* a, const uint32_t* b,
+                                   uint32_t f0, uint32_t f1, int32_t n, uint32_t or_mask, uint32_t colour);
     // A linear stretch of w x h texels (pitch in texels, w, h < 16384) onto dw x dh pixels (out_pitch
     // in pixels): destination row y is lerp_spans of the bilinear_row_mix (u0 = du / 2) of the two
     // clamped source rows at v = dv / 2 + y dv, or the first one's mix where fy is 0. scratch holds
@@ -237,7 +241,7 @@ struct RasterKernels {
     void (*plane_fixed)(const Plane& p, const int32_t* x, const int32_t* y, int32_t n, int64_t* out);
 };
 
-inline constexpr int32_t row_mix_plan_bytes = 32 + 32 * 128;
+inline constexpr int32_t row_mix_plan_bytes = 32 + 33 * 160;
 
 const RasterKernels& raster_kernels();
 const RasterKernels& plain_raster_kernels();
@@ -245,7 +249,7 @@ const RasterKernels* avx2_raster_kernels(); // null without AVX2
 
 // Scratch values stretch_linear needs for dw destination columns: two row mixes and the plans
 // of their blocks.
-inline int32_t stretch_scratch(int32_t dw) { return 2 * (dw + 8) + (dw / 8 + 1) * 32 + 8; }
+inline int32_t stretch_scratch(int32_t dw) { return 2 * (dw + 8) + (dw / 8 + 1) * 40 + 8; }
 
 inline uint32_t div255r(uint32_t x)
 {

@@ -142,7 +142,7 @@ struct TintedBlend {
     TintedBlend(uint32_t c, uint32_t m)
         : k(_mm256_set1_epi32(int32_t(c))), mask(_mm256_set1_epi32(int32_t(m))),
           alpha(_mm256_set1_epi32(int32_t(0xFF000000u))), ca(_mm256_set1_epi16(int16_t(c >> 24))),
-          ica(_mm256_set1_epi16(int16_t(255 - (c >> 24)))), colour_alpha(_mm256_set1_epi32(int32_t(c & 0xFF000000u))),
+          colour_alpha(_mm256_set1_epi32(int32_t(c & 0xFF000000u))),
           colour_weights(_mm256_set1_epi16(int16_t((c >> 24) | (255 - (c >> 24)) << 8))),
           white((c & 0xFFFFFFu) == 0xFFFFFFu), opaque_white(c == 0xFFFFFFFFu)
     {}
@@ -155,12 +155,6 @@ struct TintedBlend {
             return _mm256_or_si256(_mm256_andnot_si256(alpha, s), _mm256_slli_epi32(a, 24));
         }
         return per_half(s, k, [](__m256i x, __m256i y) { return div255r_16(_mm256_mullo_epi16(x, y)); });
-    }
-    // Opaque texels (their alpha 255 x a / 255 is the colour's alpha a), as words: one factor pair
-    // for the whole block.
-    __m256i opaque_half(__m256i t, __m256i d) const
-    {
-        return div255r_16(_mm256_add_epi16(_mm256_mullo_epi16(t, ca), _mm256_mullo_epi16(d, ica)));
     }
     __m256i operator()(__m256i s, __m256i d) const
     {
@@ -178,19 +172,8 @@ struct TintedBlend {
         // Times opaque white the texels are their own.
         return blend8<Mode::SrcAlpha>(opaque_white ? s : tint(s), d, mask);
     }
-    // Opaque texels times white given as the words of their halves (pixels {0, 1, 4, 5} and
-    // {2, 3, 6, 7}): their alpha words become the colour's alpha.
-    __m256i opaque_white_words(__m256i lo, __m256i hi, __m256i d) const
-    {
-        if (opaque_white)
-            return _mm256_or_si256(_mm256_packus_epi16(lo, hi), mask);
-        const __m256i zero = _mm256_setzero_si256();
-        const __m256i l = opaque_half(_mm256_blend_epi16(lo, ca, 0x88), _mm256_unpacklo_epi8(d, zero));
-        const __m256i h = opaque_half(_mm256_blend_epi16(hi, ca, 0x88), _mm256_unpackhi_epi8(d, zero));
-        return _mm256_or_si256(_mm256_packus_epi16(l, h), mask);
-    }
 
-    __m256i k, mask, alpha, ca, ica, colour_alpha, colour_weights;
+    __m256i k, mask, alpha, ca, colour_alpha, colour_weights;
     bool white, opaque_white;
 };
 
@@ -258,6 +241,8 @@ void planned_row_mixes(uint32_t* out, const uint32_t* row, const void* plan, uin
 void lerp_spans_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n);
 void lerp_blend_tinted_rows(uint32_t* target, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n, uint32_t m,
                             uint32_t c);
+void lerp_blend_tinted_pair_rows(uint32_t* target0, uint32_t* target1, const uint32_t* a, const uint32_t* b,
+                                 uint32_t f0, uint32_t f1, int32_t n, uint32_t m, uint32_t c);
 void stretch_linear_rows_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src,
                               int32_t pitch, int32_t w, int32_t h, uint32_t m, int32_t du, int32_t dv,
                               uint32_t* scratch);

@@ -31,6 +31,7 @@ const RasterKernels plain_table{
     &plain::bilinear_row_mix_row,
     &plain::lerp_spans_row,
     &plain::lerp_blend_tinted_row,
+    &plain::lerp_blend_tinted_pair_row,
     &plain::stretch_linear_plain,
     &plain::modulate_alpha_row,
     &plain::plan_row_mix_plain,

@@ -345,6 +345,13 @@ inline void lerp_blend_tinted_row(uint32_t* target, const uint32_t* a, const uin
         target[i] = blend_src_alpha_px(target[i], modulate_px(lerp_px(a[i], b[i], f), c)) | m;
 }
 
+inline void lerp_blend_tinted_pair_row(uint32_t* target0, uint32_t* target1, const uint32_t* a, const uint32_t* b,
+                                       uint32_t f0, uint32_t f1, int32_t n, uint32_t m, uint32_t c)
+{
+    lerp_blend_tinted_row(target0, a, b, f0, n, m, c);
+    lerp_blend_tinted_row(target1, a, b, f1, n, m, c);
+}
+
 // The rows of a linear stretch (see RasterKernels::stretch_linear), given how a backend mixes one
 // source row into a buffer, mix(buffer, row), and lerps two of them, lerp(out, a, b, f, n): each
 // destination row is the lerp of two source rows' mixes, and each source row is mixed once for

@@ -41,8 +41,9 @@ TEST(SteppedBilinearTest, MatchesTheBilinearKernelOnEveryBackend)
     struct Texture {
         int32_t w, h, pitch;
     };
-    // One texel wide or high, the narrowest pair, a window of nine, and a padded pitch.
-    const Texture textures[] = {{1, 1, 1}, {1, 7, 3}, {2, 3, 2}, {9, 4, 9}, {37, 1, 40}, {200, 150, 210}};
+    // One texel wide or high, the narrowest pair, narrower than two windows of four, a window of
+    // nine, and a padded pitch.
+    const Texture textures[] = {{1, 1, 1}, {1, 7, 3}, {2, 3, 2}, {5, 3, 6}, {9, 4, 9}, {37, 1, 40}, {200, 150, 210}};
     // Magnified, 1:1, minified, backwards and standing still, in 16.16 texels per pixel.
     // Minified by 1.3 and 1.9 texels: windows of nine and of seventeen texels.
     const int32_t steps[] = {24248, 47000, 65536, 85000, 126000, 170394, -24248, -65536, 0};

@@ -3,6 +3,7 @@
 // against the general per-pixel loops, byte for byte.
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -81,12 +82,13 @@ TEST(TintedBlendKernel, IsTheBlendOfTheTexelsProducts)
 }
 
 // A faded picture scaled through shared row mixes: two mixed rows with runs opaque in both, in one
-// only, transparent in both and of any alpha, lerped, tinted and blended in place.
+// only, transparent in both and of any alpha, lerped, tinted and blended in place, onto one target
+// row or onto two rows at once by two weights.
 TEST(LerpTintedBlendKernel, IsTheTintedBlendOfTheLerpOfTwoRows)
 {
     const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
     Rng rng(127);
-    for (uint32_t colour : {0xBFFFFFFFu, 0x00FFFFFFu, 0xFFFFFFFFu, 0x80C0FF10u, 0xFFFEFFFFu}) {
+    for (uint32_t colour : {0xBFFFFFFFu, 0x00FFFFFFu, 0x01FFFFFFu, 0xFFFFFFFFu, 0x80C0FF10u, 0xFFFEFFFFu}) {
         for (int32_t n : {1, 7, 8, 9, 13, 64, 255}) {
             std::vector<uint32_t> a(static_cast<size_t>(n)), b(static_cast<size_t>(n)), dst(static_cast<size_t>(n));
             for (int32_t i = 0; i < n; ++i) {
@@ -100,17 +102,31 @@ TEST(LerpTintedBlendKernel, IsTheTintedBlendOfTheLerpOfTwoRows)
                                                     : rng.next();
                 dst[size_t(i)] = rng.next();
             }
-            for (uint32_t f : {1u, 77u, 128u, 255u}) {
-                std::vector<uint32_t> lerped(static_cast<size_t>(n));
-                plain.lerp_spans(lerped.data(), a.data(), b.data(), f, n);
-                for (uint32_t m : {0u, 0xFF000000u}) {
-                    std::vector<uint32_t> want = dst;
+            // The second row of a pair: another target, lerped by another weight (or the same).
+            std::vector<uint32_t> dst1(static_cast<size_t>(n));
+            for (uint32_t& d : dst1)
+                d = rng.next();
+            const uint32_t weights[] = {0u, 1u, 77u, 128u, 255u};
+            for (size_t w = 0; w < std::size(weights); ++w) {
+                const uint32_t f = weights[w], f1 = weights[(w + 2) % std::size(weights)];
+                auto expected = [&](const std::vector<uint32_t>& target, uint32_t by, uint32_t m) {
+                    std::vector<uint32_t> lerped(static_cast<size_t>(n)), want = target;
+                    plain.lerp_spans(lerped.data(), a.data(), b.data(), by, n);
                     plain.blend_src_alpha_tinted(want.data(), want.data(), lerped.data(), n, m, colour);
+                    return want;
+                };
+                for (uint32_t m : {0u, 0xFF000000u}) {
+                    const std::vector<uint32_t> want = expected(dst, f, m), want1 = expected(dst1, f1, m);
                     for (const RasterKernels* k : backends()) {
-                        std::vector<uint32_t> out = dst;
+                        const std::string where = std::string(k->name) + " colour " + std::to_string(colour) + " n " +
+                                                  std::to_string(n) + " f " + std::to_string(f);
+                        std::vector<uint32_t> out = dst, out1 = dst1;
                         k->lerp_blend_tinted(out.data(), a.data(), b.data(), f, n, m, colour);
-                        ASSERT_EQ(out, want)
-                            << k->name << " colour " << std::hex << colour << std::dec << " n " << n << " f " << f;
+                        ASSERT_EQ(out, want) << where;
+                        out = dst;
+                        k->lerp_blend_tinted_pair(out.data(), out1.data(), a.data(), b.data(), f, f1, n, m, colour);
+                        ASSERT_EQ(out, want) << where << " pair";
+                        ASSERT_EQ(out1, want1) << where << " pair, second row by " << f1;
                     }
                 }
             }

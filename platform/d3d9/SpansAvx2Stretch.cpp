@@ -295,31 +295,6 @@ inline __m256i lerp8_biased(__m256i x, __m256i y, __m256i weights)
     return _mm256_packs_epi16(_mm256_mulhrs_epi16(lo, half), _mm256_mulhrs_epi16(hi, half));
 }
 
-// lerp255_8 of source texels given less 128 (sb), the weight pairs (a, 255 - a) given as in
-// lerp255_8.
-inline __m256i lerp255_biased(__m256i sb, __m256i d, __m256i weights_lo, __m256i weights_hi)
-{
-    const __m256i bias = _mm256_set1_epi8(int8_t(0x80)), sign = _mm256_set1_epi16(int16_t(0x8000));
-    const __m256i k257 = _mm256_set1_epi16(257);
-    const __m256i db = _mm256_xor_si256(d, bias);
-    const __m256i lo = _mm256_maddubs_epi16(weights_lo, _mm256_unpacklo_epi8(sb, db));
-    const __m256i hi = _mm256_maddubs_epi16(weights_hi, _mm256_unpackhi_epi8(sb, db));
-    return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, sign), k257),
-                               _mm256_mulhi_epu16(_mm256_xor_si256(hi, sign), k257));
-}
-
-// blend8_src_alpha of source texels given less 128 (sb): their alpha a - 128 gives the weights a
-// and 255 - a by one flip of bits.
-inline __m256i blend8_src_alpha_biased(__m256i sb, __m256i d)
-{
-    const __m256i alpha_lo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7,
-                                              7, 7, 7, 7, 7, 7, 7);
-    const __m256i alpha_hi = _mm256_add_epi8(alpha_lo, _mm256_set1_epi8(8));
-    const __m256i flip = _mm256_set1_epi16(int16_t(0x7F80));
-    return lerp255_biased(sb, d, _mm256_xor_si256(_mm256_shuffle_epi8(sb, alpha_lo), flip),
-                          _mm256_xor_si256(_mm256_shuffle_epi8(sb, alpha_hi), flip));
-}
-
 // The tinted blend of a lerp given less 128 (sb) when the colour is white of alpha ca (a picture
 // faded, or not at all): times white only the alpha changes, to ca a / 255, and is ca itself for
 // opaque texels, whose blend then takes one pair of weights for the block. x and y are the rows

@@ -84,31 +84,54 @@ inline __m256i blend_half(__m256i s, __m256i d)
 }
 
 // div255r(a s + (255 - a) d) of each channel as one multiply-add of byte pairs per half: with the
-// channels less 128 (signed bytes) and the weights a and 255 - a (unsigned bytes) the sum is
-// a s + (255 - a) d - 32640, which a signed word holds; flipping its sign bit adds 32768, the
-// x + 128 that div255r_16 multiplies. `weights_lo` and `weights_hi` are the pairs (a, 255 - a) of
-// pixels {0, 1, 4, 5} and {2, 3, 6, 7} for each of their channels.
-inline __m256i lerp255_8(__m256i s, __m256i d, __m256i weights_lo, __m256i weights_hi)
+// channels less 128 (signed bytes; sb, the source, given so) and the weights a and 255 - a
+// (unsigned bytes) the sum is a s + (255 - a) d - 32640, which a signed word holds; flipping its
+// sign bit adds 32768, the x + 128 that div255r_16 multiplies. `weights_lo` and `weights_hi` are
+// the pairs (a, 255 - a) of pixels {0, 1, 4, 5} and {2, 3, 6, 7} for each of their channels.
+inline __m256i lerp255_biased(__m256i sb, __m256i d, __m256i weights_lo, __m256i weights_hi)
 {
     const __m256i bias = _mm256_set1_epi8(int8_t(0x80)), sign = _mm256_set1_epi16(int16_t(0x8000));
     const __m256i k257 = _mm256_set1_epi16(257);
-    const __m256i sb = _mm256_xor_si256(s, bias), db = _mm256_xor_si256(d, bias);
+    const __m256i db = _mm256_xor_si256(d, bias);
     const __m256i lo = _mm256_maddubs_epi16(weights_lo, _mm256_unpacklo_epi8(sb, db));
     const __m256i hi = _mm256_maddubs_epi16(weights_hi, _mm256_unpackhi_epi8(sb, db));
     return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, sign), k257),
                                _mm256_mulhi_epu16(_mm256_xor_si256(hi, sign), k257));
 }
 
-// blend_src_alpha of eight pixels: lerp255_8 by each source pixel's alpha, shuffled to the weight
-// pairs of its channels (the second of each pair flipped: 255 - a).
-inline __m256i blend8_src_alpha(__m256i s, __m256i d)
+// lerp255_biased of source pixels as they are.
+inline __m256i lerp255_8(__m256i s, __m256i d, __m256i weights_lo, __m256i weights_hi)
+{
+    return lerp255_biased(_mm256_xor_si256(s, _mm256_set1_epi8(int8_t(0x80))), d, weights_lo, weights_hi);
+}
+
+// The weight pairs of lerp255_8 of eight pixels' alphas: each pixel's alpha byte spread to its
+// channels' pairs, xor-ed with `flip` (0xFF00 makes (a, 255 - a) of alphas as they are).
+inline void alpha_weight_pairs(__m256i s, __m256i flip, __m256i& weights_lo, __m256i& weights_hi)
 {
     const __m256i alpha_lo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7,
                                               7, 7, 7, 7, 7, 7, 7);
     const __m256i alpha_hi = _mm256_add_epi8(alpha_lo, _mm256_set1_epi8(8));
-    const __m256i flip = _mm256_set1_epi16(int16_t(0xFF00));
-    return lerp255_8(s, d, _mm256_xor_si256(_mm256_shuffle_epi8(s, alpha_lo), flip),
-                     _mm256_xor_si256(_mm256_shuffle_epi8(s, alpha_hi), flip));
+    weights_lo = _mm256_xor_si256(_mm256_shuffle_epi8(s, alpha_lo), flip);
+    weights_hi = _mm256_xor_si256(_mm256_shuffle_epi8(s, alpha_hi), flip);
+}
+
+// blend_src_alpha of eight pixels: lerp255_8 by each source pixel's alpha, shuffled to the weight
+// pairs of its channels (the second of each pair flipped: 255 - a).
+inline __m256i blend8_src_alpha(__m256i s, __m256i d)
+{
+    __m256i weights_lo, weights_hi;
+    alpha_weight_pairs(s, _mm256_set1_epi16(int16_t(0xFF00)), weights_lo, weights_hi);
+    return lerp255_8(s, d, weights_lo, weights_hi);
+}
+
+// blend8_src_alpha of source texels given less 128 (sb): their alpha a - 128 gives the weights a
+// and 255 - a by one flip of bits.
+inline __m256i blend8_src_alpha_biased(__m256i sb, __m256i d)
+{
+    __m256i weights_lo, weights_hi;
+    alpha_weight_pairs(sb, _mm256_set1_epi16(int16_t(0x7F80)), weights_lo, weights_hi);
+    return lerp255_biased(sb, d, weights_lo, weights_hi);
 }
 
 template <Mode M>

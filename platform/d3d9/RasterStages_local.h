@@ -282,10 +282,12 @@ inline int64_t floor_div(int64_t n, int64_t d)
 inline int64_t ceil_div(int64_t n, int64_t d) { return -floor_div(-n, d); }
 
 // One edge's bound on X along successive rows, stepped exactly without division.
+// (No member initializers: init sets every one, and each draw call's rasterizer holds edges of
+// two triangles that a rectangle never uses.)
 struct EdgeStep {
-    int kind = 0; // 0: X >= q, 1: X <= q, 2: whole row when q >= 0
-    int64_t q = 0, r = 0, d = 1, bq = 0, br = 0;
-    int64_t sign = 0; // q's step: bq plus the carry (kind 1), less both (kind 0), b (kind 2)
+    int kind; // 0: X >= q, 1: X <= q, 2: whole row when q >= 0
+    int64_t q, r, d, bq, br;
+    int64_t sign; // q's step: bq plus the carry (kind 1), less both (kind 0), b (kind 2)
 
     // E(X, Y) = a X + b Y + c >= t, at row y.
     void init(int64_t a, int64_t bb, int64_t c, int64_t t, int64_t y)

@@ -466,7 +466,8 @@ void Device::get_viewport(D3DVIEWPORT9& viewport) const
 
 void Device::set_scissor_rect(const RECT& rect)
 {
-    if (scissor_cached_ && std::memcmp(&rect, &scissor_, sizeof rect) == 0)
+    if (scissor_cached_ && rect.left == scissor_.left && rect.top == scissor_.top && rect.right == scissor_.right &&
+        rect.bottom == scissor_.bottom)
         return;
     if (m_device_p)
         check_res(m_device_p->SetScissorRect(&rect));

@@ -438,7 +438,7 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
         // chunk by chunk, without its dispatch (the generic blend, which reads the target through
         // a chunk's buffer, on rows of a chunk at most). The rows' v (texel_row's) worked out a
         // batch at a time, and the texels and target of each short row read ahead of the blend of
-        // the row before.
+        // the row before (not of the rows of glyphs, 16 pixels or fewer, which the read-ahead slows).
         const StagePlanes& sp = p.st[0];
         const bool whole = sp.level && !p.persp && !sp.linear && sp.dv == 0 && sp.du == 65536;
         constexpr int32_t batch = 64;
@@ -488,7 +488,7 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                 const uint32_t* row = rows[i];
                 const uint32_t* next = i + 1 < count ? rows[i + 1] : nullptr;
                 uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(yy) * pitch + size_t(x) * 4);
-                if (next && width <= chunk)
+                if (next && width > 16 && width <= chunk)
                     for (int32_t k = 0; k < width; k += 16) {
                         __builtin_prefetch(next + k);
                         __builtin_prefetch(d + pitch / 4 + k, 1);

@@ -392,13 +392,15 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
     }
     // The two triangles split the rectangle along a diagonal: each takes three corners, and the
     // corners they leave out are opposite ones.
-    auto left_out = [&](const int* t) {
-        int seen = 0;
-        for (int i = 0; i < 3; ++i)
-            seen |= 1 << ((xs[t[i]] == xb ? 1 : 0) + (ys[t[i]] == yb ? 2 : 0));
+    int seen0 = 0, seen1 = 0;
+    for (int i = 0; i < 3; ++i) {
+        seen0 |= 1 << ((xs[t0[i]] == xb ? 1 : 0) + (ys[t0[i]] == yb ? 2 : 0));
+        seen1 |= 1 << ((xs[t1[i]] == xb ? 1 : 0) + (ys[t1[i]] == yb ? 2 : 0));
+    }
+    auto left_out = [](int seen) {
         return seen == 0b1110 ? 0 : seen == 0b1101 ? 1 : seen == 0b1011 ? 2 : seen == 0b0111 ? 3 : -1;
     };
-    const int out0 = left_out(t0), out1 = left_out(t1);
+    const int out0 = left_out(seen0), out1 = left_out(seen1);
     if (out0 < 0 || out1 < 0 || (out0 ^ out1) != 3)
         return false;
     auto tri_area = [&](const int* t) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "media/D3DInterface.h"
+#include "media/ExactCast_local.h"
 #include "media/Graphics3D.h"
 #include "sexy/Image.h"
 
@@ -72,7 +73,10 @@ Image* resolve_source(Image* image, Rect& src)
     return image;
 }
 
-Graphics3D* D3DDrawTarget::current_graphics() { return dynamic_cast<Graphics3D*>(target_image().mGraphics); }
+Graphics3D* D3DDrawTarget::current_graphics()
+{
+    return detail::exact_or_dynamic_cast<Graphics3D>(target_image().mGraphics);
+}
 
 bool D3DDrawTarget::linear_blend()
 {

@@ -11,6 +11,7 @@
 #include "media/BaseCursorDrawer.h"
 #include "media/CursorImageDrawer.h"
 #include "media/D3dScreenImage.h"
+#include "media/ExactCast_local.h"
 #include "media/ExtendedMemoryImage.h"
 #include "media/Graphics3D.h"
 #include "media/PolygonClip.h"
@@ -711,7 +712,7 @@ ExtendedMemoryImage* D3DInterface::plain_copy_of(Image* image)
 
 ImageTextures* D3DInterface::textures_for(Image* image)
 {
-    auto* memory = dynamic_cast<ExtendedMemoryImage*>(image);
+    auto* memory = exact_or_dynamic_cast<ExtendedMemoryImage>(image);
     if (!memory)
         memory = plain_copy_of(image);
     if (!memory || !create_image_texture(*memory))

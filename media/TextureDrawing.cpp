@@ -17,6 +17,18 @@ using namespace detail;
 
 namespace {
 
+// The chunk of a coordinate (at least 0) along chunks of the given size, and its place in it;
+// without the divisions on a texture of one chunk, as most of them are.
+inline int chunk_of(int v, int size, int& local)
+{
+    if (v < size) {
+        local = v;
+        return 0;
+    }
+    local = v % size;
+    return v / size;
+}
+
 // Calls f(piece, lx, ly, w, h, ox, oy) for every chunk of the source rectangle; (ox, oy) is the
 // chunk's offset from the rectangle's corner.
 template <typename F>
@@ -28,12 +40,15 @@ void walk_pieces(const ImageTextures& t, const Rect& src, F&& f)
     const int ex = std::min(src.mX + src.mWidth, t.width), ey = std::min(src.mY + src.mHeight, t.height);
     for (int py = sy; py < ey;) {
         int chunk_h = 0;
+        int ly = 0;
+        const int row = chunk_of(py, t.piece_height, ly);
         for (int px = sx; px < ex;) {
-            const size_t index = static_cast<size_t>(py / t.piece_height) * t.columns + px / t.piece_width;
+            int lx = 0;
+            const int column = chunk_of(px, t.piece_width, lx);
+            const size_t index = static_cast<size_t>(row) * t.columns + column;
             if (index >= t.pieces.size())
                 return;
             const TexturePiece& piece = t.pieces[index];
-            const int lx = px % t.piece_width, ly = py % t.piece_height;
             const int right = std::min(lx + (ex - px), piece.width);
             const int bottom = std::min(ly + (ey - py), piece.height);
             const int w = right - lx, h = bottom - ly;

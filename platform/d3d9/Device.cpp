@@ -1,5 +1,6 @@
 // The device: state, targets, resources, scenes, drawing, copies, presentation and loss.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +40,14 @@ uint64_t vertices_for(D3DPRIMITIVETYPE type, uint64_t count)
     case D3DPT_TRIANGLEFAN: return count + 2;
     default: return 0;
     }
+}
+
+// Set-up keys are unique among all devices of the process, so that no rasterizer takes one
+// device's set-up for another's.
+uint64_t new_setup_key()
+{
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 Surface_Impl_* as_surface(IDirect3DSurface9* s) { return dynamic_cast<Surface_Impl_*>(s); }
@@ -98,6 +107,7 @@ bool Device_Impl_::make_swap_chain()
         auto_depth_ = ds;
     }
     target_ = back_buffer_;
+    state_changed();
     target_->bind_ref();
     if (auto_depth_) {
         depth_ = auto_depth_;
@@ -143,6 +153,7 @@ void Device_Impl_::unbind_all()
 
 void Device_Impl_::default_states()
 {
+    state_changed();
     default_render_states(rs_, rs_count, pp_.EnableAutoDepthStencil != 0);
 
     for (int32_t s = 0; s < max_stages; ++s) {
@@ -490,6 +501,7 @@ HRESULT Device_Impl_::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
     // A new target resets the viewport and the scissor rectangle to its whole size.
     viewport_ = D3DVIEWPORT9{0, 0, s->desc().Width, s->desc().Height, 0.0f, 1.0f};
     scissor_ = RECT{0, 0, LONG(s->desc().Width), LONG(s->desc().Height)};
+    state_changed();
     return D3D_OK;
 }
 
@@ -681,6 +693,9 @@ HRESULT Device_Impl_::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* dat
     st.projection = projection_;
     st.viewport = viewport_;
     st.scissor = scissor_;
+    if (setup_key_ == 0)
+        setup_key_ = new_setup_key();
+    st.setup_key = setup_key_;
     rasterize(st, target_->target(), type, data, uint32_t(vertices), stride, fvf_);
     target_->touch();
     return D3D_OK;
@@ -767,6 +782,7 @@ HRESULT Device_Impl_::SetViewport(const D3DVIEWPORT9* viewport)
         !(v.MinZ >= 0.0f && v.MinZ <= 1.0f && v.MaxZ >= 0.0f && v.MaxZ <= 1.0f))
         return D3DERR_INVALIDCALL;
     viewport_ = v;
+    state_changed();
     return D3D_OK;
 }
 
@@ -783,6 +799,7 @@ HRESULT Device_Impl_::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
     if (uint32_t(state) >= uint32_t(rs_count))
         return D3DERR_INVALIDCALL;
     rs_[state] = value;
+    state_changed();
     return D3D_OK;
 }
 
@@ -808,6 +825,7 @@ HRESULT Device_Impl_::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
     if (textures_[stage])
         textures_[stage]->unbind();
     textures_[stage] = t;
+    state_changed();
     return D3D_OK;
 }
 
@@ -854,6 +872,7 @@ HRESULT get_stage_state(DWORD (&table)[max_stages][N], DWORD stage, uint32_t typ
 
 HRESULT Device_Impl_::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
+    state_changed();
     return set_stage_state(tss_, stage, uint32_t(type), value);
 }
 
@@ -864,6 +883,7 @@ HRESULT Device_Impl_::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE
 
 HRESULT Device_Impl_::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
+    state_changed();
     return set_stage_state(samp_, sampler, uint32_t(type), value);
 }
 
@@ -877,6 +897,7 @@ HRESULT Device_Impl_::SetScissorRect(const RECT* rect)
     if (!rect || rect->left > rect->right || rect->top > rect->bottom)
         return D3DERR_INVALIDCALL;
     scissor_ = *rect;
+    state_changed();
     return D3D_OK;
 }
 

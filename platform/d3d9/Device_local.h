@@ -128,6 +128,10 @@ private:
     void unbind_all();
     HRESULT draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data, uint64_t available, UINT stride);
     void palette_argb(uint32_t* out, uint64_t& key) const;
+    // Called by every change of what the rasterizer sets a draw call up from (render, stage and
+    // sampler states, textures, viewport, scissor rectangle, target): the next draw call takes a
+    // new set-up key.
+    void state_changed() { setup_key_ = 0; }
 
     Runtime_Impl_* runtime_;
     UINT adapter_;
@@ -161,6 +165,8 @@ private:
     std::vector<bool> palette_set_;
     std::vector<uint32_t> palette_version_;
     UINT current_palette_ = 0xFFFF;
+
+    uint64_t setup_key_ = 0; // 0: changed since the last draw call
 
     bool in_scene_ = false;
     Loss loss_ = Loss::None;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <new>
 
 #include "d3d9/Formats_local.h"
 #include "d3d9/RasterKernels.h"
@@ -59,15 +58,11 @@ void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYP
     const Layout& l = layout_of(fvf);
     if (l.size == 0 || stride < l.size || !target.bits)
         return;
-    // The rasterizer holds about 85 KB of span buffers, row mixes and their plans: keep it off the stack.
-    thread_local std::unique_ptr<unsigned char[]> storage(new unsigned char[sizeof(Raster) + alignof(Raster)]);
-    void* mem = storage.get();
-    size_t space = sizeof(Raster) + alignof(Raster);
-    mem = std::align(alignof(Raster), sizeof(Raster), mem, space);
-    Raster* r = new (mem) Raster(state, target);
-    if (r->ok())
-        r->draw(type, vertices, vertex_count, stride, l);
-    r->~Raster();
+    // The rasterizer holds about 85 KB of span buffers, row mixes and their plans: kept off the
+    // stack, and kept for the next draw call with its set-up.
+    thread_local const std::unique_ptr<Raster> raster = std::make_unique<Raster>();
+    if (raster->begin(state, target))
+        raster->draw(type, vertices, vertex_count, stride, l);
 }
 
 namespace {

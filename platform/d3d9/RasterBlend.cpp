@@ -57,25 +57,25 @@ BlendKind Raster::blend_for(const Planes& p) const
 void Raster::blend_into(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n)
 {
     switch (cur_blend_) {
-    case BlendKind::Replace: k_.copy_or(out, src, n, store_or_); return;
-    case BlendKind::SrcAlpha: k_.blend_src_alpha(out, dst, src, n, store_or_); return;
-    case BlendKind::SrcAlphaSep: k_.blend_src_alpha_sep(out, dst, src, n, store_or_); return;
-    case BlendKind::Premul: k_.blend_premul(out, dst, src, n, store_or_); return;
-    case BlendKind::Additive: k_.blend_additive(out, dst, src, n, store_or_); return;
+    case BlendKind::Replace: k_->copy_or(out, src, n, store_or_); return;
+    case BlendKind::SrcAlpha: k_->blend_src_alpha(out, dst, src, n, store_or_); return;
+    case BlendKind::SrcAlphaSep: k_->blend_src_alpha_sep(out, dst, src, n, store_or_); return;
+    case BlendKind::Premul: k_->blend_premul(out, dst, src, n, store_or_); return;
+    case BlendKind::Additive: k_->blend_additive(out, dst, src, n, store_or_); return;
     case BlendKind::Generic:
         if (store_or_ && dst != dstbuf_) {
             // The target has no alpha: it reads as opaque.
-            k_.copy_or(dstbuf_, dst, n, store_or_);
+            k_->copy_or(dstbuf_, dst, n, store_or_);
             dst = dstbuf_;
         }
-        k_.blend_generic(out, dst, src, n, bs_);
+        k_->blend_generic(out, dst, src, n, bs_);
         return;
     }
 }
 
 void Raster::write(const uint32_t* src, const uint8_t* mask, int32_t x, int32_t y, int32_t n)
 {
-    uint8_t* row = tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * size_t(target_bytes_);
+    uint8_t* row = tg_->bits + size_t(y) * size_t(tg_->pitch) + size_t(x) * size_t(target_bytes_);
     if (target_direct_) {
         uint32_t* d = reinterpret_cast<uint32_t*>(row);
         if (!mask) {
@@ -88,14 +88,14 @@ void Raster::write(const uint32_t* src, const uint8_t* mask, int32_t x, int32_t 
                 d[i] = tmp_[i];
         return;
     }
-    decode_row(tg_.format, row, dstbuf_, n, nullptr);
+    decode_row(tg_->format, row, dstbuf_, n, nullptr);
     blend_into(tmp_, dstbuf_, src, n);
     if (mask) {
         for (int32_t i = 0; i < n; ++i)
             if (!mask[i])
                 tmp_[i] = dstbuf_[i];
     }
-    encode_row(tg_.format, tmp_, row, n);
+    encode_row(tg_->format, tmp_, row, n);
 }
 
 void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
@@ -106,8 +106,8 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
         // A copy of whole texels along one texture row: straight from the texture to the target.
         uint32_t orm = 0;
         if (const uint32_t* row = texel_row(p, 0, x, y, n, orm)) {
-            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
-            k_.copy_or(d, row, n, store_or_ | orm);
+            uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(y) * size_t(tg_->pitch) + size_t(x) * 4);
+            k_->copy_or(d, row, n, store_or_ | orm);
             return;
         }
     }
@@ -125,8 +125,8 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
     switch (combine_) {
     case Combine::PassDiffuse:
         if (!p.gouraud && shortcuts_ && cur_blend_ == BlendKind::SrcAlpha && !alpha_test_ && target_direct_) {
-            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
-            k_.blend_src_alpha_colour(d, d, n, store_or_, p.flat_diffuse);
+            uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(y) * size_t(tg_->pitch) + size_t(x) * 4);
+            k_->blend_src_alpha_colour(d, d, n, store_or_, p.flat_diffuse);
             return;
         }
         if (!p.gouraud) {
@@ -146,11 +146,11 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
             const uint32_t *a, *b;
             uint32_t fy;
             if (row_mix_pair(p, 0, x, y, n, a, b, fy)) {
-                uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+                uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(y) * size_t(tg_->pitch) + size_t(x) * 4);
                 if (b)
-                    k_.lerp_blend_tinted(d, a, b, fy, n, store_or_, p.flat_diffuse);
+                    k_->lerp_blend_tinted(d, a, b, fy, n, store_or_, p.flat_diffuse);
                 else
-                    k_.blend_src_alpha_tinted(d, d, a, n, store_or_, p.flat_diffuse);
+                    k_->blend_src_alpha_tinted(d, d, a, n, store_or_, p.flat_diffuse);
                 return;
             }
         }
@@ -161,19 +161,19 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
             } else if (cur_blend_ == BlendKind::SrcAlpha && !alpha_test_ && target_direct_) {
                 // The common tinted blit: product and blend in one pass over the target; without a
                 // texture (white) the colour itself.
-                uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+                uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(y) * size_t(tg_->pitch) + size_t(x) * 4);
                 if (shortcuts_ && t == white_span())
-                    k_.blend_src_alpha_colour(d, d, n, store_or_, p.flat_diffuse);
+                    k_->blend_src_alpha_colour(d, d, n, store_or_, p.flat_diffuse);
                 else
-                    k_.blend_src_alpha_tinted(d, d, t, n, store_or_, p.flat_diffuse);
+                    k_->blend_src_alpha_tinted(d, d, t, n, store_or_, p.flat_diffuse);
                 return;
             } else {
-                k_.modulate_const(cur_, t, n, p.flat_diffuse);
+                k_->modulate_const(cur_, t, n, p.flat_diffuse);
                 src = cur_;
             }
         } else {
             colours(p.dif, p, p.flat_diffuse, x, y, n, dif_);
-            k_.modulate(cur_, t, dif_, n);
+            k_->modulate(cur_, t, dif_, n);
             src = cur_;
         }
         break;

@@ -64,7 +64,7 @@ void clip_poly(Vtx* poly, int32_t& n, Vtx* scratch, Dist dist, int32_t stages)
 
 bool Raster::unclipped(const Vtx& v) const
 {
-    return v.z >= 0 && (!st_.rs[D3DRS_CLIPPING] || v.z <= v.w) && v.w > 1e-9 && v.x >= band_.gl * v.w &&
+    return v.z >= 0 && (!st_->rs[D3DRS_CLIPPING] || v.z <= v.w) && v.w > 1e-9 && v.x >= band_.gl * v.w &&
            v.x <= band_.gr * v.w && v.y <= band_.gt * v.w && v.y >= band_.gb * v.w;
 }
 
@@ -97,7 +97,7 @@ void Raster::triangle(const Vtx& a, const Vtx& b, const Vtx& c)
                 poly, n, scratch, [](const Vtx& v) { return v.w - 1e-9; }, st);
             clip_poly(
                 poly, n, scratch, [](const Vtx& v) { return v.z; }, st);
-            if (st_.rs[D3DRS_CLIPPING])
+            if (st_->rs[D3DRS_CLIPPING])
                 clip_poly(
                     poly, n, scratch, [](const Vtx& v) { return v.w - v.z; }, st);
             clip_poly(

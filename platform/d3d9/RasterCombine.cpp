@@ -97,7 +97,7 @@ const uint32_t* Raster::apply_op(uint32_t op, const uint32_t* a1, const uint32_t
         if (op == D3DTOP_SELECTARG2)
             return a2;
         if (op == D3DTOP_MODULATE) {
-            k_.modulate(out, a1, a2, n);
+            k_->modulate(out, a1, a2, n);
             return out;
         }
     }
@@ -202,7 +202,7 @@ const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, i
             if (other) {
                 if (v == 0xFFFFFFFFu) // x 255 / 255 is x itself
                     return other;
-                k_.modulate_const(out, other, n, v);
+                k_->modulate_const(out, other, n, v);
                 return static_cast<const uint32_t*>(out);
             }
             return apply_op(o, a1, a2, a0, lerp_source(o), n, out);
@@ -239,7 +239,7 @@ const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, i
             const uint32_t* b0 = resolve(c.aarg0, 2);
             if (shortcuts_ && c.aop == D3DTOP_MODULATE) {
                 // The product of the alpha channels alone.
-                k_.modulate_alpha(dest, col, b1, b2, n);
+                k_->modulate_alpha(dest, col, b1, b2, n);
             } else {
                 const uint32_t* al = op(c.aop, b1, b2, b0, tmp_);
                 for (int32_t i = 0; i < n; ++i)

@@ -177,8 +177,8 @@ void Raster::draw_quad(Scan& a, Scan& b)
     PointRow rows[batch];
     const PieceBounds bounds = direct ? piece_bounds(p) : PieceBounds{};
     auto drain = [&] {
-        k_.plane_fixed(sp.u, xs, ys, count, us);
-        k_.plane_fixed(sp.v, xs, ys, count, vs);
+        k_->plane_fixed(sp.u, xs, ys, count, us);
+        k_->plane_fixed(sp.v, xs, ys, count, vs);
         if (linear) {
             const uint32_t colour = combine_ == Combine::Texture ? 0xFFFFFFFFu : p.flat_diffuse;
             for (int32_t i = 0; i < count; ++i)
@@ -189,8 +189,8 @@ void Raster::draw_quad(Scan& a, Scan& b)
         }
         // The rows inside the texture in one call of the kernel (their pixels are apart).
         int32_t inside = 0;
-        uint8_t* const bits = tg_.bits;
-        const size_t pitch = size_t(tg_.pitch);
+        uint8_t* const bits = tg_->bits;
+        const size_t pitch = size_t(tg_->pitch);
         for (int32_t i = 0; i < count; ++i) {
             PointPiece piece;
             if (!bounds.piece(us[i], vs[i], ns[i], piece)) {
@@ -202,8 +202,8 @@ void Raster::draw_quad(Scan& a, Scan& b)
         }
         if (inside > 0) {
             const TexLevelView& l = *sp.level;
-            k_.point_rows(rows, inside, l.texels, l.pitch, l.width, l.or_mask, uint32_t(int32_t(sp.du)),
-                          uint32_t(int32_t(sp.dv)), store_or_, cur_blend_ != BlendKind::Replace);
+            k_->point_rows(rows, inside, l.texels, l.pitch, l.width, l.or_mask, uint32_t(int32_t(sp.du)),
+                           uint32_t(int32_t(sp.dv)), store_or_, cur_blend_ != BlendKind::Replace);
         }
         count = 0;
     };
@@ -334,8 +334,8 @@ bool Raster::run_pair(const Scan& a, int64_t la, int64_t ra, const Scan& b, int6
     if (!point_piece(right.p, int32_t(rx), int32_t(y), int32_t(rn), pr, same_v ? &v : nullptr))
         return false;
     const TexLevelView& l = *left.p.st[0].level;
-    uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(lx) * 4);
-    k_.point_step_pair(d, l.texels, l.pitch, l.width, l.or_mask, pl, pr, store_or_, a.blend != BlendKind::Replace);
+    uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(y) * size_t(tg_->pitch) + size_t(lx) * 4);
+    k_->point_step_pair(d, l.texels, l.pitch, l.width, l.or_mask, pl, pr, store_or_, a.blend != BlendKind::Replace);
     return true;
 }
 
@@ -404,13 +404,15 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
     }
     // The two triangles split the rectangle along a diagonal: each takes three corners, and the
     // corners they leave out are opposite ones.
-    auto left_out = [&](const int* t) {
-        int seen = 0;
-        for (int i = 0; i < 3; ++i)
-            seen |= 1 << ((xs[t[i]] == xb ? 1 : 0) + (ys[t[i]] == yb ? 2 : 0));
+    int seen0 = 0, seen1 = 0;
+    for (int i = 0; i < 3; ++i) {
+        seen0 |= 1 << ((xs[t0[i]] == xb ? 1 : 0) + (ys[t0[i]] == yb ? 2 : 0));
+        seen1 |= 1 << ((xs[t1[i]] == xb ? 1 : 0) + (ys[t1[i]] == yb ? 2 : 0));
+    }
+    auto left_out = [](int seen) {
         return seen == 0b1110 ? 0 : seen == 0b1101 ? 1 : seen == 0b1011 ? 2 : seen == 0b0111 ? 3 : -1;
     };
-    const int out0 = left_out(t0), out1 = left_out(t1);
+    const int out0 = left_out(seen0), out1 = left_out(seen1);
     if (out0 < 0 || out1 < 0 || (out0 ^ out1) != 3)
         return false;
     auto tri_area = [&](const int* t) {
@@ -450,13 +452,13 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
         // chunk by chunk, without its dispatch (the generic blend, which reads the target through
         // a chunk's buffer, on rows of a chunk at most). The rows' v (texel_row's) worked out a
         // batch at a time, and the texels and target of each short row read ahead of the blend of
-        // the row before.
+        // the row before (not of the rows of glyphs, 16 pixels or fewer, which the read-ahead slows).
         const StagePlanes& sp = p.st[0];
         const bool whole = sp.level && !p.persp && !sp.linear && sp.dv == 0 && sp.du == 65536;
         constexpr int32_t batch = 64;
         int64_t vs[batch];
         int32_t xs[batch], ys[batch];
-        const size_t pitch = size_t(tg_.pitch);
+        const size_t pitch = size_t(tg_->pitch);
         // A copy takes texels with their OR mask as run copies them; blends take them as they are.
         const bool copy = cur_blend_ == BlendKind::Replace;
         // u with no slope along y is one column for every row: its bounds are checked once.
@@ -478,10 +480,10 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
         };
         // blend_into's kernel for the blends that need no buffer, chosen once for every row.
         using RowBlend = void (*)(uint32_t*, const uint32_t*, const uint32_t*, int32_t, uint32_t);
-        const RowBlend row_blend = cur_blend_ == BlendKind::SrcAlpha      ? k_.blend_src_alpha
-                                   : cur_blend_ == BlendKind::SrcAlphaSep ? k_.blend_src_alpha_sep
-                                   : cur_blend_ == BlendKind::Premul      ? k_.blend_premul
-                                   : cur_blend_ == BlendKind::Additive    ? k_.blend_additive
+        const RowBlend row_blend = cur_blend_ == BlendKind::SrcAlpha      ? k_->blend_src_alpha
+                                   : cur_blend_ == BlendKind::SrcAlphaSep ? k_->blend_src_alpha_sep
+                                   : cur_blend_ == BlendKind::Premul      ? k_->blend_premul
+                                   : cur_blend_ == BlendKind::Additive    ? k_->blend_additive
                                                                           : nullptr;
         for (int32_t y = int32_t(py0); y < int32_t(py1); y += batch) {
             const int32_t count = std::min(batch, int32_t(py1) - y);
@@ -490,7 +492,7 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                     xs[i] = x;
                     ys[i] = y + i;
                 }
-                k_.plane_fixed(sp.v, xs, ys, count, vs);
+                k_->plane_fixed(sp.v, xs, ys, count, vs);
             }
             const uint32_t* rows[batch];
             for (int32_t i = 0; i < count; ++i)
@@ -499,14 +501,14 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                 const int32_t yy = y + i;
                 const uint32_t* row = rows[i];
                 const uint32_t* next = i + 1 < count ? rows[i + 1] : nullptr;
-                uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(yy) * pitch + size_t(x) * 4);
-                if (next && width <= chunk)
+                uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(yy) * pitch + size_t(x) * 4);
+                if (next && width > 16 && width <= chunk)
                     for (int32_t k = 0; k < width; k += 16) {
                         __builtin_prefetch(next + k);
                         __builtin_prefetch(d + pitch / 4 + k, 1);
                     }
                 if (row && copy)
-                    k_.copy_or(d, row, width, store_or_ | sp.level->or_mask);
+                    k_->copy_or(d, row, width, store_or_ | sp.level->or_mask);
                 else if (row && row_blend)
                     row_blend(d, d, row, width, store_or_);
                 else if (row)
@@ -523,10 +525,10 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
         // pass over the target, the value run would copy (the colour, times white without a texture).
         uint32_t colour = p.flat_diffuse;
         if (combine_ == Combine::TextureModDiffuse)
-            k_.modulate_const(&colour, white_span(), 1, p.flat_diffuse);
+            k_->modulate_const(&colour, white_span(), 1, p.flat_diffuse);
         colour |= store_or_;
         for (int64_t yy = py0; yy < py1; ++yy)
-            std::fill_n(reinterpret_cast<uint32_t*>(tg_.bits + size_t(yy) * size_t(tg_.pitch) + size_t(x) * 4), width,
+            std::fill_n(reinterpret_cast<uint32_t*>(tg_->bits + size_t(yy) * size_t(tg_->pitch) + size_t(x) * 4), width,
                         colour);
         return true;
     }
@@ -535,8 +537,8 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
          (combine_ == Combine::TextureModDiffuse && !p.st[0].level && p.flat_diffuse != 0xFFFFFFFFu))) {
         // A flat colour over the target (a darkening): what run blends chunk by chunk, along whole rows.
         for (int64_t yy = py0; yy < py1; ++yy) {
-            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(yy) * size_t(tg_.pitch) + size_t(x) * 4);
-            k_.blend_src_alpha_colour(d, d, width, store_or_, p.flat_diffuse);
+            uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(yy) * size_t(tg_->pitch) + size_t(x) * 4);
+            k_->blend_src_alpha_colour(d, d, width, store_or_, p.flat_diffuse);
         }
         return true;
     }
@@ -570,13 +572,13 @@ bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
     int32_t xs[batch], ys[batch];
     std::fill(xs, xs + batch, x);
     PlannedRow rows[batch];
-    uint8_t* const bits = tg_.bits;
-    const size_t pitch = size_t(tg_.pitch);
+    uint8_t* const bits = tg_->bits;
+    const size_t pitch = size_t(tg_->pitch);
     for (int32_t y = y0; y < y1; y += batch) {
         const int32_t count = std::min(batch, y1 - y);
         for (int32_t i = 0; i < count; ++i)
             ys[i] = y + i;
-        k_.plane_fixed(sp.v, xs, ys, count, vs);
+        k_->plane_fixed(sp.v, xs, ys, count, vs);
         int32_t inside = 0;
         for (int32_t i = 0; i < count; ++i) {
             if (!bounds.piece(u0, vs[i], n, piece)) {
@@ -587,7 +589,7 @@ bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
                                         l.texels + size_t(piece.v0 >> 16) * size_t(l.pitch)};
         }
         if (inside > 0)
-            k_.planned_point_rows(rows, inside, point_plan_, l.or_mask, store_or_, cur_blend_ != BlendKind::Replace);
+            k_->planned_point_rows(rows, inside, point_plan_, l.or_mask, store_or_, cur_blend_ != BlendKind::Replace);
     }
     return true;
 }
@@ -624,7 +626,7 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
         const int64_t u0 = sp.u_at(x + k * chunk, y0);
         if (!in(u0, wu) || !in(u0 + sp.du * (m - 1), wu))
             return false;
-        k_.plan_row_mix(plan_[k], l.width, int32_t(u0), int32_t(sp.du), m);
+        k_->plan_row_mix(plan_[k], l.width, int32_t(u0), int32_t(sp.du), m);
     }
     // The chunks' columns now hold these plans: run's row mixes start again.
     column_count_ = 0;
@@ -632,7 +634,7 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
     auto texture_row = [&](int32_t r) { return l.texels + size_t(r) * size_t(l.pitch); };
     TwoMixedRows mixed(mixes[0], mixes[1], [&](uint32_t* buffer, int32_t r) {
         for (int32_t k = 0; k < chunks; ++k)
-            k_.planned_row_mix(buffer + k * chunk, texture_row(r), plan_[k], l.or_mask);
+            k_->planned_row_mix(buffer + k * chunk, texture_row(r), plan_[k], l.or_mask);
     });
     // Texture rows of the same texels mix alike: a run of equal rows (a flat picture, the sides of a
     // frame) is mixed once, as the row that stands for them all, and the lerp of two equal rows is
@@ -667,7 +669,7 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
                 xs[j] = x;
                 ys[j] = y + j;
             }
-            k_.plane_fixed(sp.v, xs, ys, count, vs);
+            k_->plane_fixed(sp.v, xs, ys, count, vs);
         }
         const int64_t v0 = vs[i];
         if (!in(v0, wv)) {
@@ -680,7 +682,7 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
         const int32_t r0 = std::clamp(t >> 16, 0, l.height - 1);
         const int32_t r1 = std::clamp((t >> 16) + 1, 0, l.height - 1);
         const uint32_t fy = uint32_t(t >> 8) & 255;
-        uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+        uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(y) * size_t(tg_->pitch) + size_t(x) * 4);
         const int32_t s0 = stand_for(r0), s1 = fy == 0 ? s0 : stand_for(r1);
         const uint32_t* a = mixed.row(s0, -1);
         // The weight of the next row in this batch where it lerps the same two texture rows by
@@ -695,24 +697,24 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
             // Written as run copies its span: the lerp, times the colour, with the target's mask.
             const uint32_t* from = a;
             if (s1 != s0) {
-                k_.lerp_spans(d, a, mixed.row(s1, s0), fy, n);
+                k_->lerp_spans(d, a, mixed.row(s1, s0), fy, n);
                 from = d;
             }
             if (colour != 0xFFFFFFFFu) {
-                k_.modulate_const(d, from, n, colour);
+                k_->modulate_const(d, from, n, colour);
                 from = d;
             }
             if (from != d || store_or_ != 0)
-                k_.copy_or(d, from, n, store_or_);
+                k_->copy_or(d, from, n, store_or_);
         } else if (s1 == s0) {
-            k_.blend_src_alpha_tinted(d, d, a, n, store_or_, colour);
+            k_->blend_src_alpha_tinted(d, d, a, n, store_or_, colour);
         } else if (const uint32_t next_fy = next_weight(i); next_fy != 0) {
             // The next row lerps the same two texture rows (a picture magnified along its
             // columns): both rows in one pass over their mixes.
-            k_.lerp_blend_tinted_pair(d, d + tg_.pitch / 4, a, mixed.row(s1, s0), fy, next_fy, n, store_or_, colour);
+            k_->lerp_blend_tinted_pair(d, d + tg_->pitch / 4, a, mixed.row(s1, s0), fy, next_fy, n, store_or_, colour);
             ++y;
         } else {
-            k_.lerp_blend_tinted(d, a, mixed.row(s1, s0), fy, n, store_or_, colour);
+            k_->lerp_blend_tinted(d, a, mixed.row(s1, s0), fy, n, store_or_, colour);
         }
     }
     return true;

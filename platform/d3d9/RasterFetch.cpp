@@ -81,39 +81,70 @@ uint32_t op_arg_count(uint32_t op)
 
 } // namespace
 
+bool Raster::begin(const DrawState& st, const TargetView& tg)
+{
+    st_ = &st;
+    tg_ = &tg;
+    k_ = &raster_kernels();
+    row_mixes_ = row_mixes_on.load(std::memory_order_relaxed);
+    shortcuts_ = shortcuts_on.load(std::memory_order_relaxed);
+    pending_ = false;
+    column_count_ = 0;
+    mix_clock_ = 0;
+    untransformed_ = false;
+    cur_blend_ = BlendKind::Replace;
+    if (st.setup_key != 0 && st.setup_key == setup_key_ && tg.width == setup_width_ && tg.height == setup_height_ &&
+        tg.format == setup_format_) {
+        // The same states: only the stages' textures live in this call's state.
+        for (int32_t s = 0; s < stages_; ++s)
+            stage_[s].tex = st.tex[s].levels > 0 ? &st.tex[s] : nullptr;
+        ok_ = setup_ok_;
+        return ok_;
+    }
+    ok_ = true;
+    bs_ = BlendSetup{};
+    setup();
+    setup_key_ = st.setup_key;
+    setup_width_ = tg.width;
+    setup_height_ = tg.height;
+    setup_format_ = tg.format;
+    setup_ok_ = ok_;
+    return ok_;
+}
+
 void Raster::setup()
 {
-    const DWORD* rs = st_.rs;
+    const DWORD* rs = st_->rs;
     // Clip rectangle: target, viewport, scissor.
     cx0_ = 0;
     cy0_ = 0;
-    cx1_ = tg_.width;
-    cy1_ = tg_.height;
-    const D3DVIEWPORT9& vp = st_.viewport;
+    cx1_ = tg_->width;
+    cy1_ = tg_->height;
+    const D3DVIEWPORT9& vp = st_->viewport;
     cx0_ = std::max<int64_t>(cx0_, vp.X);
     cy0_ = std::max<int64_t>(cy0_, vp.Y);
     cx1_ = int32_t(std::min<int64_t>(cx1_, int64_t(vp.X) + vp.Width));
     cy1_ = int32_t(std::min<int64_t>(cy1_, int64_t(vp.Y) + vp.Height));
     if (rs[D3DRS_SCISSORTESTENABLE]) {
-        cx0_ = std::max<int32_t>(cx0_, st_.scissor.left);
-        cy0_ = std::max<int32_t>(cy0_, st_.scissor.top);
-        cx1_ = std::min<int32_t>(cx1_, st_.scissor.right);
-        cy1_ = std::min<int32_t>(cy1_, st_.scissor.bottom);
+        cx0_ = std::max<int32_t>(cx0_, st_->scissor.left);
+        cy0_ = std::max<int32_t>(cy0_, st_->scissor.top);
+        cx1_ = std::min<int32_t>(cx1_, st_->scissor.right);
+        cy1_ = std::min<int32_t>(cy1_, st_->scissor.bottom);
     }
     if (cx0_ >= cx1_ || cy0_ >= cy1_)
         ok_ = false;
 
-    target_bytes_ = format_bytes(tg_.format);
+    target_bytes_ = format_bytes(tg_->format);
     uint32_t orm = 0;
-    target_direct_ = is_direct_argb(tg_.format, &orm);
+    target_direct_ = is_direct_argb(tg_->format, &orm);
     store_or_ = orm;
-    if (!is_writable_colour_format(tg_.format))
+    if (!is_writable_colour_format(tg_->format))
         ok_ = false;
 
     // Texture stages, up to the first disabled colour operation.
     stages_ = 0;
     for (int32_t s = 0; s < max_stages; ++s) {
-        const DWORD* t = st_.tss[s];
+        const DWORD* t = st_->tss[s];
         if (t[D3DTSS_COLOROP] == D3DTOP_DISABLE || t[D3DTSS_COLOROP] == 0 || t[D3DTSS_COLOROP] > D3DTOP_LERP)
             break;
         StageCfg& c = stage_[s];
@@ -127,6 +158,8 @@ void Raster::setup()
         c.aarg0 = t[D3DTSS_ALPHAARG0];
         c.result = t[D3DTSS_RESULTARG];
         c.constant = t[D3DTSS_CONSTANT];
+        c.coord_set = t[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+        c.coord_transform = t[D3DTSS_TEXTURETRANSFORMFLAGS];
         auto reads_tex = [](uint32_t op, uint32_t a1, uint32_t a2, uint32_t a0) {
             const uint32_t n = op_arg_count(op);
             return (n >= 1 && arg_reads(a1, D3DTA_TEXTURE)) || (n >= 2 && arg_reads(a2, D3DTA_TEXTURE)) ||
@@ -134,8 +167,8 @@ void Raster::setup()
                    op == D3DTOP_BLENDTEXTUREALPHAPM;
         };
         c.uses_tex = reads_tex(c.cop, c.carg1, c.carg2, c.carg0) || reads_tex(c.aop, c.aarg1, c.aarg2, c.aarg0);
-        c.tex = st_.tex[s].levels > 0 ? &st_.tex[s] : nullptr;
-        const DWORD* sm = st_.samp[s];
+        c.tex = st_->tex[s].levels > 0 ? &st_->tex[s] : nullptr;
+        const DWORD* sm = st_->samp[s];
         c.addr_u = sm[D3DSAMP_ADDRESSU];
         c.addr_v = sm[D3DSAMP_ADDRESSV];
         c.mag = sm[D3DSAMP_MAGFILTER];
@@ -259,7 +292,7 @@ void Raster::fetch(const uint8_t* p, const Layout& l, Vtx& v) const
     v.diffuse = l.diffuse >= 0 ? rd_u(p + l.diffuse) : 0xFFFFFFFFu;
     v.specular = l.specular >= 0 ? rd_u(p + l.specular) : 0;
     for (int32_t s = 0; s < stages_; ++s) {
-        const uint32_t set = st_.tss[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+        const uint32_t set = stage_[s].coord_set;
         float u = 0, w = 0, r = 0;
         uint32_t dims = 2;
         if (set < l.tex_count) {
@@ -269,12 +302,12 @@ void Raster::fetch(const uint8_t* p, const Layout& l, Vtx& v) const
             w = dims >= 2 ? rd_f(t + 4) : 0.0f;
             r = dims >= 3 ? rd_f(t + 8) : 0.0f;
         }
-        const uint32_t ttf = st_.tss[s][D3DTSS_TEXTURETRANSFORMFLAGS];
+        const uint32_t ttf = stage_[s].coord_transform;
         if (!l.rhw && (ttf & 0xFF) != 0) {
             // Missing components: the one after the last given is 1, the rest 0.
             const float in[4] = {u, dims >= 2 ? w : 1.0f, dims >= 3 ? r : (dims == 2 ? 1.0f : 0.0f),
                                  dims >= 3 ? 1.0f : 0.0f};
-            const D3DMATRIX& m = st_.texture[s];
+            const D3DMATRIX& m = st_->texture[s];
             float o[4];
             for (int k = 0; k < 4; ++k)
                 o[k] = in[0] * m.m[0][k] + in[1] * m.m[1][k] + in[2] * m.m[2][k] + in[3] * m.m[3][k];
@@ -293,7 +326,7 @@ void Raster::fetch(const uint8_t* p, const Layout& l, Vtx& v) const
 
 void Raster::to_screen(Vtx& v) const
 {
-    const D3DVIEWPORT9& vp = st_.viewport;
+    const D3DVIEWPORT9& vp = st_->viewport;
     const double iw = 1.0 / v.w;
     v.x = vp.X + (1.0 + v.x * iw) * vp.Width * 0.5;
     v.y = vp.Y + (1.0 - v.y * iw) * vp.Height * 0.5;
@@ -320,11 +353,11 @@ void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, ui
         };
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)
-                a[i][j] = st_.world.m[i][j];
-        mul(b, a, st_.view);
-        mul(mvp_, b, st_.projection);
+                a[i][j] = st_->world.m[i][j];
+        mul(b, a, st_->view);
+        mul(mvp_, b, st_->projection);
         // The guard band in clip space.
-        const D3DVIEWPORT9& vp = st_.viewport;
+        const D3DVIEWPORT9& vp = st_->viewport;
         const double hw = std::max(1.0, vp.Width * 0.5), hh = std::max(1.0, vp.Height * 0.5);
         band_ = {(-guard - vp.X) / hw - 1.0, (guard - vp.X) / hw - 1.0, 1.0 - (-guard - vp.Y) / hh,
                  1.0 - (guard - vp.Y) / hh};

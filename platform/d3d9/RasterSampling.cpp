@@ -27,7 +27,7 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
                     const uint32_t* src = l.texels + row * l.pitch + first;
                     if (l.or_mask == 0)
                         return src;
-                    k_.copy_or(buf, src, n, l.or_mask);
+                    k_->copy_or(buf, src, n, l.or_mask);
                     return buf;
                 }
             }
@@ -44,12 +44,12 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
                 if (row_mix_pair(p, s, x, y, n, a, b, fy)) {
                     if (!b)
                         return a;
-                    k_.lerp_spans(buf, a, b, fy, n);
+                    k_->lerp_spans(buf, a, b, fy, n);
                     return buf;
                 }
                 if (l.width < 16384 && l.height < 16384) {
-                    k_.bilinear_step(buf, l.texels, l.pitch, l.width, l.height, l.or_mask, int32_t(u0), int32_t(du),
-                                     int32_t(v0), int32_t(dv), n);
+                    k_->bilinear_step(buf, l.texels, l.pitch, l.width, l.height, l.or_mask, int32_t(u0), int32_t(du),
+                                      int32_t(v0), int32_t(dv), n);
                     return buf;
                 }
                 int32_t u = int32_t(u0), v = int32_t(v0);
@@ -60,7 +60,7 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
                     u += su;
                     v += sv;
                 }
-                k_.bilinear(buf, l.texels, l.pitch, l.width, l.height, l.or_mask, u32_, v32_, n, 0);
+                k_->bilinear(buf, l.texels, l.pitch, l.width, l.height, l.or_mask, u32_, v32_, n, 0);
                 return buf;
             }
         }
@@ -102,7 +102,7 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
                 v32_[i] = int32_t(std::clamp<int64_t>(vv_[i], -65536, wv + 65536));
             }
         }
-        k_.bilinear(buf, l.texels, l.pitch, l.width, l.height, l.or_mask, u32_, v32_, n, wrap ? 1 : 0);
+        k_->bilinear(buf, l.texels, l.pitch, l.width, l.height, l.or_mask, u32_, v32_, n, wrap ? 1 : 0);
         return buf;
     }
     const SampleJob job{&l, c.addr_u, c.addr_v, c.border};
@@ -155,7 +155,7 @@ void Raster::point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_
             const int32_t mid_end = int32_t(std::clamp<int64_t>(int64_t(w) - first, left, n));
             std::fill(out, out + left, row[0] | orm);
             if (mid_end > left)
-                k_.copy_or(out + left, row + first + left, mid_end - left, orm);
+                k_->copy_or(out + left, row + first + left, mid_end - left, orm);
             std::fill(out + mid_end, out + n, row[w - 1] | orm);
             return;
         }
@@ -179,7 +179,7 @@ void Raster::point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_
             uint32_t at = uint32_t(u);
             const uint32_t step = uint32_t(int32_t(du));
             uint32_t* o = out + i;
-            k_.point_step(o, row, 0, w, orm, at, step, 0, 0, inside);
+            k_->point_step(o, row, 0, w, orm, at, step, 0, 0, inside);
             i += inside;
             u += du * inside;
         }
@@ -195,8 +195,8 @@ void Raster::point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_
     if (hu <= (int64_t(1) << 31) && hv <= (int64_t(1) << 31) && inside(u0, hu) && inside(u1, hu) && inside(v0, hv) &&
         inside(v1, hv) && du > -(int64_t(1) << 30) && du < (int64_t(1) << 30) && dv > -(int64_t(1) << 30) &&
         dv < (int64_t(1) << 30)) {
-        k_.point_step(out, l.texels, l.pitch, w, orm, uint32_t(u0), uint32_t(int32_t(du)), uint32_t(v0),
-                      uint32_t(int32_t(dv)), n);
+        k_->point_step(out, l.texels, l.pitch, w, orm, uint32_t(u0), uint32_t(int32_t(du)), uint32_t(v0),
+                       uint32_t(int32_t(dv)), n);
         return;
     }
     int64_t u = u0, v = v0;
@@ -256,13 +256,13 @@ bool Raster::point_direct(const Planes& p, int32_t x, int32_t y, int32_t n)
 void Raster::point_direct_piece(const Planes& p, const PointPiece& piece, int32_t x, int32_t y)
 {
     const TexLevelView& l = *p.st[0].level;
-    uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+    uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(y) * size_t(tg_->pitch) + size_t(x) * 4);
     if (cur_blend_ == BlendKind::Replace)
-        k_.point_step(d, l.texels, l.pitch, l.width, l.or_mask | store_or_, piece.u0, piece.du, piece.v0, piece.dv,
-                      piece.n);
+        k_->point_step(d, l.texels, l.pitch, l.width, l.or_mask | store_or_, piece.u0, piece.du, piece.v0, piece.dv,
+                       piece.n);
     else
-        k_.point_step_blend(d, l.texels, l.pitch, l.width, l.or_mask, piece.u0, piece.du, piece.v0, piece.dv, piece.n,
-                            store_or_);
+        k_->point_step_blend(d, l.texels, l.pitch, l.width, l.or_mask, piece.u0, piece.du, piece.v0, piece.dv, piece.n,
+                             store_or_);
 }
 
 // A turned span that sample_general samples through bilinear_step (linear and clamped, affine, v
@@ -299,9 +299,9 @@ bool Raster::bilinear_direct_from(const Planes& p, int64_t u0, int64_t v0, int32
     auto in = [](int64_t a, int64_t hi) { return a >= -65536 && a <= hi; };
     if (!in(u0, wu) || !in(u0 + du * (n - 1), wu) || !in(v0, wv) || !in(v0 + dv * (n - 1), wv))
         return false;
-    uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
-    k_.bilinear_step_blend(d, l.texels, l.pitch, l.width, l.height, l.or_mask, int32_t(u0), int32_t(du), int32_t(v0),
-                           int32_t(dv), n, store_or_, colour);
+    uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(y) * size_t(tg_->pitch) + size_t(x) * 4);
+    k_->bilinear_step_blend(d, l.texels, l.pitch, l.width, l.height, l.or_mask, int32_t(u0), int32_t(du), int32_t(v0),
+                            int32_t(dv), n, store_or_, colour);
     return true;
 }
 
@@ -316,8 +316,8 @@ void Raster::point_wrapped(const TexLevelView& l, int64_t u0, int64_t du, int64_
     const int64_t u = mod(u0, wu), v = mod(v0, wv), last = n - 1;
     auto inside = [](int64_t a, int64_t hi) { return a >= 0 && a < hi; };
     if (du > -wu && du < wu && dv > -wv && dv < wv && inside(u + du * last, wu) && inside(v + dv * last, wv)) {
-        k_.point_step(out, l.texels, l.pitch, l.width, l.or_mask, uint32_t(u), uint32_t(int32_t(du)), uint32_t(v),
-                      uint32_t(int32_t(dv)), n);
+        k_->point_step(out, l.texels, l.pitch, l.width, l.or_mask, uint32_t(u), uint32_t(int32_t(du)), uint32_t(v),
+                       uint32_t(int32_t(dv)), n);
         return;
     }
     const uint32_t hu = uint32_t(wu), hv = uint32_t(wv);
@@ -349,7 +349,7 @@ const uint32_t* Raster::row_mix(const TexLevelView& l, int32_t y, int32_t u0, in
             for (int32_t i = c = 0; i < mix_columns; ++i)
                 c = column_[i].used < column_[c].used ? i : c;
         column_[c] = MixColumn{l.width, u0, du, n, l.or_mask, 0, {}, {}};
-        k_.plan_row_mix(plan_[c], l.width, u0, du, n);
+        k_->plan_row_mix(plan_[c], l.width, u0, du, n);
     }
     MixColumn& m = column_[c];
     m.used = ++mix_clock_;
@@ -365,7 +365,7 @@ const uint32_t* Raster::row_mix(const TexLevelView& l, int32_t y, int32_t u0, in
         victim = m.row_used[r] < m.row_used[victim] ? r : victim;
     m.row[victim] = row;
     m.row_used[victim] = mix_clock_;
-    k_.planned_row_mix(mix_px_[c][victim], row, plan_[c], l.or_mask);
+    k_->planned_row_mix(mix_px_[c][victim], row, plan_[c], l.or_mask);
     return mix_px_[c][victim];
 }
 

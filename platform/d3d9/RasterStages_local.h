@@ -62,6 +62,7 @@ struct StageCfg {
     uint32_t aop, aarg1, aarg2, aarg0;
     uint32_t result;
     uint32_t constant;
+    uint32_t coord_set, coord_transform; // TEXCOORDINDEX's set, TEXTURETRANSFORMFLAGS
     bool uses_tex;
     const StageTexture* tex; // null: reads as opaque white
     uint32_t addr_u, addr_v;
@@ -282,10 +283,12 @@ inline int64_t floor_div(int64_t n, int64_t d)
 inline int64_t ceil_div(int64_t n, int64_t d) { return -floor_div(-n, d); }
 
 // One edge's bound on X along successive rows, stepped exactly without division.
+// (No member initializers: init sets every one, and each draw call's rasterizer holds edges of
+// two triangles that a rectangle never uses.)
 struct EdgeStep {
-    int kind = 0; // 0: X >= q, 1: X <= q, 2: whole row when q >= 0
-    int64_t q = 0, r = 0, d = 1, bq = 0, br = 0;
-    int64_t sign = 0; // q's step: bq plus the carry (kind 1), less both (kind 0), b (kind 2)
+    int kind; // 0: X >= q, 1: X <= q, 2: whole row when q >= 0
+    int64_t q, r, d, bq, br;
+    int64_t sign; // q's step: bq plus the carry (kind 1), less both (kind 0), b (kind 2)
 
     // E(X, Y) = a X + b Y + c >= t, at row y.
     void init(int64_t a, int64_t bb, int64_t c, int64_t t, int64_t y)
@@ -405,11 +408,13 @@ struct Scan {
     }
 };
 
+// One thread's rasterizer, kept from one draw call to the next: a call whose state carries the
+// set-up key of the call before (the device's state unchanged since) keeps that call's set-up.
 class Raster {
 public:
-    Raster(const DrawState& st, const TargetView& tg) : st_(st), tg_(tg), k_(raster_kernels()) { setup(); }
-
-    bool ok() const { return ok_; }
+    // Readies the rasterizer for one draw call of the state onto the target; false when the call
+    // draws nothing. Both must outlive the call's draw.
+    bool begin(const DrawState& st, const TargetView& tg);
     void draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, uint32_t stride, const Layout& l);
 
 private:
@@ -464,12 +469,16 @@ private:
     const uint32_t* apply_op(uint32_t op, const uint32_t* a1, const uint32_t* a2, const uint32_t* a0,
                              const uint32_t* la, int32_t n, uint32_t* out);
 
-    const DrawState& st_;
-    const TargetView& tg_;
-    const RasterKernels& k_;
-    const bool row_mixes_ = row_mixes_on.load(std::memory_order_relaxed);
-    const bool shortcuts_ = shortcuts_on.load(std::memory_order_relaxed);
+    const DrawState* st_ = nullptr;
+    const TargetView* tg_ = nullptr;
+    const RasterKernels* k_ = nullptr;
+    bool row_mixes_ = true, shortcuts_ = true;
     bool ok_ = true;
+    // What setup worked out from: the state's key, and the target's size and format.
+    uint64_t setup_key_ = 0;
+    int32_t setup_width_ = 0, setup_height_ = 0;
+    D3DFORMAT setup_format_ = D3DFMT_UNKNOWN;
+    bool setup_ok_ = false;
 
     int32_t cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0; // clip rectangle, pixels, right and bottom open
     int32_t stages_ = 0;
@@ -536,7 +545,7 @@ inline const uint32_t* Raster::sample(const Planes& p, int32_t s, int32_t x, int
     if (const uint32_t* row = texel_row(p, s, x, y, n, orm)) {
         if (orm == 0)
             return row;
-        k_.copy_or(buf, row, n, orm);
+        k_->copy_or(buf, row, n, orm);
         return buf;
     }
     return sample_general(p, s, x, y, n, buf);

@@ -39,6 +39,9 @@ struct DrawState {
     D3DMATRIX texture[max_stages];     // set for the stages before the first disabled one
     D3DVIEWPORT9 viewport{};
     RECT scissor{};
+    // Not 0: the same key as the draw call before means the same render, stage and sampler states,
+    // the same textures on the stages, viewport, scissor rectangle and target.
+    uint64_t setup_key = 0;
 };
 
 struct TargetView {

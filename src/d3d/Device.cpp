@@ -423,6 +423,10 @@ void Device::set_stream_source(UINT stream, IDirect3DVertexBuffer9* buffer, UINT
     if (m_device_p)
         check_res(m_device_p->SetStreamSource(stream, buffer, offset, stride));
     streams_[stream] = StreamSource{buffer, stride, offset};
+    if (buffer || stride || offset)
+        bound_streams_ |= 1u << stream;
+    else
+        bound_streams_ &= ~(1u << stream);
     ++statistics_.stream_sources;
 }
 
@@ -462,7 +466,8 @@ void Device::get_viewport(D3DVIEWPORT9& viewport) const
 
 void Device::set_scissor_rect(const RECT& rect)
 {
-    if (scissor_cached_ && std::memcmp(&rect, &scissor_, sizeof rect) == 0)
+    if (scissor_cached_ && rect.left == scissor_.left && rect.top == scissor_.top && rect.right == scissor_.right &&
+        rect.bottom == scissor_.bottom)
         return;
     if (m_device_p)
         check_res(m_device_p->SetScissorRect(&rect));
@@ -612,17 +617,10 @@ void Device::draw_primitive_up(D3DPRIMITIVETYPE type, UINT count, const void* da
     if (counts_triangles(type))
         statistics_.triangles += int32_t(count);
     // Drawing from memory leaves the device without stream sources (after most such draws there
-    // were none to empty: one comparison of the whole table tells).
-    static_assert(sizeof(StreamSource) == sizeof(IDirect3DVertexBuffer9*) + 2 * sizeof(uint32_t),
-                  "the table compares as bytes");
-    static constexpr StreamSource none[stream_count] = {};
-    if (std::memcmp(streams_, none, sizeof streams_) == 0)
-        return;
-    for (uint32_t i = 0; i < uint32_t(stream_count); ++i) {
-        const StreamSource& s = streams_[i];
-        if (s.buffer || s.stride || s.offset)
+    // are none to empty).
+    for (uint32_t i = 0; bound_streams_ != 0 && i < uint32_t(stream_count); ++i)
+        if (bound_streams_ & (1u << i))
             set_stream_source(i, nullptr, 0, 0);
-    }
 }
 
 // ---- Resources ------------------------------------------------------------------------------

@@ -181,6 +181,7 @@ private:
     DWORD sampler_states_[stage_count][sampler_state_count];
     IDirect3DBaseTexture9* textures_[stage_count] = {};
     StreamSource streams_[stream_count] = {};
+    uint32_t bound_streams_ = 0; // bit i: streams_[i] holds a buffer, stride or offset
     D3DMATRIX transforms_[transform_count];
     D3DVIEWPORT9 viewport_{};
     RECT scissor_{};

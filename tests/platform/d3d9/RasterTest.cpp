@@ -464,4 +464,83 @@ TEST_F(RasterTest, HostileCoordinatesDrawNothingWrong)
     EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, huge, sizeof(TlVertex)), D3D_OK);
 }
 
+// A draw call keeps the set-up of the one before only while no state changed in between: each
+// change between two draws of the same quad shows in the second one as on a device that had it
+// from the start.
+TEST_F(RasterTest, EveryStateChangeBetweenDrawsTakesEffect)
+{
+    struct Change {
+        const char* name;
+        void (*apply)(IDirect3DDevice9* d, IDirect3DTexture9* other);
+    };
+    const Change changes[] = {
+        {"source blend",
+         [](IDirect3DDevice9* d, IDirect3DTexture9*) { d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE); }},
+        {"blending off", [](IDirect3DDevice9* d, IDirect3DTexture9*) { d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0); }},
+        {"alpha test",
+         [](IDirect3DDevice9* d, IDirect3DTexture9*) {
+             d->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+             d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+             d->SetRenderState(D3DRS_ALPHAREF, 0x80);
+         }},
+        {"colour operation", [](IDirect3DDevice9* d,
+                                IDirect3DTexture9*) { d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2); }},
+        {"filter",
+         [](IDirect3DDevice9* d, IDirect3DTexture9*) {
+             d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+             d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+         }},
+        {"texture", [](IDirect3DDevice9* d, IDirect3DTexture9* other) { d->SetTexture(0, other); }},
+        {"no texture", [](IDirect3DDevice9* d, IDirect3DTexture9*) { d->SetTexture(0, nullptr); }},
+        {"scissor rectangle",
+         [](IDirect3DDevice9* d, IDirect3DTexture9*) {
+             const RECT r{1, 2, 6, 5};
+             d->SetScissorRect(&r);
+         }},
+        {"culling", [](IDirect3DDevice9* d, IDirect3DTexture9*) { d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW); }},
+        {"viewport",
+         [](IDirect3DDevice9* d, IDirect3DTexture9*) {
+             const D3DVIEWPORT9 vp{2, 3, 4, 4, 0, 1};
+             d->SetViewport(&vp);
+         }},
+    };
+    // Each picture on a device of its own: the quad (a 4x4 texture over 8x8 pixels) drawn once,
+    // or drawn, changed and drawn again, on the whole target cleared before the change.
+    auto picture = [&](const Change* before, const Change* after) {
+        close();
+        open(8, 8);
+        Rng rng(7);
+        IDirect3DTexture9* t = blended_noise(rng, 4, 4);
+        std::vector<uint32_t> px(16);
+        for (uint32_t& p : px)
+            p = rng.next() | 0x40000000u;
+        IDirect3DTexture9* other = texture(4, 4, px);
+        const RECT all{0, 0, 8, 8};
+        dev->SetScissorRect(&all);
+        dev->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
+        dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        clear(0xFF204060u);
+        if (before)
+            before->apply(dev, other);
+        draw_quad(0, 0, 8, 8, 0xFFFFFFFFu);
+        if (after) {
+            clear(0xFF204060u);
+            after->apply(dev, other);
+            draw_quad(0, 0, 8, 8, 0xFFFFFFFFu);
+        }
+        Pixels p = read();
+        dev->SetTexture(0, nullptr);
+        t->Release();
+        other->Release();
+        return p.argb;
+    };
+    const std::vector<uint32_t> unchanged = picture(nullptr, nullptr);
+    for (const Change& c : changes) {
+        const std::vector<uint32_t> expected = picture(&c, nullptr);
+        EXPECT_NE(expected, unchanged) << c.name << " changes nothing to see";
+        EXPECT_EQ(picture(nullptr, &c), expected) << c.name;
+    }
+}
+
 } // namespace

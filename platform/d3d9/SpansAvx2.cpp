@@ -15,17 +15,21 @@ namespace {
 template <Mode M>
 void blend_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m)
 {
+    if constexpr (M == Mode::SrcAlpha) {
+        rows_of_block_pairs(out, dst, src, n, SrcAlphaBlend(m));
+        return;
+    }
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     rows_of_blocks(out, dst, src, n, [&](__m256i s, __m256i d) {
-        if constexpr (M == Mode::SrcAlpha || M == Mode::SrcAlphaSep || M == Mode::Premul) {
+        if constexpr (M == Mode::SrcAlphaSep || M == Mode::Premul) {
             // Eight opaque source pixels: the formulas give the source itself.
             if (all_opaque(s))
                 return _mm256_or_si256(s, mask);
             // Eight transparent ones leave the target (premultiplied sources may still add).
             if (M != Mode::Premul && _mm256_testz_si256(s, alpha))
                 return _mm256_or_si256(d, mask);
-            // Alphas of 0 and 255 alone (glyphs): each pixel is its source or its target, as the
+            // Alphas of 0 and 255 alone: each pixel is its source or its target, as the
             // alpha's top bit picks. An alpha is one of the two when it reads the same as a signed
             // byte as its top bit spread.
             if (M != Mode::Premul) {

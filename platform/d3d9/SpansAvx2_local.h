@@ -160,6 +160,61 @@ inline void rows_of_blocks(uint32_t* out, const uint32_t* dst, const uint32_t* s
     store8(out + e, last);
 }
 
+// rows_of_blocks two blocks at a time: sixteen texels all opaque or all transparent take one test
+// (the inner parts and corners of round sprites), a mixed pair goes block by block. The block
+// functor gives opaque(s, d) and transparent(d), its results when the texels s are such.
+template <class Block>
+inline void rows_of_block_pairs(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, const Block& block)
+{
+    if (n < 16) {
+        rows_of_blocks(out, dst, src, n, block);
+        return;
+    }
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const int32_t e = n - 8;
+    const __m256i last = block(load8(src + e), load8(dst + e));
+    int32_t i = 0;
+    for (; i + 16 <= e; i += 16) {
+        const __m256i s0 = load8(src + i), s1 = load8(src + i + 8);
+        const __m256i d0 = load8(dst + i), d1 = load8(dst + i + 8);
+        if (all_opaque(_mm256_and_si256(s0, s1))) {
+            store8(out + i, block.opaque(s0));
+            store8(out + i + 8, block.opaque(s1));
+        } else if (_mm256_testz_si256(_mm256_or_si256(s0, s1), alpha)) {
+            store8(out + i, block.transparent(d0));
+            store8(out + i + 8, block.transparent(d1));
+        } else {
+            store8(out + i, block(s0, d0));
+            store8(out + i + 8, block(s1, d1));
+        }
+    }
+    for (; i < e; i += 8)
+        store8(out + i, block(load8(src + i), load8(dst + i)));
+    store8(out + e, last);
+}
+
+// The block of blend_rows<SrcAlpha>: blend_src_alpha of eight texels onto the target. Blocks
+// wholly opaque or transparent are alphas of 0 and 255 alone too, so one test picks the target or
+// the source pixel by pixel for all three (fewer branches to mispredict at a sprite's edges).
+struct SrcAlphaBlend {
+    explicit SrcAlphaBlend(uint32_t m) : mask(_mm256_set1_epi32(int32_t(m))) {}
+    // Eight opaque source pixels: the formulas give the source itself.
+    __m256i opaque(__m256i s) const { return _mm256_or_si256(s, mask); }
+    // Eight transparent ones leave the target.
+    __m256i transparent(__m256i d) const { return _mm256_or_si256(d, mask); }
+    __m256i operator()(__m256i s, __m256i d) const
+    {
+        // Each pixel is its source or its target, as the alpha's top bit picks, when every alpha
+        // is 0 or 255: it reads the same as a signed byte as its top bit spread.
+        const __m256i top = _mm256_srai_epi32(s, 31);
+        if (_mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_srai_epi32(s, 24), top), _mm256_set1_epi32(-1)))
+            return _mm256_or_si256(_mm256_blendv_epi8(d, s, top), mask);
+        return blend8<Mode::SrcAlpha>(s, d, mask);
+    }
+
+    __m256i mask;
+};
+
 // The tinted blend of one block: blend_src_alpha of the texels times colour c onto the target.
 struct TintedBlend {
     TintedBlend(uint32_t c, uint32_t m)

@@ -115,6 +115,38 @@ const KernelCase kernel_cases[] = {
          }
          return all;
      }},
+    {"source alpha blend of blocks wholly opaque, transparent or mixed, side by side",
+     [](const RasterKernels& k) {
+         // Each block of eight texels, from the span's start, opaque, transparent, of alphas 0 and
+         // 255 or of any alphas: every pair of neighbours, over lengths about the pairs of blocks
+         // and their overlapping last block.
+         Rng rng(19);
+         Px all;
+         for (int32_t n : {16, 17, 23, 24, 31, 32, 40, 47, 48, 100, 129}) {
+             for (int trial = 0; trial < 8; ++trial) {
+                 Px s(static_cast<size_t>(n)), d(static_cast<size_t>(n));
+                 uint32_t kind = 0;
+                 for (int32_t i = 0; i < n; ++i) {
+                     if (i % 8 == 0)
+                         kind = rng.next() % 4;
+                     const uint32_t p = rng.next();
+                     s[size_t(i)] = kind == 0   ? p | 0xFF000000u
+                                    : kind == 1 ? p & 0xFFFFFFu
+                                    : kind == 2 ? (p & 1 ? p | 0xFF000000u : p & 0xFFFFFFu)
+                                                : p;
+                     d[size_t(i)] = rng.next();
+                 }
+                 for (uint32_t m : {0u, 0xFF000000u}) {
+                     Px x(size_t(n), 0), z = d;
+                     k.blend_src_alpha(x.data(), d.data(), s.data(), n, m);
+                     k.blend_src_alpha(z.data(), z.data(), s.data(), n, m);
+                     append(all, x);
+                     append(all, z);
+                 }
+             }
+         }
+         return all;
+     }},
     {"tinted blend and products",
      [](const RasterKernels& k) {
          Rng rng(13);

@@ -651,6 +651,13 @@ void MainMenuScreen::collect_menu_resources(resources::Group& group)
             add_named_resources(*node, *catalogue, group, seen);
         }
     }
+    // With no player yet the new-player popup opens as the menu shows: its background loads with
+    // the menu's pictures instead of on the main thread as the popup is made.
+    KestrelRoadGameSession* session = engine_session();
+    resources::ResourceDesc named;
+    if (session && session->users().names().empty() &&
+        catalogue->find_group_resource(NewPlayerScreen::background_id, named))
+        group.add_resource(named.type, named.path, named.options);
 }
 
 void MainMenuScreen::preload_background_groups()

@@ -69,7 +69,7 @@ NewPlayerScreen::NewPlayerScreen(gui::GameScreenSystem& system, bool can_cancel)
     cancel_ = make_window_button(screen_path + "/cancel", "cancel", button_resources(), &control());
     set_resource_group("new_player");
     if (const std::shared_ptr<GameResources> resources = game_resources().lock())
-        background_ = resources->image("new_player/background");
+        background_ = resources->image(background_id);
     if (background_)
         control().set_dimensions({background_->GetWidth(), background_->GetHeight()});
     ok_->set_on_click([this] { accept(); });

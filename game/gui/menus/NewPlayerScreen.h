@@ -31,6 +31,9 @@ namespace tovak::popcap_game::kr_engine {
 
 class NewPlayerScreen : public BaseKRScreen {
 public:
+    // The catalogue id of the popup's background, which it reads as it is made.
+    static constexpr const char* background_id = "new_player/background";
+
     static constexpr const char* path = "root/gui/new_player";
 
     NewPlayerScreen(gui::GameScreenSystem& system, bool can_cancel);

@@ -368,6 +368,46 @@ TEST_F(TitleFirstStart, TheIntrosAnimationLoadsOnTheLoadingThreadsBehindTheLogo)
     EXPECT_FALSE(holds(animations->on_main_thread(), intro)) << testing::PrintToString(animations->on_main_thread());
 }
 
+// The very first start: no player yet, so the new-player popup opens as the menu shows. Its
+// background is named in the menu's group, so that the loading threads read it with the menu's
+// pictures and the popup, made then, reads no picture on the main thread.
+class TitleVeryFirstStart : public TitleMainMenu {
+protected:
+    TitleVeryFirstStart() : TitleMainMenu(1280, 768)
+    {
+        picture_loader = held =
+            std::make_shared<testsupport::HeldPictureLoader>(std::make_shared<Sexy::ResourceImageLoader>());
+        loading_threads = 4;
+    }
+    void SetUp() override
+    {
+        previous_source = kr::LoadingProgressRenderable::set_animation_source(
+            [](const std::string&) { return std::shared_ptr<tovak::popcap::a3d::Animation>(); });
+        TitleMainMenu::SetUp();
+    }
+    void TearDown() override
+    {
+        held->release();
+        TitleMainMenu::TearDown();
+        kr::LoadingProgressRenderable::set_animation_source(previous_source);
+    }
+
+    std::shared_ptr<testsupport::HeldPictureLoader> held;
+    kr::LoadingProgressRenderable::AnimationSource previous_source;
+};
+
+TEST_F(TitleVeryFirstStart, TheNewPlayerPopupsBackgroundLoadsWithTheMenusPictures)
+{
+    menu = std::make_shared<vl::VLMainMenu>(*system);
+    system->push(menu);
+    held->release();
+    ASSERT_TRUE(frames_until([&] {
+        tovak::popcap::snapshot_screen();
+        return menu->new_player() && system->top() == menu->new_player();
+    }));
+    EXPECT_EQ(held->main_thread_loads(), 0);
+}
+
 // The question before the program ends, from the demo's tree: the pause menu's board with the
 // question and the buttons yes and no fades in over the darkening menu for a quarter of a second
 // (main_menu_confirm_exit_half.png half way), and Escape answers "no".

@@ -149,14 +149,12 @@ TEST_F(TitleMainMenu, ANewPlayerStartsInTheHallSavesGoesBackToTheMenuAndContinue
     EXPECT_EQ(faders, 1);
 }
 
-// A first start of a player who was here before: the manager has learned nothing yet, and four
-// loading threads load the pictures, each held at the gate until the test lets them go. The menu
-// asks for what its skin nodes name before it builds itself, so the loading threads take the
-// menu's pictures while frames go on behind the loading bar (whose own animation is left out
-// here), and the menu, built once they are in, loads none on the main thread.
+// A start on a manager that has learned nothing yet: four loading threads load the pictures, each
+// held at the gate until the test lets them go; the loading bar's own animation is left out. With
+// a player, Ada, who was here before, or (very first) with none.
 class TitleFirstStart : public TitleMainMenu {
 protected:
-    TitleFirstStart() : TitleMainMenu(1280, 768)
+    explicit TitleFirstStart(bool with_a_player = true) : TitleMainMenu(1280, 768), with_a_player_(with_a_player)
     {
         picture_loader = held =
             std::make_shared<testsupport::HeldPictureLoader>(std::make_shared<Sexy::ResourceImageLoader>());
@@ -164,9 +162,11 @@ protected:
     }
     void SetUp() override
     {
-        logic::Users users(profiles.path());
-        users.save_user(*users.create_user(u"Ada"));
-        users.set_last_user(u"Ada");
+        if (with_a_player_) {
+            logic::Users users(profiles.path());
+            users.save_user(*users.create_user(u"Ada"));
+            users.set_last_user(u"Ada");
+        }
         previous_source = kr::LoadingProgressRenderable::set_animation_source(
             [](const std::string&) { return std::shared_ptr<tovak::popcap::a3d::Animation>(); });
         TitleMainMenu::SetUp();
@@ -180,8 +180,14 @@ protected:
 
     std::shared_ptr<testsupport::HeldPictureLoader> held;
     kr::LoadingProgressRenderable::AnimationSource previous_source;
+
+private:
+    bool with_a_player_;
 };
 
+// The menu asks for what its skin nodes name before it builds itself, so the loading threads take
+// the menu's pictures while frames go on behind the loading bar, and the menu, built once they are
+// in, loads none on the main thread.
 TEST_F(TitleFirstStart, TheMenusPicturesLoadOnTheLoadingThreadsBeforeTheMenuIsBuilt)
 {
     const auto group = [&](const char* name) { return manager.find_group(tovak::BasicStrDup(std::string(name))); };
@@ -371,29 +377,9 @@ TEST_F(TitleFirstStart, TheIntrosAnimationLoadsOnTheLoadingThreadsBehindTheLogo)
 // The very first start: no player yet, so the new-player popup opens as the menu shows. Its
 // background is named in the menu's group, so that the loading threads read it with the menu's
 // pictures and the popup, made then, reads no picture on the main thread.
-class TitleVeryFirstStart : public TitleMainMenu {
+class TitleVeryFirstStart : public TitleFirstStart {
 protected:
-    TitleVeryFirstStart() : TitleMainMenu(1280, 768)
-    {
-        picture_loader = held =
-            std::make_shared<testsupport::HeldPictureLoader>(std::make_shared<Sexy::ResourceImageLoader>());
-        loading_threads = 4;
-    }
-    void SetUp() override
-    {
-        previous_source = kr::LoadingProgressRenderable::set_animation_source(
-            [](const std::string&) { return std::shared_ptr<tovak::popcap::a3d::Animation>(); });
-        TitleMainMenu::SetUp();
-    }
-    void TearDown() override
-    {
-        held->release();
-        TitleMainMenu::TearDown();
-        kr::LoadingProgressRenderable::set_animation_source(previous_source);
-    }
-
-    std::shared_ptr<testsupport::HeldPictureLoader> held;
-    kr::LoadingProgressRenderable::AnimationSource previous_source;
+    TitleVeryFirstStart() : TitleFirstStart(false) {}
 };
 
 TEST_F(TitleVeryFirstStart, TheNewPlayerPopupsBackgroundLoadsWithTheMenusPictures)

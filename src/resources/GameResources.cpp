@@ -6,6 +6,8 @@
 #include "resources/ResourceLookup.h"
 #include "resources/ResourcesWalkerUseLang.h"
 
+#include "properties/Properties.h"
+
 namespace tovak::popcap_game {
 
 namespace {
@@ -117,6 +119,31 @@ bool GameResources::find_group_resource(const std::string& id, resources::Resour
         return false;
     out = resources::ResourceDesc(BasicStrDup(std::string(type)), BasicStrDup(found.path), BasicStrDup());
     return true;
+}
+
+void GameResources::add_named_resources(const properties::Properties& node, resources::Group& group,
+                                        std::set<const properties::Properties*>& seen) const
+{
+    const properties::Properties& top = node.top();
+    if (!seen.insert(&top).second)
+        return;
+    for (const properties::Properties::PropertyPtr& attribute : top.attribute_list()) {
+        resources::ResourceDesc named;
+        if (attribute && find_group_resource(attribute->value().str(), named))
+            group.add_resource(named.type, named.path, named.options);
+    }
+    for (const properties::Properties* base : top.bases())
+        if (base)
+            add_named_resources(*base, group, seen);
+}
+
+void GameResources::add_fonts(resources::Group& group) const
+{
+    std::vector<ResourceDescription> found;
+    fonts_loader_.descriptions(found);
+    for (const ResourceDescription& d : found)
+        if (const char* type = type_name_of(d.kind, false); type && d.kind == ResourceKind::font)
+            group.add_resource(BasicStrDup(std::string(type)), BasicStrDup(d.path), BasicStrDup());
 }
 
 void GameResources::clear()

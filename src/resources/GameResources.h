@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace tovak::properties {
+class Properties;
+}
 namespace tovak::resources {
 class Group;
 struct ResourceDesc;
@@ -48,6 +51,12 @@ public:
     // The resource an id of the gui or the fonts folder loads, as the groups hold it; false for an
     // unknown id and for a kind no group holds.
     bool find_group_resource(const std::string& id, resources::ResourceDesc& out) const;
+    // Puts in the group every resource a value of the node or of its bases names (the nodes in
+    // `seen` are passed over, and the node's top and its bases join them).
+    void add_named_resources(const properties::Properties& node, resources::Group& group,
+                             std::set<const properties::Properties*>& seen) const;
+    // Puts in the group every font of the fonts folder.
+    void add_fonts(resources::Group& group) const;
 
     const std::string& data_folder() const { return data_folder_; }
     const std::string& language_folder() const { return language_folder_; }

@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -32,10 +33,13 @@ public:
 
     std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
     {
-        if (std::this_thread::get_id() == main_thread_)
+        const bool on_main_thread = std::this_thread::get_id() == main_thread_;
+        if (on_main_thread)
             ++main_thread_loads_;
         {
             std::unique_lock lock(mutex_);
+            if (on_main_thread)
+                main_thread_paths_.push_back(path);
             ++held_;
             changed_.notify_all();
             if (!changed_.wait_for(lock, hold_limit, [&] { return released_; })) {
@@ -74,6 +78,11 @@ public:
         return overran_;
     }
     int main_thread_loads() const { return main_thread_loads_.load(); }
+    std::vector<std::string> main_thread_paths() const
+    {
+        std::lock_guard lock(mutex_);
+        return main_thread_paths_;
+    }
 
 private:
     const std::shared_ptr<tovak::resources::ResourceLoader> maker_;
@@ -85,6 +94,7 @@ private:
     bool overran_ = false;
     int held_ = 0;
     int loaded_ = 0;
+    std::vector<std::string> main_thread_paths_;
 };
 
 // Runs frames until the loading threads hold `count` pictures, then ten more while they stay held:

@@ -17,6 +17,7 @@
 #include "tovak/popcap/gui/Tooltip.h"
 
 #include <algorithm>
+#include <set>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -90,6 +91,15 @@ MovieSkipControl::MovieSkipControl(std::shared_ptr<GameResources> resources)
 }
 
 MovieSkipControl::~MovieSkipControl() { button_->remove_from_parent(); }
+
+void MovieSkipControl::collect_resources(const GameResources& catalogue, resources::Group& group)
+{
+    const properties::PropertyManager* manager = popcap::property_manager(popcap::common_property_manager_id);
+    std::set<const properties::Properties*> seen;
+    if (manager)
+        if (const properties::PropertyManager::NodePtr node = manager->find(std::string(skip_path) + "/button/back"))
+            catalogue.add_named_resources(*node, group, seen);
+}
 
 popcap::EventInterest MovieSkipControl::wants_event(const popcap::events::Event& e)
 {

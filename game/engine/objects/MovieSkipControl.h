@@ -25,6 +25,10 @@ namespace tovak::popcap_game {
 class GameResources;
 }
 
+namespace tovak::resources {
+class Group;
+}
+
 namespace tovak::popcap_game::gui {
 class ButtonWithSpots;
 }
@@ -40,6 +44,9 @@ public:
     // The game's resources are kept for the skip button's looks.
     explicit MovieSkipControl(std::shared_ptr<GameResources> resources);
     ~MovieSkipControl() override;
+    // Puts in the group the pictures of the catalogue the button shows, so that they can load
+    // before a control is made.
+    static void collect_resources(const GameResources& catalogue, resources::Group& group);
 
     popcap::EventInterest wants_event(const popcap::events::Event& e) override;
     popcap::EventResult process_event(const popcap::events::Event& e) override;

@@ -120,23 +120,6 @@ bool read_by_build(const std::string& first, const std::set<std::string>& firsts
     return !wide || firsts.count(first + "_wide") == 0;
 }
 
-// Every value of the node and of its bases that names a resource of the game resources.
-void add_named_resources(const properties::Properties& node, const GameResources& catalogue, resources::Group& group,
-                         std::set<const properties::Properties*>& seen)
-{
-    const properties::Properties& top = node.top();
-    if (!seen.insert(&top).second)
-        return;
-    for (const properties::Properties::PropertyPtr& attribute : top.attribute_list()) {
-        resources::ResourceDesc named;
-        if (attribute && catalogue.find_group_resource(attribute->value().str(), named))
-            group.add_resource(named.type, named.path, named.options);
-    }
-    for (const properties::Properties* base : top.bases())
-        if (base)
-            add_named_resources(*base, catalogue, group, seen);
-}
-
 // A name from the menu's data that is to become a file name in the intro sound folder.
 bool accept_sound_stem(const std::string& stem, const char* what)
 {
@@ -648,7 +631,7 @@ void MainMenuScreen::collect_menu_resources(resources::Group& group)
                 if (!read_by_build(path.substr(start, path.find('/', start) - start), firsts, wide, edition))
                     continue;
             }
-            add_named_resources(*node, *catalogue, group, seen);
+            catalogue->add_named_resources(*node, group, seen);
         }
     }
     // With no player yet the new-player popup opens as the menu shows: its background loads with

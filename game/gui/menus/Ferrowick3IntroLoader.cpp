@@ -5,6 +5,7 @@
 #include "game/gui/base/MenuIntroBackgoundControl.h"
 
 #include "animation/render/AnimationRender.h"
+#include "resources/GameResources.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Loaders.h"
@@ -123,6 +124,15 @@ Ferrowick3IntroLoader::Ferrowick3IntroLoader(gui::MenuIntroBackgoundControl& con
 std::shared_ptr<gui::BaseIntro> Ferrowick3IntroLoader::make_intro(std::shared_ptr<popcap::a3d::Animation> animation)
 {
     return std::make_shared<FW3Intro>(control_, path(), std::move(animation), resources_);
+}
+
+void Ferrowick3IntroLoader::collect_resources(resources::Group& group) const
+{
+    MainIntroSimpleLoader::collect_resources(group);
+    if (const std::shared_ptr<GameResources> catalogue = resources_.lock()) {
+        catalogue->add_fonts(group);
+        MovieSkipControl::collect_resources(*catalogue, group);
+    }
 }
 
 } // namespace tovak::popcap_game::kr_engine

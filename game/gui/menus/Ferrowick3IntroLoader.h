@@ -71,6 +71,9 @@ public:
                           std::weak_ptr<GameResources> resources);
 
     std::shared_ptr<gui::BaseIntro> make_intro(std::shared_ptr<popcap::a3d::Animation> animation) override;
+    // The animation, and what the intro made of it takes when it is made: the fonts its text may
+    // use and the skip button's pictures.
+    void collect_resources(resources::Group& group) const override;
 
     gui::MenuIntroBackgoundControl& control() const { return control_; }
     const std::weak_ptr<GameResources>& resources() const { return resources_; }

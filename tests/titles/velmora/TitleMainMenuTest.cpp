@@ -250,16 +250,21 @@ TEST_F(TitleFirstStart, TheCreditsLoadOnTheLoadingThreadsBehindTheMenu)
 
 namespace {
 
-// Makes animations with the program's loader and notes the paths of those made on the main thread.
+// Makes resources with the program's loader of their kind (animations unless told) and notes the
+// paths of those made on the main thread.
 class NotingAnimationLoader : public tovak::resources::ResourceLoader {
 public:
+    explicit NotingAnimationLoader(
+        std::shared_ptr<tovak::resources::ResourceLoader> maker = std::make_shared<tovak::popcap::ResourceA3dLoader>())
+        : maker_(std::move(maker))
+    {}
     std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
     {
         {
             std::lock_guard lock(mutex_);
             (std::this_thread::get_id() == main_thread_ ? on_main_thread_ : elsewhere_).push_back(path);
         }
-        return maker_.create(path, options);
+        return maker_->create(path, options);
     }
     std::vector<std::string> on_main_thread() const
     {
@@ -273,7 +278,7 @@ public:
     }
 
 private:
-    tovak::popcap::ResourceA3dLoader maker_;
+    const std::shared_ptr<tovak::resources::ResourceLoader> maker_;
     const std::thread::id main_thread_ = std::this_thread::get_id();
     mutable std::mutex mutex_;
     std::vector<std::string> on_main_thread_, elsewhere_;
@@ -353,13 +358,16 @@ TEST_F(TitleFirstStart, TheLogoLoadsOnTheLoadingThreadsWhileTheScreenWaits)
 
 // A first start: the intro's animation, which no earlier start has taught the intro's group, is
 // named in it before the group is asked for, so that it loads (with its pictures) on the loading
-// threads behind the logo, not on the main thread when the intro is made.
+// threads behind the logo, not on the main thread when the intro is made; so are the fonts of its
+// text and the picture of its skip button.
 TEST_F(TitleFirstStart, TheIntrosAnimationLoadsOnTheLoadingThreadsBehindTheLogo)
 {
     app->mUpdateDuration = 32; // frames of 32 ms
     held->release();
     auto animations = std::make_shared<NotingAnimationLoader>();
     manager.register_loader(tovak::popcap::animation_type_name(), animations);
+    auto fonts = std::make_shared<NotingAnimationLoader>(std::make_shared<Sexy::ResourceFontLoader>());
+    manager.register_loader(Sexy::font_type_name(), fonts);
     const std::string intro = "data/animations/intro/intro.a3d";
     menu = std::make_shared<vl::VLMainMenu>(*system);
     menu->set_intro(intro);
@@ -372,6 +380,8 @@ TEST_F(TitleFirstStart, TheIntrosAnimationLoadsOnTheLoadingThreadsBehindTheLogo)
         2000));
     EXPECT_TRUE(holds(animations->elsewhere(), intro)) << testing::PrintToString(animations->elsewhere());
     EXPECT_FALSE(holds(animations->on_main_thread(), intro)) << testing::PrintToString(animations->on_main_thread());
+    EXPECT_EQ(held->main_thread_loads(), 0) << testing::PrintToString(held->main_thread_paths());
+    EXPECT_TRUE(fonts->on_main_thread().empty()) << testing::PrintToString(fonts->on_main_thread());
 }
 
 // The very first start: no player yet, so the new-player popup opens as the menu shows. Its

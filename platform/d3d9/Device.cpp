@@ -665,13 +665,17 @@ HRESULT Device_Impl_::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* dat
     if (loss_ != Loss::None || !target_)
         return D3D_OK;
     // The state lives from one draw call to the next: what the set-up key covers is resolved
-    // again only after a change, the textures' pixels and the matrices on every call.
+    // again only after a change, the textures' pixels on every call.
     DrawState& st = draw_state_;
     if (setup_key_ == 0) {
         setup_key_ = new_setup_key();
         st.rs = rs_;
         st.tss = tss_;
         st.samp = samp_;
+        st.world = &world_;
+        st.view = &view_;
+        st.projection = &projection_;
+        st.texture = texm_;
         st.viewport = viewport_;
         st.scissor = scissor_;
         // The stages up to the first disabled one, the only ones the rasterizer reads.
@@ -684,7 +688,6 @@ HRESULT Device_Impl_::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* dat
     uint64_t key = 0;
     bool have_pal = false;
     for (int32_t s = 0; s < drawn_stages_; ++s) {
-        st.texture[s] = texm_[s];
         Texture_Impl_* t = textures_[s];
         st.tex[s].levels = 0;
         if (!t || !is_sampled_format(t->format()))
@@ -701,9 +704,6 @@ HRESULT Device_Impl_::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* dat
         }
         st.tex[s].levels = n;
     }
-    st.world = world_;
-    st.view = view_;
-    st.projection = projection_;
     rasterize(st, target_->target(), type, data, uint32_t(vertices), stride, fvf_);
     target_->touch();
     return D3D_OK;

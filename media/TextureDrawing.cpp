@@ -74,10 +74,20 @@ void textures_blt(ImageTextures& t, tovak::g::d3d::Device& device, float x, floa
         const float u2 = static_cast<float>(lx + w) / tw, v2 = static_cast<float>(ly + h) / th;
         const float l = x + static_cast<float>(ox) - 0.5f, top = y + static_cast<float>(oy) - 0.5f;
         const float r = l + static_cast<float>(w), b = top + static_cast<float>(h);
-        const _D3DTLVERTEX v[4] = {{l, top, 0, 1, color, 0, u1, v1, u1, v1},
-                                   {r, top, 0, 1, color, 0, u2, v1, u2, v1},
-                                   {l, b, 0, 1, color, 0, u1, v2, u1, v2},
-                                   {r, b, 0, 1, color, 0, u2, v2, u2, v2}};
+        // Filled field by field: an initializer list has the compiler zero all 160 bytes first.
+        _D3DTLVERTEX v[4];
+        const float xs[4] = {l, r, l, r}, ys[4] = {top, top, b, b};
+        const float us[4] = {u1, u2, u1, u2}, vs[4] = {v1, v1, v2, v2};
+        for (int i = 0; i < 4; ++i) {
+            v[i].x = xs[i];
+            v[i].y = ys[i];
+            v[i].z = 0;
+            v[i].rhw = 1;
+            v[i].diffuse = color;
+            v[i].specular = 0;
+            v[i].u = v[i].u2 = us[i];
+            v[i].v = v[i].v2 = vs[i];
+        }
         tex(device, 0, piece.texture);
         fvf(device, tl_vertex_fvf);
         device.draw_primitive_up(D3DPT_TRIANGLESTRIP, 2, v, sizeof(_D3DTLVERTEX));

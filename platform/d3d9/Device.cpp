@@ -664,38 +664,46 @@ HRESULT Device_Impl_::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* dat
         return D3DERR_INVALIDCALL;
     if (loss_ != Loss::None || !target_)
         return D3D_OK;
-    DrawState st;
-    st.rs = rs_;
-    st.tss = tss_;
-    st.samp = samp_;
+    // The state lives from one draw call to the next: what the set-up key covers is resolved
+    // again only after a change, the textures' pixels on every call.
+    DrawState& st = draw_state_;
+    if (setup_key_ == 0) {
+        setup_key_ = new_setup_key();
+        st.rs = rs_;
+        st.tss = tss_;
+        st.samp = samp_;
+        st.world = &world_;
+        st.view = &view_;
+        st.projection = &projection_;
+        st.texture = texm_;
+        st.viewport = viewport_;
+        st.scissor = scissor_;
+        // The stages up to the first disabled one, the only ones the rasterizer reads.
+        drawn_stages_ = 0;
+        while (drawn_stages_ < max_stages && tss_[drawn_stages_][D3DTSS_COLOROP] != D3DTOP_DISABLE)
+            ++drawn_stages_;
+    }
+    st.setup_key = setup_key_;
     uint32_t pal[256];
     uint64_t key = 0;
     bool have_pal = false;
-    // The stages up to the first disabled one, the only ones the rasterizer reads.
-    for (int32_t s = 0; s < max_stages; ++s) {
-        if (tss_[s][D3DTSS_COLOROP] == D3DTOP_DISABLE)
-            break;
-        st.texture[s] = texm_[s];
+    for (int32_t s = 0; s < drawn_stages_; ++s) {
         Texture_Impl_* t = textures_[s];
+        st.tex[s].levels = 0;
         if (!t || !is_sampled_format(t->format()))
             continue;
-        if (!have_pal && (t->format() == D3DFMT_P8 || t->format() == D3DFMT_A8P8)) {
+        const bool paletted = t->format() == D3DFMT_P8 || t->format() == D3DFMT_A8P8;
+        if (!have_pal && paletted) {
             palette_argb(pal, key);
             have_pal = true;
         }
         const int32_t n = std::min<int32_t>(int32_t(t->levels()), max_levels);
-        for (int32_t i = 0; i < n; ++i)
-            st.tex[s].level[i] = t->level(UINT(i))->view(have_pal ? pal : nullptr, key);
+        for (int32_t i = 0; i < n; ++i) {
+            Surface_Impl_* level = t->level(UINT(i));
+            st.tex[s].level[i] = paletted ? level->view(pal, key) : level->unpaletted_view();
+        }
         st.tex[s].levels = n;
     }
-    st.world = world_;
-    st.view = view_;
-    st.projection = projection_;
-    st.viewport = viewport_;
-    st.scissor = scissor_;
-    if (setup_key_ == 0)
-        setup_key_ = new_setup_key();
-    st.setup_key = setup_key_;
     rasterize(st, target_->target(), type, data, uint32_t(vertices), stride, fvf_);
     target_->touch();
     return D3D_OK;

@@ -166,7 +166,9 @@ private:
     std::vector<uint32_t> palette_version_;
     UINT current_palette_ = 0xFFFF;
 
-    uint64_t setup_key_ = 0; // 0: changed since the last draw call
+    uint64_t setup_key_ = 0;   // 0: changed since the last draw call
+    DrawState draw_state_;     // the last draw call's, resolved again as its parts change
+    int32_t drawn_stages_ = 0; // the stages before the first disabled one, at setup_key_
 
     bool in_scene_ = false;
     Loss loss_ = Loss::None;

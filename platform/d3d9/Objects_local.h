@@ -114,6 +114,16 @@ public:
     TargetView target();
     // The pixels as 0xAARRGGBB texels, decoded into a cache when stored in another format.
     TexLevelView view(const uint32_t* palette, uint64_t palette_key);
+    // view() of a surface in a format without palette, kept from one draw call to the next while
+    // the pixels are unchanged (worked out afresh while locked).
+    const TexLevelView& unpaletted_view()
+    {
+        if (kept_view_version_ != version_ || locked_) {
+            kept_view_ = view(nullptr, 0);
+            kept_view_version_ = locked_ ? ~0ull : version_;
+        }
+        return kept_view_;
+    }
     // Whether every A8R8G8B8 pixel's alpha reads 255, worked out once a change of the pixels; false
     // for render targets (their pixels change with each draw) and while locked.
     bool alpha_all_opaque();
@@ -132,6 +142,8 @@ private:
     uint64_t cache_version_ = ~0ull, cache_key_ = ~0ull;
     uint64_t opaque_version_ = ~0ull;
     bool opaque_ = false;
+    TexLevelView kept_view_{};
+    uint64_t kept_view_version_ = ~0ull;
 };
 
 class Texture_Impl_ final : public IDirect3DTexture9, public RefCounted, public ResourceBase {

@@ -353,9 +353,9 @@ void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, ui
         };
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)
-                a[i][j] = st_->world.m[i][j];
-        mul(b, a, st_->view);
-        mul(mvp_, b, st_->projection);
+                a[i][j] = st_->world->m[i][j];
+        mul(b, a, *st_->view);
+        mul(mvp_, b, *st_->projection);
         // The guard band in clip space.
         const D3DVIEWPORT9& vp = st_->viewport;
         const double hw = std::max(1.0, vp.Width * 0.5), hh = std::max(1.0, vp.Height * 0.5);

@@ -35,8 +35,11 @@ struct DrawState {
     const DWORD (*tss)[tss_count] = nullptr;   // per stage
     const DWORD (*samp)[samp_count] = nullptr; // per sampler
     StageTexture tex[max_stages];
-    D3DMATRIX world, view, projection; // set by every draw call
-    D3DMATRIX texture[max_stages];     // set for the stages before the first disabled one
+    // The device's matrices as they are at the draw call (its texture matrices one per stage).
+    const D3DMATRIX* world = nullptr;
+    const D3DMATRIX* view = nullptr;
+    const D3DMATRIX* projection = nullptr;
+    const D3DMATRIX* texture = nullptr;
     D3DVIEWPORT9 viewport{};
     RECT scissor{};
     // Not 0: the same key as the draw call before means the same render, stage and sampler states,

@@ -12,6 +12,15 @@
 namespace Sexy {
 
 namespace {
+
+// std::floor of a translation as an int without the rounding sequence it compiles to on every
+// draw; exact for any value an int holds (a float beyond 2^24 is whole already).
+int floor_to_int(float v)
+{
+    const int t = static_cast<int>(v);
+    return t - (static_cast<float>(t) > v ? 1 : 0);
+}
+
 Rect image_rect(const Image* image) { return image ? Rect(0, 0, image->mWidth, image->mHeight) : Rect(); }
 } // namespace
 
@@ -55,7 +64,7 @@ void Graphics::TranslateF(float x, float y)
 
 Rect Graphics::Translated(int x, int y, int width, int height) const
 {
-    return Rect(x + static_cast<int>(std::floor(mTransX)), y + static_cast<int>(std::floor(mTransY)), width, height);
+    return Rect(x + floor_to_int(mTransX), y + floor_to_int(mTransY), width, height);
 }
 
 void Graphics::SetScale(float scaleX, float scaleY, float origX, float origY)

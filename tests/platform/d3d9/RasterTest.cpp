@@ -503,6 +503,11 @@ TEST_F(RasterTest, EveryStateChangeBetweenDrawsTakesEffect)
              const D3DVIEWPORT9 vp{2, 3, 4, 4, 0, 1};
              d->SetViewport(&vp);
          }},
+        {"second stage",
+         [](IDirect3DDevice9* d, IDirect3DTexture9* other) {
+             d->SetTexture(1, other);
+             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+         }},
     };
     // Each picture on a device of its own: the quad (a 4x4 texture over 8x8 pixels) drawn once,
     // or drawn, changed and drawn again, on the whole target cleared before the change.
@@ -541,6 +546,46 @@ TEST_F(RasterTest, EveryStateChangeBetweenDrawsTakesEffect)
         EXPECT_NE(expected, unchanged) << c.name << " changes nothing to see";
         EXPECT_EQ(picture(nullptr, &c), expected) << c.name;
     }
+}
+
+// The texels of the bound texture rewritten between two draws, no state changed: the second draw
+// reads them as a first draw would, their opacity included.
+TEST_F(RasterTest, RewrittenTexelsBetweenDrawsTakeEffect)
+{
+    Rng rng(9);
+    std::vector<uint32_t> opaque(16), translucent(16);
+    for (size_t i = 0; i < 16; ++i) {
+        const uint32_t c = rng.next();
+        opaque[i] = c | 0xFF000000u;
+        translucent[i] = (c & 0x00FFFFFFu) | 0x60000000u;
+    }
+    auto picture = [&](const std::vector<uint32_t>* first, const std::vector<uint32_t>& last) {
+        close();
+        open(8, 8);
+        IDirect3DTexture9* t = texture(4, 4, first ? *first : last);
+        dev->SetTexture(0, t);
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        if (first) {
+            clear(0xFF204060u);
+            draw_quad(0, 0, 8, 8, 0xFFFFFFFFu);
+            D3DLOCKED_RECT locked{};
+            EXPECT_EQ(t->LockRect(0, &locked, nullptr, 0), D3D_OK);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x)
+                    static_cast<uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] = last[size_t(y * 4 + x)];
+            EXPECT_EQ(t->UnlockRect(0), D3D_OK);
+        }
+        clear(0xFF204060u);
+        draw_quad(0, 0, 8, 8, 0xFFFFFFFFu);
+        Pixels p = read();
+        dev->SetTexture(0, nullptr);
+        t->Release();
+        return p.argb;
+    };
+    EXPECT_EQ(picture(&opaque, translucent), picture(nullptr, translucent)) << "opaque, then translucent";
+    EXPECT_EQ(picture(&translucent, opaque), picture(nullptr, opaque)) << "translucent, then opaque";
 }
 
 } // namespace

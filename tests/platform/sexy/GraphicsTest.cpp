@@ -52,6 +52,24 @@ TEST(Graphics, FillBlendsByModeInsideClipAndTranslation)
     }
 }
 
+// Whole-pixel draws under a fractional translation land at its floor, on both sides of zero.
+TEST(Graphics, FractionalTranslationsRoundDown)
+{
+    const struct {
+        float t;
+        int shift;
+    } cases[] = {{2.5f, 2}, {0.99f, 0}, {-0.5f, -1}, {-1.0f, -1}, {-1.25f, -2}, {-3.0f, -3}};
+    for (const auto& c : cases) {
+        MemoryImage img(8, 8);
+        std::fill(img.GetBits(), img.GetBits() + 64, 0u);
+        Graphics g(&img);
+        g.TranslateF(c.t, c.t);
+        g.SetColor(Color(255, 255, 255));
+        g.FillRect(4, 4, 1, 1);
+        EXPECT_EQ(pixel(img, 4 + c.shift, 4 + c.shift), 0xFFFFFFFFu) << c.t;
+    }
+}
+
 // The outline covers both ends of each edge, translated; every pixel of it is blended once, the
 // corners too, and degenerate sizes draw a line, a dot or nothing.
 TEST(Graphics, DrawRectOutlinesBothEndsBlendingEachPixelOnce)

@@ -444,15 +444,19 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
         return true;
     if (scaled_rows(p, x, width, int32_t(py0), int32_t(py1)))
         return true;
+    // Faded or tinted by a flat colour and blended: run's product and blend in one pass.
+    const bool tinted = shortcuts_ && combine_ == Combine::TextureModDiffuse && !p.gouraud &&
+                        p.flat_diffuse != 0xFFFFFFFFu && cur_blend_ == BlendKind::SrcAlpha;
     if ((width <= chunk || (shortcuts_ && cur_blend_ != BlendKind::Generic)) && target_direct_ && !alpha_test_ &&
-        (combine_ == Combine::Texture ||
+        (combine_ == Combine::Texture || tinted ||
          (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu))) {
-        // Blits of whole texels (glyphs, 1:1 sprites, backgrounds): each row is the texture row,
-        // blended or copied straight onto the target row along its whole width; what run would do
-        // chunk by chunk, without its dispatch (the generic blend, which reads the target through
-        // a chunk's buffer, on rows of a chunk at most). The rows' v (texel_row's) worked out a
-        // batch at a time, and the texels and target of each short row read ahead of the blend of
-        // the row before (not of the rows of glyphs, 16 pixels or fewer, which the read-ahead slows).
+        // Blits of whole texels (glyphs, 1:1 sprites, faded ones, backgrounds): each row is the
+        // texture row, blended or copied straight onto the target row along its whole width; what
+        // run would do chunk by chunk, without its dispatch (the generic blend, which reads the
+        // target through a chunk's buffer, on rows of a chunk at most). The rows' v (texel_row's)
+        // worked out a batch at a time, and the texels and target of each short row read ahead of
+        // the blend of the row before (not of the rows of glyphs, 16 pixels or fewer, which the
+        // read-ahead slows).
         const StagePlanes& sp = p.st[0];
         const bool whole = sp.level && !p.persp && !sp.linear && sp.dv == 0 && sp.du == 65536;
         constexpr int32_t batch = 64;
@@ -509,6 +513,8 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                     }
                 if (row && copy)
                     k_->copy_or(d, row, width, store_or_ | sp.level->or_mask);
+                else if (row && tinted)
+                    k_->blend_src_alpha_tinted(d, d, row, width, store_or_, p.flat_diffuse);
                 else if (row && row_blend)
                     row_blend(d, d, row, width, store_or_);
                 else if (row)

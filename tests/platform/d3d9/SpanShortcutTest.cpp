@@ -255,8 +255,8 @@ namespace {
 
 // Blits of whole texels one texel a pixel, narrower and wider than a chunk of 256 pixels (glyphs,
 // sprites, a background, a panel as wide as the target), from textures with alpha and without
-// (alpha OR-ed in), copied and under each blend, over the target's edges: whole rows at once and
-// the general loops chunk by chunk give the same bytes.
+// (alpha OR-ed in), alone, faded and tinted, copied and under each blend, over the target's edges:
+// whole rows at once and the general loops chunk by chunk give the same bytes.
 class WideBlitTest : public DeviceTest {
 protected:
     void SetUp() override { open(1400, 40, D3DFMT_X8R8G8B8); }
@@ -293,13 +293,14 @@ TEST_F(WideBlitTest, WholeTexelRowsMatchTheGeneralLoops)
         const auto frame = [&] {
             clear(0xFF405060u);
             Rng r(89);
-            for (int i = 0; i < 24; ++i) {
+            for (int i = 0; i < 36; ++i) {
                 dev->SetTexture(0, i % 2 ? opaque : with_alpha);
+                const uint32_t colour = i % 3 == 1 ? 0xC0FFFFFFu : i % 3 == 2 ? 0xFFFFE0A0u : 0xFFFFFFFFu;
                 const int32_t w = i % 4 == 0 ? 1300 : int32_t(5 + r.below(700));
                 const int32_t tx = int32_t(r.below(uint32_t(1300 - w + 1))), ty = int32_t(r.below(10));
                 const int32_t h = int32_t(3 + r.below(20));
                 const float x = float(r.below(300)) - 100, y = float(r.below(50)) - 10;
-                draw_quad(x, y, float(w), float(h), 0xFFFFFFFFu, float(tx) / 1300, float(ty) / 30, float(tx + w) / 1300,
+                draw_quad(x, y, float(w), float(h), colour, float(tx) / 1300, float(ty) / 30, float(tx + w) / 1300,
                           float(ty + h) / 30);
             }
             return read().argb;

@@ -7,6 +7,12 @@
 // shifting by 8 (a rounding multiply-high by 128) gives the channel less 128 again, and adding
 // 32896 instead and shifting the unsigned word by 8 gives the channel itself. A weight of 0
 // (256 - f = 256) reads the same texel twice with the weights 128 and 128.
+//
+// The whole width is mixed and lerped at once, not in column strips that would keep a strip's
+// plan and mixed rows in the first-level cache: the kernel is bound by its arithmetic (with the
+// source and destination held in the caches it takes nearly as long), and strips measured slower,
+// each strip of a row paying the row's set-up again, and its reads and writes broken into runs too
+// short for the hardware prefetch to follow.
 #include "d3d9/Present_local.h"
 
 #if defined(__AVX2__)

@@ -141,9 +141,10 @@ void GameResources::add_fonts(resources::Group& group) const
 {
     std::vector<ResourceDescription> found;
     fonts_loader_.descriptions(found);
+    const BasicStrDup font_type(std::string(type_name_of(ResourceKind::font, false)));
     for (const ResourceDescription& d : found)
-        if (const char* type = type_name_of(d.kind, false); type && d.kind == ResourceKind::font)
-            group.add_resource(BasicStrDup(std::string(type)), BasicStrDup(d.path), BasicStrDup());
+        if (d.kind == ResourceKind::font)
+            group.add_resource(font_type, BasicStrDup(d.path), BasicStrDup());
 }
 
 void GameResources::clear()

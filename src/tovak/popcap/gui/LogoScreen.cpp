@@ -345,6 +345,12 @@ namespace {
 constexpr const char* logo_group = "default_logo_screen";
 BasicStrDup group_key() { return BasicStrDup(std::string(logo_group)); }
 constexpr const char* splashes[] = {"fsdata/splash2", "fsdata/splash1"};
+// Whether a pending image is one of the splashes, which are looked up before they load; the other
+// images are files the folder scan found.
+bool is_splash(const std::string& name)
+{
+    return std::any_of(std::begin(splashes), std::end(splashes), [&](const char* splash) { return name == splash; });
+}
 // Whether an image name has a picture to load: a file of one of the image kinds, or a link.
 bool image_there(const std::string& name)
 {
@@ -444,7 +450,7 @@ void DefaultLogoScreen::load_next_logo()
                 add_animation_logo(animation);
                 return;
             }
-        } else if (logo.kind == 0 && image_there(logo.path)) {
+        } else if (logo.kind == 0 && (!is_splash(logo.path) || image_there(logo.path))) {
             if (std::shared_ptr<Sexy::Image> image = Sexy::get_image_resource(logo.path, "")) {
                 add_image_logo(image);
                 return;

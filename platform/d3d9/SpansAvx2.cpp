@@ -733,9 +733,9 @@ inline void clamped_axis(__m256i t, __m256i last, __m256i& i0, __m256i& f)
 }
 
 // The k samples (up to eight) at the coordinates tu, tv less half a texel (the lanes past k
-// repeating the last ones), of the clamped texel pairs, blended onto the target at o: the blocks of
-// bilinear_step_blend_rows at the texture's edges and at a span's end, kept out of its loop over
-// the inner blocks.
+// clamped as the others and not stored), of the clamped texel pairs, blended onto the target at
+// o: the blocks of bilinear_step_blend_rows at the texture's edges and at a span's end, kept out
+// of its loop over the inner blocks.
 [[gnu::noinline]] void clamped_blend_block(uint32_t* o, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h,
                                            uint32_t m, __m256i tu, __m256i tv, int32_t k, const TintedBlend& blend)
 {
@@ -832,13 +832,15 @@ void bilinear_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitc
     auto coordinates = [](uint32_t first, int32_t step, __m256i lanes) {
         return _mm256_add_epi32(_mm256_set1_epi32(int32_t(first)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step)));
     };
+    // The steps of a block's lanes from its first coordinates, for the clamped blocks: their lanes
+    // past the span's end step on, clamped into the texture as the others and not stored.
+    const __m256i lane_u = coordinates(0, du, PointSamples::lanes()),
+                  lane_v = coordinates(0, dv, PointSamples::lanes());
     auto clamped = [&](int32_t i) {
         const uint32_t first_u = start_u + uint32_t(i) * uint32_t(du), first_v = start_v + uint32_t(i) * uint32_t(dv);
-        // The lanes past the span's end repeat its last coordinates.
-        const int32_t k = std::min<int32_t>(8, n - i);
-        const __m256i lanes = _mm256_min_epi32(PointSamples::lanes(), _mm256_set1_epi32(k - 1));
-        clamped_blend_block(target + i, tx, pitch, w, h, m, coordinates(first_u, du, lanes),
-                            coordinates(first_v, dv, lanes), k, blend);
+        clamped_blend_block(
+            target + i, tx, pitch, w, h, m, _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_u)), lane_u),
+            _mm256_add_epi32(_mm256_set1_epi32(int32_t(first_v)), lane_v), std::min<int32_t>(8, n - i), blend);
     };
     auto inner_block = [&](uint32_t* o, __m256i tu, __m256i tv) {
         const InnerBilinear::Pairs p = inner.pairs(tu, tv);

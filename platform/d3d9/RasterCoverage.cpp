@@ -425,7 +425,8 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
     for (int i = 0; i < n; ++i) {
         const int side_u = xs[i] == xa ? left : right, side_v = ys[i] == ya ? top : bottom;
         for (int32_t s = 0; s < stages_; ++s) {
-            if ((i != side_u && v[i].t[s][0] != v[side_u].t[s][0]) || (i != side_v && v[i].t[s][1] != v[side_v].t[s][1]))
+            if ((i != side_u && v[i].t[s][0] != v[side_u].t[s][0]) ||
+                (i != side_v && v[i].t[s][1] != v[side_v].t[s][1]))
                 return false;
         }
     }
@@ -526,8 +527,8 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                 const int64_t r0 = first >> 16;
                 for (int32_t i = 0; i < count; ++i) {
                     const int64_t r = r0 + i;
-                    rows[i] = usable && column_inside && r >= 0 && r < l.height ? l.texels + r * l.pitch + column
-                                                                                : nullptr;
+                    rows[i] =
+                        usable && column_inside && r >= 0 && r < l.height ? l.texels + r * l.pitch + column : nullptr;
                 }
             } else {
                 if (whole) {

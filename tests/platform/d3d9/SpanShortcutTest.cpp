@@ -342,8 +342,13 @@ TEST_F(WideBlitTest, TexelRowsStepDownRectanglesAsTheirPlanesDo)
     const struct {
         const char* name;
         float y, texel; // the fraction of a pixel below a row, the texel row at the top
-    } cases[] = {{"whole", 0, 3}, {"quarter pixel", 0.25f, 3}, {"half pixel", 0.5f, 20}, {"half texel", 0, 7.5f},
-                 {"third of a texel", 0.75f, 11 + 1.0f / 3}, {"above the texture", 0, -4}, {"below it", 0.25f, 100}};
+    } cases[] = {{"whole", 0, 3},
+                 {"quarter pixel", 0.25f, 3},
+                 {"half pixel", 0.5f, 20},
+                 {"half texel", 0, 7.5f},
+                 {"third of a texel", 0.75f, 11 + 1.0f / 3},
+                 {"above the texture", 0, -4},
+                 {"below it", 0.25f, 100}};
     const auto frame = [&] {
         clear(0xFF405060u);
         Rng r(101);
@@ -393,8 +398,11 @@ TEST_F(WideBlitTest, SkewedCoordinatesOnRectanglesDrawAsTheirTriangles)
         const char* name;
         int corner;
         float du, dv; // added to the corner's coordinates
-    } cases[] = {{"v along the top", 1, 0, 0.25f}, {"v along the bottom", 2, 0, -0.25f},
-                 {"u down the left", 2, 0.25f, 0}, {"u down the right", 3, -0.25f, 0}, {"both", 0, 0.125f, 0.125f}};
+    } cases[] = {{"v along the top", 1, 0, 0.25f},
+                 {"v along the bottom", 2, 0, -0.25f},
+                 {"u down the left", 2, 0.25f, 0},
+                 {"u down the right", 3, -0.25f, 0},
+                 {"both", 0, 0.125f, 0.125f}};
     for (const auto& c : cases) {
         TlVertex v[4];
         quad(v, 20, 10, 64, 40, 0xFFFFFFFFu);

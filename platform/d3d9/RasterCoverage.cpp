@@ -339,8 +339,6 @@ bool Raster::run_pair(const Scan& a, int64_t la, int64_t ra, const Scan& b, int6
     return true;
 }
 
-// Two triangles that make an axis-aligned screen rectangle with matching attributes are drawn as
-// one rectangle of spans: the same pixels as the two triangles under the top-left rule.
 namespace {
 
 // The plane's 16.16 value at column x of row y as plane_fixed works it out, for a plane whose values
@@ -358,6 +356,8 @@ bool unit_rows(const Plane& p, int32_t x, int32_t y, int64_t& first)
 
 } // namespace
 
+// Two triangles that make an axis-aligned screen rectangle with matching attributes are drawn as
+// one rectangle of spans: the same pixels as the two triangles under the top-left rule.
 bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
 {
     if (fill_ != D3DFILL_SOLID)
@@ -410,8 +410,8 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
     for (int i = 0; i < n; ++i)
         if ((xs[i] != xa && xs[i] != xb) || (ys[i] != ya && ys[i] != yb))
             return false;
-    // u and v follow x and y alone on every stage: each vertex's equal to the first one's on its
-    // side, which (equality holding on to NaN nowhere) is every pair on a side compared.
+    // u and v follow x and y alone on every stage: each vertex's equal to those of the first vertex
+    // on its side, which is every pair on a side equal (== is transitive, and a NaN equals nothing).
     int left = 0, top = 0;
     while (xs[left] != xa)
         ++left;

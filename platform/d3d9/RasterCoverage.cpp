@@ -339,6 +339,23 @@ bool Raster::run_pair(const Scan& a, int64_t la, int64_t ra, const Scan& b, int6
     return true;
 }
 
+namespace {
+
+// The plane's 16.16 value at column x of row y as plane_fixed works it out, for a plane whose values
+// down the column step by exactly 65536 a row from there: no slope along x and one texel a row along
+// y, its value and reference point multiples of 1/16 well inside 2^30, so that every sum at() takes is
+// exact and to_fixed keeps its whole value. False for other planes.
+bool unit_rows(const Plane& p, int32_t x, int32_t y, int64_t& first)
+{
+    auto sixteenths = [](double a) { return std::fabs(a) < 0x1p30 && double(to_28_4(a)) == a * 16.0; };
+    if (p.dx != 0 || p.dy != 1.0 || !sixteenths(p.f0) || !sixteenths(p.x0) || !sixteenths(p.y0))
+        return false;
+    first = to_fixed(p.at(x, y));
+    return true;
+}
+
+} // namespace
+
 // Two triangles that make an axis-aligned screen rectangle with matching attributes are drawn as
 // one rectangle of spans: the same pixels as the two triangles under the top-left rule.
 bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
@@ -390,17 +407,28 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
     if (xa == xb || ya == yb)
         return false;
     // Every vertex on a corner; the two triangles' areas add up to the rectangle's, same sign.
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
         if ((xs[i] != xa && xs[i] != xb) || (ys[i] != ya && ys[i] != yb))
             return false;
-        // u and v follow x and y alone on every stage (each pair of vertices compared once).
-        for (int j = i + 1; j < n; ++j)
-            for (int32_t s = 0; s < stages_; ++s) {
-                if (xs[i] == xs[j] && v[i].t[s][0] != v[j].t[s][0])
-                    return false;
-                if (ys[i] == ys[j] && v[i].t[s][1] != v[j].t[s][1])
-                    return false;
-            }
+    // u and v follow x and y alone on every stage: each vertex's equal to those of the first vertex
+    // on its side, which is every pair on a side equal (== is transitive, and a NaN equals nothing).
+    int left = 0, top = 0;
+    while (xs[left] != xa)
+        ++left;
+    while (ys[top] != ya)
+        ++top;
+    int right = 0, bottom = 0;
+    while (xs[right] != xb)
+        ++right;
+    while (ys[bottom] != yb)
+        ++bottom;
+    for (int i = 0; i < n; ++i) {
+        const int side_u = xs[i] == xa ? left : right, side_v = ys[i] == ya ? top : bottom;
+        for (int32_t s = 0; s < stages_; ++s) {
+            if ((i != side_u && v[i].t[s][0] != v[side_u].t[s][0]) ||
+                (i != side_v && v[i].t[s][1] != v[side_v].t[s][1]))
+                return false;
+        }
     }
     // The two triangles split the rectangle along a diagonal: each takes three corners, and the
     // corners they leave out are opposite ones.
@@ -491,16 +519,28 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                                                                           : nullptr;
         for (int32_t y = int32_t(py0); y < int32_t(py1); y += batch) {
             const int32_t count = std::min(batch, int32_t(py1) - y);
-            if (whole) {
-                for (int32_t i = 0; i < count; ++i) {
-                    xs[i] = x;
-                    ys[i] = y + i;
-                }
-                k_->plane_fixed(sp.v, xs, ys, count, vs);
-            }
             const uint32_t* rows[batch];
-            for (int32_t i = 0; i < count; ++i)
-                rows[i] = whole ? texels(y + i, vs[i]) : nullptr;
+            int64_t first = 0;
+            if (whole && one_column && shortcuts_ && unit_rows(sp.v, x, y, first)) {
+                // One texture row a row from the first: each inside the texture or not by its index.
+                const TexLevelView& l = *sp.level;
+                const int64_t r0 = first >> 16;
+                for (int32_t i = 0; i < count; ++i) {
+                    const int64_t r = r0 + i;
+                    rows[i] =
+                        usable && column_inside && r >= 0 && r < l.height ? l.texels + r * l.pitch + column : nullptr;
+                }
+            } else {
+                if (whole) {
+                    for (int32_t i = 0; i < count; ++i) {
+                        xs[i] = x;
+                        ys[i] = y + i;
+                    }
+                    k_->plane_fixed(sp.v, xs, ys, count, vs);
+                }
+                for (int32_t i = 0; i < count; ++i)
+                    rows[i] = whole ? texels(y + i, vs[i]) : nullptr;
+            }
             for (int32_t i = 0; i < count; ++i) {
                 const int32_t yy = y + i;
                 const uint32_t* row = rows[i];

@@ -325,6 +325,101 @@ TEST_F(WideBlitTest, WholeTexelRowsMatchTheGeneralLoops)
     }
 }
 
+// Glyph-sized and taller blits of whole texels one texel a row from a texture of power-of-two sides,
+// at fractions of a pixel and from fractions of a texel (whole, half, a third), partly above and
+// below the texture, flipped, copied and blended: rows taken from the first one's texture row by
+// index and the rows' coordinates worked out one by one give the same bytes.
+TEST_F(WideBlitTest, TexelRowsStepDownRectanglesAsTheirPlanesDo)
+{
+    close();
+    open(300, 160, D3DFMT_A8R8G8B8);
+    Rng rng(97);
+    std::vector<uint32_t> px(64 * 128);
+    for (uint32_t& p : px)
+        p = rng.next();
+    IDirect3DTexture9* atlas = texture(64, 128, px);
+    dev->SetTexture(0, atlas);
+    const struct {
+        const char* name;
+        float y, texel; // the fraction of a pixel below a row, the texel row at the top
+    } cases[] = {{"whole", 0, 3},
+                 {"quarter pixel", 0.25f, 3},
+                 {"half pixel", 0.5f, 20},
+                 {"half texel", 0, 7.5f},
+                 {"third of a texel", 0.75f, 11 + 1.0f / 3},
+                 {"above the texture", 0, -4},
+                 {"below it", 0.25f, 100}};
+    const auto frame = [&] {
+        clear(0xFF405060u);
+        Rng r(101);
+        for (int i = 0; i < 42; ++i) {
+            const auto& c = cases[i % 7];
+            const float w = float(4 + r.below(40)), h = i % 6 == 0 ? float(70 + r.below(60)) : float(8 + r.below(20));
+            const float x = float(r.below(280)) - 10, y = float(r.below(150)) - 10 + c.y;
+            const float tx = float(r.below(uint32_t(64 - w + 1)));
+            const float v0 = c.texel / 128, v1 = (c.texel + h) / 128;
+            if (i % 5 == 4)
+                draw_quad(x, y, w, h, 0xFFFFFFFFu, tx / 64, v1, (tx + w) / 64, v0); // flipped
+            else
+                draw_quad(x, y, w, h, 0xFFFFFFFFu, tx / 64, v0, (tx + w) / 64, v1);
+        }
+        return read().argb;
+    };
+    for (DWORD blend : {0u, 1u}) {
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
+        dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        for (const std::string& backend : d3d9::raster_backends()) {
+            ASSERT_TRUE(d3d9::set_raster_backend(backend));
+            d3d9::detail::set_span_shortcuts(false);
+            const std::vector<uint32_t> general = frame();
+            d3d9::detail::set_span_shortcuts(true);
+            EXPECT_EQ(frame(), general) << blend << " " << backend;
+            EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF405060u; }), 8000)
+                << blend << " " << backend;
+        }
+    }
+    atlas->Release();
+}
+
+// Rectangles whose texture coordinates do not follow x and y alone (v changing along a row, u down a
+// column, on one corner or two) are drawn as their two triangles are, each alone.
+TEST_F(WideBlitTest, SkewedCoordinatesOnRectanglesDrawAsTheirTriangles)
+{
+    close();
+    open(120, 60, D3DFMT_A8R8G8B8);
+    Rng rng(103);
+    std::vector<uint32_t> px(32 * 32);
+    for (uint32_t& p : px)
+        p = rng.next() | 0xFF000000u;
+    IDirect3DTexture9* picture = texture(32, 32, px);
+    dev->SetTexture(0, picture);
+    const struct {
+        const char* name;
+        int corner;
+        float du, dv; // added to the corner's coordinates
+    } cases[] = {{"v along the top", 1, 0, 0.25f},
+                 {"v along the bottom", 2, 0, -0.25f},
+                 {"u down the left", 2, 0.25f, 0},
+                 {"u down the right", 3, -0.25f, 0},
+                 {"both", 0, 0.125f, 0.125f}};
+    for (const auto& c : cases) {
+        TlVertex v[4];
+        quad(v, 20, 10, 64, 40, 0xFFFFFFFFu);
+        v[c.corner].u += c.du;
+        v[c.corner].v += c.dv;
+        clear(0xFF000000u);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
+        const std::vector<uint32_t> strip = read().argb;
+        clear(0xFF000000u);
+        const TlVertex second[3] = {v[2], v[1], v[3]}; // the strip's second, its winding kept
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TlVertex)), D3D_OK);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, second, sizeof(TlVertex)), D3D_OK);
+        EXPECT_EQ(strip, read().argb) << c.name;
+    }
+    picture->Release();
+}
+
 // Rectangles of one flat colour, opaque and see-through, copied (no blending) and under the source
 // alpha blend, with no texture stage and with the colour times no texture, over the target's edges:
 // each filled along whole rows and the general loops chunk by chunk give the same bytes.

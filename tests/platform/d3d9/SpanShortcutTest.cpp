@@ -266,6 +266,21 @@ protected:
         d3d9::set_raster_backend(d3d9::raster_backends().front());
         DeviceTest::TearDown();
     }
+    // The frame drawn by the general loops and with the shortcuts, on every backend: the same
+    // bytes, and more than `drawn` pixels off the clear colour.
+    template <class Frame>
+    void expect_shortcuts_draw_the_same(const Frame& frame, std::ptrdiff_t drawn, const std::string& what)
+    {
+        for (const std::string& backend : d3d9::raster_backends()) {
+            ASSERT_TRUE(d3d9::set_raster_backend(backend));
+            d3d9::detail::set_span_shortcuts(false);
+            const std::vector<uint32_t> general = frame();
+            d3d9::detail::set_span_shortcuts(true);
+            EXPECT_EQ(frame(), general) << what << " " << backend;
+            EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF405060u; }), drawn)
+                << what << " " << backend;
+        }
+    }
 };
 
 } // namespace
@@ -309,16 +324,7 @@ TEST_F(WideBlitTest, WholeTexelRowsMatchTheGeneralLoops)
             dev->SetRenderState(D3DRS_ALPHABLENDENABLE, b.enable);
             dev->SetRenderState(D3DRS_SRCBLEND, b.src);
             dev->SetRenderState(D3DRS_DESTBLEND, b.dst);
-            for (const std::string& backend : d3d9::raster_backends()) {
-                ASSERT_TRUE(d3d9::set_raster_backend(backend));
-                d3d9::detail::set_span_shortcuts(false);
-                const std::vector<uint32_t> general = frame();
-                d3d9::detail::set_span_shortcuts(true);
-                EXPECT_EQ(frame(), general) << b.name << " " << backend << " " << target;
-                EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF405060u; }),
-                          20000)
-                    << b.name << " " << backend;
-            }
+            expect_shortcuts_draw_the_same(frame, 20000, std::string(b.name) + " " + std::to_string(int(target)));
         }
         with_alpha->Release();
         opaque->Release();
@@ -369,15 +375,7 @@ TEST_F(WideBlitTest, TexelRowsStepDownRectanglesAsTheirPlanesDo)
         dev->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
         dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        for (const std::string& backend : d3d9::raster_backends()) {
-            ASSERT_TRUE(d3d9::set_raster_backend(backend));
-            d3d9::detail::set_span_shortcuts(false);
-            const std::vector<uint32_t> general = frame();
-            d3d9::detail::set_span_shortcuts(true);
-            EXPECT_EQ(frame(), general) << blend << " " << backend;
-            EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF405060u; }), 8000)
-                << blend << " " << backend;
-        }
+        expect_shortcuts_draw_the_same(frame, 8000, "blend " + std::to_string(blend));
     }
     atlas->Release();
 }
@@ -454,17 +452,9 @@ TEST_F(WideBlitTest, FlatRectanglesMatchTheGeneralLoops)
                 dev->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
                 dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
                 dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-                for (const std::string& backend : d3d9::raster_backends()) {
-                    ASSERT_TRUE(d3d9::set_raster_backend(backend));
-                    d3d9::detail::set_span_shortcuts(false);
-                    const std::vector<uint32_t> general = frame();
-                    d3d9::detail::set_span_shortcuts(true);
-                    EXPECT_EQ(frame(), general) << s.name << " blend " << blend << " " << backend << " " << target;
-                    EXPECT_GT(
-                        std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF405060u; }),
-                        10000)
-                        << s.name << " " << backend;
-                }
+                expect_shortcuts_draw_the_same(frame, 10000,
+                                               std::string(s.name) + " blend " + std::to_string(blend) + " " +
+                                                   std::to_string(int(target)));
             }
         }
     }

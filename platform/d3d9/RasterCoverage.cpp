@@ -468,9 +468,13 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
     if (px0 >= px1)
         return true;
     const int32_t x = int32_t(px0), width = int32_t(px1 - px0);
-    if (point_rows(p, x, width, int32_t(py0), int32_t(py1)))
+    // Whole texels under point sampling are neither of the scaled paths' (point_piece turns them
+    // down, scaled_rows takes linear filtering only).
+    const StagePlanes& sp0 = p.st[0];
+    const bool whole_point = sp0.level && !sp0.linear && sp0.du == 65536 && sp0.dv == 0;
+    if (!whole_point && point_rows(p, x, width, int32_t(py0), int32_t(py1)))
         return true;
-    if (scaled_rows(p, x, width, int32_t(py0), int32_t(py1)))
+    if (!whole_point && scaled_rows(p, x, width, int32_t(py0), int32_t(py1)))
         return true;
     // Faded or tinted by a flat colour and blended: run's product and blend in one pass.
     const bool tinted = shortcuts_ && combine_ == Combine::TextureModDiffuse && !p.gouraud &&
@@ -517,6 +521,45 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                                    : cur_blend_ == BlendKind::Premul      ? k_->blend_premul
                                    : cur_blend_ == BlendKind::Additive    ? k_->blend_additive
                                                                           : nullptr;
+        int64_t top_row = 0;
+        if (usable && column_inside && shortcuts_ && unit_rows(sp.v, x, int32_t(py0), top_row)) {
+            // One texture row a row from the first (unit_rows' sums are exact on every row): the
+            // rows inside the texture blitted straight, the others drawn as spans, top to bottom.
+            const TexLevelView& l = *sp.level;
+            const int64_t r0 = top_row >> 16;
+            const int64_t in0 = std::clamp<int64_t>(py0 - r0, py0, py1);
+            const int64_t in1 = std::clamp<int64_t>(int64_t(l.height) + py0 - r0, in0, py1);
+            for (int64_t yy = py0; yy < in0; ++yy)
+                span(p, x, int32_t(yy), width);
+            const bool ahead = width > 16 && width <= chunk;
+            auto each_row = [&](auto&& blit) {
+                for (int64_t yy = in0; yy < in1; ++yy) {
+                    const uint32_t* row = l.texels + (r0 + yy - py0) * l.pitch + column;
+                    uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(yy) * pitch + size_t(x) * 4);
+                    if (ahead && yy + 1 < in1)
+                        for (int32_t k = 0; k < width; k += 16) {
+                            __builtin_prefetch(row + l.pitch + k);
+                            __builtin_prefetch(d + pitch / 4 + k, 1);
+                        }
+                    blit(d, row);
+                }
+            };
+            if (copy) {
+                const uint32_t m = store_or_ | l.or_mask;
+                each_row([&](uint32_t* t, const uint32_t* r) { k_->copy_or(t, r, width, m); });
+            } else if (tinted) {
+                each_row([&](uint32_t* t, const uint32_t* r) {
+                    k_->blend_src_alpha_tinted(t, t, r, width, store_or_, p.flat_diffuse);
+                });
+            } else if (row_blend) {
+                each_row([&](uint32_t* t, const uint32_t* r) { row_blend(t, t, r, width, store_or_); });
+            } else {
+                each_row([&](uint32_t* t, const uint32_t* r) { blend_into(t, t, r, width); });
+            }
+            for (int64_t yy = in1; yy < py1; ++yy)
+                span(p, x, int32_t(yy), width);
+            return true;
+        }
         for (int32_t y = int32_t(py0); y < int32_t(py1); y += batch) {
             const int32_t count = std::min(batch, int32_t(py1) - y);
             const uint32_t* rows[batch];

@@ -463,8 +463,11 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                  xs[t0[2]] / 16.0, ys[t0[2]] / 16.0, false);
     choose_levels(p);
     cur_blend_ = blend_for(p);
-    const int64_t px0 = std::max<int64_t>(cx0_, ceil_div(xa, 16)), px1 = std::min<int64_t>(cx1_, ceil_div(xb, 16));
-    const int64_t py0 = std::max<int64_t>(cy0_, ceil_div(ya, 16)), py1 = std::min<int64_t>(cy1_, ceil_div(yb, 16));
+    // The first pixel centre at or past each side: ceil_div by 16 as a shift (the arithmetic shift
+    // floors), for corners inside the guard band.
+    auto ceil_16 = [](int64_t a) { return (a + 15) >> 4; };
+    const int64_t px0 = std::max<int64_t>(cx0_, ceil_16(xa)), px1 = std::min<int64_t>(cx1_, ceil_16(xb));
+    const int64_t py0 = std::max<int64_t>(cy0_, ceil_16(ya)), py1 = std::min<int64_t>(cy1_, ceil_16(yb));
     if (px0 >= px1)
         return true;
     const int32_t x = int32_t(px0), width = int32_t(px1 - px0);

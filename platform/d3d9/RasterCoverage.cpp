@@ -402,56 +402,70 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
         xs[i] = fx(v[i].x);
         ys[i] = fx(v[i].y);
     }
-    const int64_t xa = *std::min_element(xs, xs + n), xb = *std::max_element(xs, xs + n);
-    const int64_t ya = *std::min_element(ys, ys + n), yb = *std::max_element(ys, ys + n);
+    // A strip of the corners row by row (top left, top right, bottom left, bottom right, or a mirror
+    // of that), as blits send them: every vertex on a corner, the triangles splitting the rectangle
+    // along a diagonal and turning the same way, and u and v one comparison a side.
+    const bool row_strip = type == D3DPT_TRIANGLESTRIP && count == 4 && xs[0] == xs[2] && xs[1] == xs[3] &&
+                           ys[0] == ys[1] && ys[2] == ys[3];
+    const int64_t xa = row_strip ? std::min(xs[0], xs[1]) : *std::min_element(xs, xs + n);
+    const int64_t xb = row_strip ? std::max(xs[0], xs[1]) : *std::max_element(xs, xs + n);
+    const int64_t ya = row_strip ? std::min(ys[0], ys[2]) : *std::min_element(ys, ys + n);
+    const int64_t yb = row_strip ? std::max(ys[0], ys[2]) : *std::max_element(ys, ys + n);
     if (xa == xb || ya == yb)
         return false;
-    // Every vertex on a corner; the two triangles' areas add up to the rectangle's, same sign.
-    for (int i = 0; i < n; ++i)
-        if ((xs[i] != xa && xs[i] != xb) || (ys[i] != ya && ys[i] != yb))
-            return false;
-    // u and v follow x and y alone on every stage: each vertex's equal to those of the first vertex
-    // on its side, which is every pair on a side equal (== is transitive, and a NaN equals nothing).
-    int left = 0, top = 0;
-    while (xs[left] != xa)
-        ++left;
-    while (ys[top] != ya)
-        ++top;
-    int right = 0, bottom = 0;
-    while (xs[right] != xb)
-        ++right;
-    while (ys[bottom] != yb)
-        ++bottom;
-    for (int i = 0; i < n; ++i) {
-        const int side_u = xs[i] == xa ? left : right, side_v = ys[i] == ya ? top : bottom;
-        for (int32_t s = 0; s < stages_; ++s) {
-            if ((i != side_u && v[i].t[s][0] != v[side_u].t[s][0]) ||
-                (i != side_v && v[i].t[s][1] != v[side_v].t[s][1]))
-                return false;
-        }
-    }
-    // The two triangles split the rectangle along a diagonal: each takes three corners, and the
-    // corners they leave out are opposite ones.
-    int seen0 = 0, seen1 = 0;
-    for (int i = 0; i < 3; ++i) {
-        seen0 |= 1 << ((xs[t0[i]] == xb ? 1 : 0) + (ys[t0[i]] == yb ? 2 : 0));
-        seen1 |= 1 << ((xs[t1[i]] == xb ? 1 : 0) + (ys[t1[i]] == yb ? 2 : 0));
-    }
-    auto left_out = [](int seen) {
-        return seen == 0b1110 ? 0 : seen == 0b1101 ? 1 : seen == 0b1011 ? 2 : seen == 0b0111 ? 3 : -1;
-    };
-    const int out0 = left_out(seen0), out1 = left_out(seen1);
-    if (out0 < 0 || out1 < 0 || (out0 ^ out1) != 3)
-        return false;
+    // Twice a triangle's area is the cross product; culling takes both halves or neither only when
+    // they turn the same way.
     auto tri_area = [&](const int* t) {
         return (xs[t[1]] - xs[t[0]]) * (ys[t[2]] - ys[t[0]]) - (xs[t[2]] - xs[t[0]]) * (ys[t[1]] - ys[t[0]]);
     };
-    // Twice a triangle's area is the cross product; culling takes both halves or neither only when
-    // they turn the same way.
-    const int64_t a0 = tri_area(t0), a1 = tri_area(t1);
     auto culled = [&](int64_t a) { return (cull_ == D3DCULL_CCW && a < 0) || (cull_ == D3DCULL_CW && a > 0); };
-    if (culled(a0) != culled(a1))
-        return false;
+    const int64_t a0 = tri_area(t0);
+    if (row_strip) {
+        for (int32_t s = 0; s < stages_; ++s)
+            if (v[0].t[s][0] != v[2].t[s][0] || v[1].t[s][0] != v[3].t[s][0] || v[0].t[s][1] != v[1].t[s][1] ||
+                v[2].t[s][1] != v[3].t[s][1])
+                return false;
+    } else {
+        // Every vertex on a corner; the two triangles' areas add up to the rectangle's, same sign.
+        for (int i = 0; i < n; ++i)
+            if ((xs[i] != xa && xs[i] != xb) || (ys[i] != ya && ys[i] != yb))
+                return false;
+        // u and v follow x and y alone on every stage: each vertex's equal to those of the first vertex
+        // on its side, which is every pair on a side equal (== is transitive, and a NaN equals nothing).
+        int left = 0, top = 0;
+        while (xs[left] != xa)
+            ++left;
+        while (ys[top] != ya)
+            ++top;
+        int right = 0, bottom = 0;
+        while (xs[right] != xb)
+            ++right;
+        while (ys[bottom] != yb)
+            ++bottom;
+        for (int i = 0; i < n; ++i) {
+            const int side_u = xs[i] == xa ? left : right, side_v = ys[i] == ya ? top : bottom;
+            for (int32_t s = 0; s < stages_; ++s) {
+                if ((i != side_u && v[i].t[s][0] != v[side_u].t[s][0]) ||
+                    (i != side_v && v[i].t[s][1] != v[side_v].t[s][1]))
+                    return false;
+            }
+        }
+        // The two triangles split the rectangle along a diagonal: each takes three corners, and the
+        // corners they leave out are opposite ones.
+        int seen0 = 0, seen1 = 0;
+        for (int i = 0; i < 3; ++i) {
+            seen0 |= 1 << ((xs[t0[i]] == xb ? 1 : 0) + (ys[t0[i]] == yb ? 2 : 0));
+            seen1 |= 1 << ((xs[t1[i]] == xb ? 1 : 0) + (ys[t1[i]] == yb ? 2 : 0));
+        }
+        auto left_out = [](int seen) {
+            return seen == 0b1110 ? 0 : seen == 0b1101 ? 1 : seen == 0b1011 ? 2 : seen == 0b0111 ? 3 : -1;
+        };
+        const int out0 = left_out(seen0), out1 = left_out(seen1);
+        if (out0 < 0 || out1 < 0 || (out0 ^ out1) != 3)
+            return false;
+        if (culled(a0) != culled(tri_area(t1)))
+            return false;
+    }
     if (culled(a0))
         return true;
 
@@ -463,14 +477,21 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                  xs[t0[2]] / 16.0, ys[t0[2]] / 16.0, false);
     choose_levels(p);
     cur_blend_ = blend_for(p);
-    const int64_t px0 = std::max<int64_t>(cx0_, ceil_div(xa, 16)), px1 = std::min<int64_t>(cx1_, ceil_div(xb, 16));
-    const int64_t py0 = std::max<int64_t>(cy0_, ceil_div(ya, 16)), py1 = std::min<int64_t>(cy1_, ceil_div(yb, 16));
+    // The first pixel centre at or past each side: ceil_div by 16 as a shift (the arithmetic shift
+    // floors), for corners inside the guard band.
+    auto ceil_16 = [](int64_t a) { return (a + 15) >> 4; };
+    const int64_t px0 = std::max<int64_t>(cx0_, ceil_16(xa)), px1 = std::min<int64_t>(cx1_, ceil_16(xb));
+    const int64_t py0 = std::max<int64_t>(cy0_, ceil_16(ya)), py1 = std::min<int64_t>(cy1_, ceil_16(yb));
     if (px0 >= px1)
         return true;
     const int32_t x = int32_t(px0), width = int32_t(px1 - px0);
-    if (point_rows(p, x, width, int32_t(py0), int32_t(py1)))
+    // Whole texels under point sampling are neither of the scaled paths' (point_piece turns them
+    // down, scaled_rows takes linear filtering only).
+    const StagePlanes& sp0 = p.st[0];
+    const bool whole_point = sp0.level && !sp0.linear && sp0.du == 65536 && sp0.dv == 0;
+    if (!whole_point && point_rows(p, x, width, int32_t(py0), int32_t(py1)))
         return true;
-    if (scaled_rows(p, x, width, int32_t(py0), int32_t(py1)))
+    if (!whole_point && scaled_rows(p, x, width, int32_t(py0), int32_t(py1)))
         return true;
     // Faded or tinted by a flat colour and blended: run's product and blend in one pass.
     const bool tinted = shortcuts_ && combine_ == Combine::TextureModDiffuse && !p.gouraud &&
@@ -517,6 +538,45 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                                    : cur_blend_ == BlendKind::Premul      ? k_->blend_premul
                                    : cur_blend_ == BlendKind::Additive    ? k_->blend_additive
                                                                           : nullptr;
+        int64_t top_row = 0;
+        if (usable && column_inside && shortcuts_ && unit_rows(sp.v, x, int32_t(py0), top_row)) {
+            // One texture row a row from the first (unit_rows' sums are exact on every row): the
+            // rows inside the texture blitted straight, the others drawn as spans, top to bottom.
+            const TexLevelView& l = *sp.level;
+            const int64_t r0 = top_row >> 16;
+            const int64_t in0 = std::clamp<int64_t>(py0 - r0, py0, py1);
+            const int64_t in1 = std::clamp<int64_t>(int64_t(l.height) + py0 - r0, in0, py1);
+            for (int64_t yy = py0; yy < in0; ++yy)
+                span(p, x, int32_t(yy), width);
+            const bool ahead = width > 16 && width <= chunk;
+            auto each_row = [&](auto&& blit) {
+                for (int64_t yy = in0; yy < in1; ++yy) {
+                    const uint32_t* row = l.texels + (r0 + yy - py0) * l.pitch + column;
+                    uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(yy) * pitch + size_t(x) * 4);
+                    if (ahead && yy + 1 < in1)
+                        for (int32_t k = 0; k < width; k += 16) {
+                            __builtin_prefetch(row + l.pitch + k);
+                            __builtin_prefetch(d + pitch / 4 + k, 1);
+                        }
+                    blit(d, row);
+                }
+            };
+            if (copy) {
+                const uint32_t m = store_or_ | l.or_mask;
+                each_row([&](uint32_t* t, const uint32_t* r) { k_->copy_or(t, r, width, m); });
+            } else if (tinted) {
+                each_row([&](uint32_t* t, const uint32_t* r) {
+                    k_->blend_src_alpha_tinted(t, t, r, width, store_or_, p.flat_diffuse);
+                });
+            } else if (row_blend) {
+                each_row([&](uint32_t* t, const uint32_t* r) { row_blend(t, t, r, width, store_or_); });
+            } else {
+                each_row([&](uint32_t* t, const uint32_t* r) { blend_into(t, t, r, width); });
+            }
+            for (int64_t yy = in1; yy < py1; ++yy)
+                span(p, x, int32_t(yy), width);
+            return true;
+        }
         for (int32_t y = int32_t(py0); y < int32_t(py1); y += batch) {
             const int32_t count = std::min(batch, int32_t(py1) - y);
             const uint32_t* rows[batch];

@@ -169,18 +169,29 @@ TEST_F(SceneTest, ScenesMatchTheirRecordedHashes)
 
 TEST_F(SceneTest, RectanglesDrawAsTheirTwoTriangles)
 {
-    // Quads on half-pixel positions with power-of-two scales: the rectangle path and the two
-    // triangles drawn one by one must give the same bytes.
+    // Quads on half-pixel positions with power-of-two scales, their strips mirrored, upside down
+    // or both, under every culling: the rectangle path and the two triangles drawn one by one must
+    // give the same bytes.
     Rng rng(21);
     IDirect3DTexture9* t = blended_noise(rng, 16, 16);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 48; ++i) {
         const bool linear = i % 2 == 1;
         dev->SetSamplerState(0, D3DSAMP_MAGFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
         dev->SetSamplerState(0, D3DSAMP_MINFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+        dev->SetRenderState(D3DRS_CULLMODE, i % 3 == 0 ? D3DCULL_CCW : i % 3 == 1 ? D3DCULL_CW : D3DCULL_NONE);
         const float x = float(rng.below(100)) / 2 - 8, y = float(rng.below(80)) / 2 - 8;
         const float scale = float(1 << rng.below(3)) / 2;
         TlVertex v[4];
         quad(v, x, y, 16 * scale, 16 * scale, rng.below(2) ? 0xFFFFFFFFu : rng.next());
+        const int flip = (i / 3) % 4;
+        if (flip & 1) {
+            std::swap(v[0], v[1]);
+            std::swap(v[2], v[3]);
+        }
+        if (flip & 2) {
+            std::swap(v[0], v[2]);
+            std::swap(v[1], v[3]);
+        }
         clear(0x11223344u);
         ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
         const std::vector<uint32_t> fast = read().argb;

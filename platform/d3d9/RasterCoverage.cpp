@@ -58,10 +58,8 @@ void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
 
     const int64_t minx = std::min({x[0], x[1], x[2]}), maxx = std::max({x[0], x[1], x[2]});
     const int64_t miny = std::min({y[0], y[1], y[2]}), maxy = std::max({y[0], y[1], y[2]});
-    const int64_t px0 = std::max<int64_t>(cx0_, ceil_div(minx, 16)),
-                  px1 = std::min<int64_t>(cx1_, floor_div(maxx, 16) + 1);
-    const int64_t py0 = std::max<int64_t>(cy0_, ceil_div(miny, 16)),
-                  py1 = std::min<int64_t>(cy1_, floor_div(maxy, 16) + 1);
+    const int64_t px0 = std::max<int64_t>(cx0_, ceil_16(minx)), px1 = std::min<int64_t>(cx1_, floor_16(maxx) + 1);
+    const int64_t py0 = std::max<int64_t>(cy0_, ceil_16(miny)), py1 = std::min<int64_t>(cy1_, floor_16(maxy) + 1);
     if (px0 >= px1 || py0 >= py1)
         return;
 
@@ -477,9 +475,7 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                  xs[t0[2]] / 16.0, ys[t0[2]] / 16.0, false);
     choose_levels(p);
     cur_blend_ = blend_for(p);
-    // The first pixel centre at or past each side: ceil_div by 16 as a shift (the arithmetic shift
-    // floors), for corners inside the guard band.
-    auto ceil_16 = [](int64_t a) { return (a + 15) >> 4; };
+    // The first pixel centre at or past each side.
     const int64_t px0 = std::max<int64_t>(cx0_, ceil_16(xa)), px1 = std::min<int64_t>(cx1_, ceil_16(xb));
     const int64_t py0 = std::max<int64_t>(cy0_, ceil_16(ya)), py1 = std::min<int64_t>(cy1_, ceil_16(yb));
     if (px0 >= px1)

@@ -282,6 +282,11 @@ inline int64_t floor_div(int64_t n, int64_t d)
 
 inline int64_t ceil_div(int64_t n, int64_t d) { return -floor_div(-n, d); }
 
+// n / 16 rounded down and up (28.4 coordinates to whole pixels) by shifts: the arithmetic shift
+// floors, where floor_div may be left a call that divides.
+inline int64_t floor_16(int64_t n) { return n >> 4; }
+inline int64_t ceil_16(int64_t n) { return (n + 15) >> 4; }
+
 // One edge's bound on X along successive rows, stepped exactly without division.
 // (No member initializers: init sets every one, and each draw call's rasterizer holds edges of
 // two triangles that a rectangle never uses.)

@@ -125,15 +125,6 @@ inline __m256i blend8_src_alpha(__m256i s, __m256i d)
     return lerp255_8(s, d, weights_lo, weights_hi);
 }
 
-// blend8_src_alpha of source texels given less 128 (sb): their alpha a - 128 gives the weights a
-// and 255 - a by one flip of bits.
-inline __m256i blend8_src_alpha_biased(__m256i sb, __m256i d)
-{
-    __m256i weights_lo, weights_hi;
-    alpha_weight_pairs(sb, _mm256_set1_epi16(int16_t(0x7F80)), weights_lo, weights_hi);
-    return lerp255_biased(sb, d, weights_lo, weights_hi);
-}
-
 template <Mode M>
 inline __m256i blend8(__m256i s, __m256i d, __m256i mask)
 {
@@ -203,29 +194,45 @@ inline __m256i opaque_value(__m256i v)
     return v;
 }
 
+// lerp255_biased, and the blend of source texels given less 128 by it (their alpha a - 128 gives
+// the weights a and 255 - a by one flip of bits), with their constants held as values (opaque_value),
+// for the loops of blocks that keep many other values at hand.
+struct HeldBlend {
+    HeldBlend()
+        : bias(opaque_value(_mm256_set1_epi8(int8_t(0x80)))), flip(opaque_value(_mm256_set1_epi16(int16_t(0x7F80)))),
+          sign(opaque_value(_mm256_set1_epi16(int16_t(0x8000)))), k257(opaque_value(_mm256_set1_epi16(257)))
+    {}
+    __m256i lerp255_biased(__m256i sb, __m256i d, __m256i weights_lo, __m256i weights_hi) const
+    {
+        const __m256i db = _mm256_xor_si256(d, bias);
+        const __m256i lo = _mm256_maddubs_epi16(weights_lo, _mm256_unpacklo_epi8(sb, db));
+        const __m256i hi = _mm256_maddubs_epi16(weights_hi, _mm256_unpackhi_epi8(sb, db));
+        return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, sign), k257),
+                                   _mm256_mulhi_epu16(_mm256_xor_si256(hi, sign), k257));
+    }
+    __m256i src_alpha_biased(__m256i sb, __m256i d) const
+    {
+        __m256i weights_lo, weights_hi;
+        alpha_weight_pairs(sb, flip, weights_lo, weights_hi);
+        return lerp255_biased(sb, d, weights_lo, weights_hi);
+    }
+
+    __m256i bias, flip, sign, k257;
+};
+
 // The block of blend_rows<SrcAlpha>: blend_src_alpha of eight texels onto the target. Where every
 // alpha is 0 or 255 (a sprite's opaque inside, its transparent corners, glyphs) the formulas give
 // the source or the target pixel by pixel; a pair of blocks takes one test for it (fewer branches
 // to mispredict at a sprite's edges than a test for each of opaque and transparent).
 struct SrcAlphaBlend {
     explicit SrcAlphaBlend(uint32_t m)
-        : mask(_mm256_set1_epi32(int32_t(m))), bias(opaque_value(_mm256_set1_epi8(int8_t(0x80)))),
-          flip(opaque_value(_mm256_set1_epi16(int16_t(0xFF00)))),
-          sign(opaque_value(_mm256_set1_epi16(int16_t(0x8000)))), k257(opaque_value(_mm256_set1_epi16(257)))
+        : mask(_mm256_set1_epi32(int32_t(m))), flip(opaque_value(_mm256_set1_epi16(int16_t(0xFF00))))
     {}
     __m256i blend(__m256i s, __m256i d) const
     {
-        const __m256i alpha_lo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3,
-                                                  3, 7, 7, 7, 7, 7, 7, 7, 7);
-        const __m256i alpha_hi = _mm256_add_epi8(alpha_lo, _mm256_set1_epi8(8));
-        const __m256i weights_lo = _mm256_xor_si256(_mm256_shuffle_epi8(s, alpha_lo), flip);
-        const __m256i weights_hi = _mm256_xor_si256(_mm256_shuffle_epi8(s, alpha_hi), flip);
-        const __m256i sb = _mm256_xor_si256(s, bias), db = _mm256_xor_si256(d, bias);
-        const __m256i lo = _mm256_maddubs_epi16(weights_lo, _mm256_unpacklo_epi8(sb, db));
-        const __m256i hi = _mm256_maddubs_epi16(weights_hi, _mm256_unpackhi_epi8(sb, db));
-        return _mm256_or_si256(_mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, sign), k257),
-                                                   _mm256_mulhi_epu16(_mm256_xor_si256(hi, sign), k257)),
-                               mask);
+        __m256i weights_lo, weights_hi;
+        alpha_weight_pairs(s, flip, weights_lo, weights_hi);
+        return _mm256_or_si256(held.lerp255_biased(_mm256_xor_si256(s, held.bias), d, weights_lo, weights_hi), mask);
     }
     __m256i operator()(__m256i s, __m256i d) const
     {
@@ -252,7 +259,8 @@ struct SrcAlphaBlend {
         store8(out + 8, alphas_0_or_255(p1) ? _mm256_or_si256(source_where_alpha_top(s1, d1), mask) : blend(s1, d1));
     }
 
-    __m256i mask, bias, flip, sign, k257;
+    __m256i mask, flip;
+    HeldBlend held;
 };
 
 // The tinted blend of one block: blend_src_alpha of the texels times colour c onto the target.

@@ -222,8 +222,8 @@ struct HeldBlend {
 
 // The block of blend_rows<SrcAlpha>: blend_src_alpha of eight texels onto the target. Where every
 // alpha is 0 or 255 (a sprite's opaque inside, its transparent corners, glyphs) the formulas give
-// the source or the target pixel by pixel; a pair of blocks takes one test for it (fewer branches
-// to mispredict at a sprite's edges than a test for each of opaque and transparent).
+// the source or the target pixel by pixel; a pair of blocks takes one test for it, after one for
+// wholly opaque texels, which need no target.
 struct SrcAlphaBlend {
     explicit SrcAlphaBlend(uint32_t m)
         : mask(_mm256_set1_epi32(int32_t(m))), flip(opaque_value(_mm256_set1_epi16(int16_t(0xFF00))))
@@ -249,14 +249,15 @@ struct SrcAlphaBlend {
             return;
         }
         const __m256i d0 = load8(dst), d1 = load8(dst + 8);
-        const __m256i p0 = alphas_plus_one(s0), p1 = alphas_plus_one(s1);
-        if (alphas_0_or_255(_mm256_or_si256(p0, p1))) {
+        if (alphas_0_or_255(_mm256_or_si256(alphas_plus_one(s0), alphas_plus_one(s1)))) {
             store8(out, _mm256_or_si256(source_where_alpha_top(s0, d0), mask));
             store8(out + 8, _mm256_or_si256(source_where_alpha_top(s1, d1), mask));
             return;
         }
-        store8(out, alphas_0_or_255(p0) ? _mm256_or_si256(source_where_alpha_top(s0, d0), mask) : blend(s0, d0));
-        store8(out + 8, alphas_0_or_255(p1) ? _mm256_or_si256(source_where_alpha_top(s1, d1), mask) : blend(s1, d1));
+        // Other pairs blend both blocks: the formulas hold for alphas 0 and 255 too, and a test of
+        // each block costs more than it saves (a panel's blocks are all true blends).
+        store8(out, blend(s0, d0));
+        store8(out + 8, blend(s1, d1));
     }
 
     __m256i mask, flip;

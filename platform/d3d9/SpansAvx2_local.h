@@ -242,7 +242,7 @@ struct SrcAlphaBlend {
     }
     void pair(uint32_t* out, __m256i s0, __m256i s1, const uint32_t* dst) const
     {
-        // Opaque texels need no target read (the target of a sprite's inside is not yet in cache).
+        // Opaque texels need no read of the target (under a sprite's inside, often not in cache yet).
         if (all_opaque(_mm256_and_si256(s0, s1))) {
             store8(out, _mm256_or_si256(s0, mask));
             store8(out + 8, _mm256_or_si256(s1, mask));

@@ -15,11 +15,21 @@ namespace {
 template <Mode M>
 void blend_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m)
 {
+    const __m256i mask = _mm256_set1_epi32(int32_t(m));
     if constexpr (M == Mode::SrcAlpha) {
-        rows_of_block_pairs(out, dst, src, n, SrcAlphaBlend(m));
+        if (n >= 16) {
+            rows_of_block_pairs(out, dst, src, n, SrcAlphaBlend(m));
+            return;
+        }
+        // Short rows (glyphs) take their constants as the compiler builds them, without the set-up
+        // of the pairs' loop.
+        rows_of_blocks(out, dst, src, n, [&](__m256i s, __m256i d) {
+            if (alphas_0_or_255(alphas_plus_one(s)))
+                return _mm256_or_si256(source_where_alpha_top(s, d), mask);
+            return blend8<Mode::SrcAlpha>(s, d, mask);
+        });
         return;
     }
-    const __m256i mask = _mm256_set1_epi32(int32_t(m));
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     rows_of_blocks(out, dst, src, n, [&](__m256i s, __m256i d) {
         if constexpr (M == Mode::SrcAlphaSep || M == Mode::Premul) {

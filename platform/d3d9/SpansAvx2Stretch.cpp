@@ -313,7 +313,7 @@ struct WhiteLerpBlend {
             if constexpr (Opaque)
                 return _mm256_or_si256(_mm256_xor_si256(sb, bias), mask);
             const __m256i t = _mm256_or_si256(_mm256_andnot_si256(alpha, sb), colour_alpha);
-            return _mm256_or_si256(lerp255_biased(t, d, colour_weights, colour_weights), mask);
+            return _mm256_or_si256(held.lerp255_biased(t, d, colour_weights, colour_weights), mask);
         }
         if constexpr (!Opaque) {
             // Each texel's alpha in the low word of its lane (the high word's product is 0).
@@ -321,10 +321,11 @@ struct WhiteLerpBlend {
             const __m256i faded = div255r_16(_mm256_mullo_epi16(a, ca));
             sb = _mm256_or_si256(_mm256_andnot_si256(alpha, sb), _mm256_slli_epi32(_mm256_xor_si256(faded, low), 24));
         }
-        return _mm256_or_si256(blend8_src_alpha_biased(sb, d), mask);
+        return _mm256_or_si256(held.src_alpha_biased(sb, d), mask);
     }
 
     __m256i mask, alpha, ca, colour_alpha, colour_weights;
+    HeldBlend held;
 };
 
 // f(white) with the WhiteLerpBlend of colour c (white of any alpha), each kind of it in a loop of

@@ -125,15 +125,6 @@ inline __m256i blend8_src_alpha(__m256i s, __m256i d)
     return lerp255_8(s, d, weights_lo, weights_hi);
 }
 
-// blend8_src_alpha of source texels given less 128 (sb): their alpha a - 128 gives the weights a
-// and 255 - a by one flip of bits.
-inline __m256i blend8_src_alpha_biased(__m256i sb, __m256i d)
-{
-    __m256i weights_lo, weights_hi;
-    alpha_weight_pairs(sb, _mm256_set1_epi16(int16_t(0x7F80)), weights_lo, weights_hi);
-    return lerp255_biased(sb, d, weights_lo, weights_hi);
-}
-
 template <Mode M>
 inline __m256i blend8(__m256i s, __m256i d, __m256i mask)
 {
@@ -160,9 +151,8 @@ inline void rows_of_blocks(uint32_t* out, const uint32_t* dst, const uint32_t* s
     store8(out + e, last);
 }
 
-// rows_of_blocks two blocks at a time: sixteen texels all opaque or all transparent take one test
-// (the inner parts and corners of round sprites), a mixed pair goes block by block. The block
-// functor gives opaque(s, d) and transparent(d), its results when the texels s are such.
+// rows_of_blocks two blocks at a time, for blocks that test sixteen texels at once: block.pair
+// writes the blocks at out and out + 8 from their texels and target.
 template <class Block>
 inline void rows_of_block_pairs(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, const Block& block)
 {
@@ -170,49 +160,108 @@ inline void rows_of_block_pairs(uint32_t* out, const uint32_t* dst, const uint32
         rows_of_blocks(out, dst, src, n, block);
         return;
     }
-    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     const int32_t e = n - 8;
     const __m256i last = block(load8(src + e), load8(dst + e));
     int32_t i = 0;
-    for (; i + 16 <= e; i += 16) {
-        const __m256i s0 = load8(src + i), s1 = load8(src + i + 8);
-        const __m256i d0 = load8(dst + i), d1 = load8(dst + i + 8);
-        if (all_opaque(_mm256_and_si256(s0, s1))) {
-            store8(out + i, block.opaque(s0));
-            store8(out + i + 8, block.opaque(s1));
-        } else if (_mm256_testz_si256(_mm256_or_si256(s0, s1), alpha)) {
-            store8(out + i, block.transparent(d0));
-            store8(out + i + 8, block.transparent(d1));
-        } else {
-            store8(out + i, block(s0, d0));
-            store8(out + i + 8, block(s1, d1));
-        }
-    }
+    for (; i + 16 <= e; i += 16)
+        block.pair(out + i, load8(src + i), load8(src + i + 8), dst + i);
     for (; i < e; i += 8)
         store8(out + i, block(load8(src + i), load8(dst + i)));
     store8(out + e, last);
 }
 
-// The block of blend_rows<SrcAlpha>: blend_src_alpha of eight texels onto the target. Blocks
-// wholly opaque or transparent are alphas of 0 and 255 alone too, so one test picks the target or
-// the source pixel by pixel for all three (fewer branches to mispredict at a sprite's edges).
-struct SrcAlphaBlend {
-    explicit SrcAlphaBlend(uint32_t m) : mask(_mm256_set1_epi32(int32_t(m))) {}
-    // Eight opaque source pixels: the formulas give the source itself.
-    __m256i opaque(__m256i s) const { return _mm256_or_si256(s, mask); }
-    // Eight transparent ones leave the target.
-    __m256i transparent(__m256i d) const { return _mm256_or_si256(d, mask); }
-    __m256i operator()(__m256i s, __m256i d) const
+// Each alpha plus one, in its byte: alphas of 0 and 255 alone give 0 and 1 (255 wraps, its carry
+// lost past the lane's top), so that one test of the bits above finds them.
+inline __m256i alphas_plus_one(__m256i s) { return _mm256_add_epi32(s, _mm256_set1_epi32(0x01000000)); }
+inline bool alphas_0_or_255(__m256i plus_one)
+{
+    return _mm256_testz_si256(plus_one, _mm256_set1_epi32(int32_t(0xFE000000u)));
+}
+
+// Each pixel its source or its target, as the top bit of the source's alpha (its lane's sign) picks.
+inline __m256i source_where_alpha_top(__m256i s, __m256i d)
+{
+    return _mm256_castps_si256(
+        _mm256_blendv_ps(_mm256_castsi256_ps(d), _mm256_castsi256_ps(s), _mm256_castsi256_ps(s)));
+}
+
+// v as a value the compiler cannot see through: in a loop short of registers it stays in one or
+// is spilled and read back, where a constant would be built again from an integer register at each
+// use (three instructions).
+inline __m256i opaque_value(__m256i v)
+{
+    __asm__("" : "+x"(v));
+    return v;
+}
+
+// lerp255_biased, and the blend of source texels given less 128 by it (their alpha a - 128 gives
+// the weights a and 255 - a by one flip of bits), with their constants held as values (opaque_value),
+// for the loops of blocks that keep many other values at hand.
+struct HeldBlend {
+    HeldBlend()
+        : bias(opaque_value(_mm256_set1_epi8(int8_t(0x80)))), flip(opaque_value(_mm256_set1_epi16(int16_t(0x7F80)))),
+          sign(opaque_value(_mm256_set1_epi16(int16_t(0x8000)))), k257(opaque_value(_mm256_set1_epi16(257)))
+    {}
+    __m256i lerp255_biased(__m256i sb, __m256i d, __m256i weights_lo, __m256i weights_hi) const
     {
-        // Each pixel is its source or its target, as the alpha's top bit picks, when every alpha
-        // is 0 or 255: it reads the same as a signed byte as its top bit spread.
-        const __m256i top = _mm256_srai_epi32(s, 31);
-        if (_mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_srai_epi32(s, 24), top), _mm256_set1_epi32(-1)))
-            return _mm256_or_si256(_mm256_blendv_epi8(d, s, top), mask);
-        return blend8<Mode::SrcAlpha>(s, d, mask);
+        const __m256i db = _mm256_xor_si256(d, bias);
+        const __m256i lo = _mm256_maddubs_epi16(weights_lo, _mm256_unpacklo_epi8(sb, db));
+        const __m256i hi = _mm256_maddubs_epi16(weights_hi, _mm256_unpackhi_epi8(sb, db));
+        return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, sign), k257),
+                                   _mm256_mulhi_epu16(_mm256_xor_si256(hi, sign), k257));
+    }
+    __m256i src_alpha_biased(__m256i sb, __m256i d) const
+    {
+        __m256i weights_lo, weights_hi;
+        alpha_weight_pairs(sb, flip, weights_lo, weights_hi);
+        return lerp255_biased(sb, d, weights_lo, weights_hi);
     }
 
-    __m256i mask;
+    __m256i bias, flip, sign, k257;
+};
+
+// The block of blend_rows<SrcAlpha>: blend_src_alpha of eight texels onto the target. Where every
+// alpha is 0 or 255 (a sprite's opaque inside, its transparent corners, glyphs) the formulas give
+// the source or the target pixel by pixel; a pair of blocks takes one test for it, after one for
+// wholly opaque texels, which need no target.
+struct SrcAlphaBlend {
+    explicit SrcAlphaBlend(uint32_t m)
+        : mask(_mm256_set1_epi32(int32_t(m))), flip(opaque_value(_mm256_set1_epi16(int16_t(0xFF00))))
+    {}
+    __m256i blend(__m256i s, __m256i d) const
+    {
+        __m256i weights_lo, weights_hi;
+        alpha_weight_pairs(s, flip, weights_lo, weights_hi);
+        return _mm256_or_si256(held.lerp255_biased(_mm256_xor_si256(s, held.bias), d, weights_lo, weights_hi), mask);
+    }
+    __m256i operator()(__m256i s, __m256i d) const
+    {
+        if (alphas_0_or_255(alphas_plus_one(s)))
+            return _mm256_or_si256(source_where_alpha_top(s, d), mask);
+        return blend(s, d);
+    }
+    void pair(uint32_t* out, __m256i s0, __m256i s1, const uint32_t* dst) const
+    {
+        // Opaque texels need no read of the target (under a sprite's inside, often not in cache yet).
+        if (all_opaque(_mm256_and_si256(s0, s1))) {
+            store8(out, _mm256_or_si256(s0, mask));
+            store8(out + 8, _mm256_or_si256(s1, mask));
+            return;
+        }
+        const __m256i d0 = load8(dst), d1 = load8(dst + 8);
+        if (alphas_0_or_255(_mm256_or_si256(alphas_plus_one(s0), alphas_plus_one(s1)))) {
+            store8(out, _mm256_or_si256(source_where_alpha_top(s0, d0), mask));
+            store8(out + 8, _mm256_or_si256(source_where_alpha_top(s1, d1), mask));
+            return;
+        }
+        // Other pairs blend both blocks: the formulas hold for alphas 0 and 255 too, and a test of
+        // each block costs more than it saves (a panel's blocks are all true blends).
+        store8(out, blend(s0, d0));
+        store8(out + 8, blend(s1, d1));
+    }
+
+    __m256i mask, flip;
+    HeldBlend held;
 };
 
 // The tinted blend of one block: blend_src_alpha of the texels times colour c onto the target.

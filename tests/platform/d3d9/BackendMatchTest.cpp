@@ -147,6 +147,33 @@ const KernelCase kernel_cases[] = {
          }
          return all;
      }},
+    {"source alpha blend of blocks of alphas 0 and 255 but one",
+     [](const RasterKernels& k) {
+         // Alphas near 0 and 255, and 127 (the top bit alone once 1 is added), are true blends: one
+         // such pixel in a block, or in either block of a pair, of alphas 0 and 255 otherwise.
+         Rng rng(23);
+         Px all;
+         for (int32_t n : {12, 16, 24, 40, 100}) {
+             for (uint32_t odd : {1u, 2u, 127u, 253u, 254u}) {
+                 Px s(static_cast<size_t>(n)), d(static_cast<size_t>(n));
+                 for (int32_t i = 0; i < n; ++i) {
+                     const uint32_t p = rng.next();
+                     s[size_t(i)] = p & 1 ? p | 0xFF000000u : p & 0xFFFFFFu;
+                     d[size_t(i)] = rng.next();
+                 }
+                 for (int32_t i = int32_t(rng.next() % 8); i < n; i += 11)
+                     s[size_t(i)] = (s[size_t(i)] & 0xFFFFFFu) | odd << 24;
+                 for (uint32_t m : {0u, 0xFF000000u}) {
+                     Px x(size_t(n), 0), z = d;
+                     k.blend_src_alpha(x.data(), d.data(), s.data(), n, m);
+                     k.blend_src_alpha(z.data(), z.data(), s.data(), n, m);
+                     append(all, x);
+                     append(all, z);
+                 }
+             }
+         }
+         return all;
+     }},
     {"tinted blend and products",
      [](const RasterKernels& k) {
          Rng rng(13);

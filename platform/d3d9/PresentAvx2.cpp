@@ -13,7 +13,10 @@
 // plan and mixed rows in the first-level cache: the kernel is bound by its arithmetic (with the
 // source and destination held in the caches it takes nearly as long), and strips measured slower,
 // each strip of a row paying the row's set-up again, and its reads and writes broken into runs too
-// short for the hardware prefetch to follow.
+// short for the hardware prefetch to follow. Mixed rows kept as words (so that a lerp is a
+// subtract, a multiply-high and an add, unpacked never) measured a quarter slower, their twice the
+// bytes read back from the second-level cache; so did lerping a band's destination rows block by
+// block as the band is mixed, the stores of a dozen rows at once slowing the mixes.
 #include "d3d9/Present_local.h"
 
 #if defined(__AVX2__)

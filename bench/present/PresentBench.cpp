@@ -143,8 +143,7 @@ BENCHMARK(BM_LeastPass)->Unit(benchmark::kMicrosecond);
 
 // The nearest-texel stretch of the frame, each destination pixel the source texel at the centre of
 // its footprint: as the present, eight pixels a block from a window of eight texels (or gathered
-// where the block's texels spread wider), streamed past the caches for large aligned destinations.
-// Only the mixing is left out.
+// where the block's texels spread wider), written through the caches. Only the mixing is left out.
 struct Nearest {
     std::vector<int32_t> at;
     std::vector<int32_t, LineAligned<int32_t>> index; // eight a block
@@ -166,7 +165,6 @@ __attribute__((target("avx2"))) void stretch_nearest(Nearest& plan, uint32_t* ou
             x[j] -= at;
         plan.at[size_t(b)] = at;
     }
-    const bool stream = (reinterpret_cast<uintptr_t>(out) & 31) == 0 && dw % 8 == 0 && int64_t(dw) * dh >= 1 << 18;
     for (int32_t y = 0; y < dh; ++y) {
         const uint32_t* row = src + size_t(std::min(int32_t((int64_t(dv) / 2 + int64_t(y) * dv) >> 16), sh - 1)) * sw;
         uint32_t* o = out + size_t(y) * dw;
@@ -178,9 +176,7 @@ __attribute__((target("avx2"))) void stretch_nearest(Nearest& plan, uint32_t* ou
                 at >= 0
                     ? _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + at)), index)
                     : _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), index, 4);
-            if (stream)
-                _mm256_stream_si256(reinterpret_cast<__m256i*>(o + 8 * b), px);
-            else if (8 * b + 8 <= dw)
+            if (8 * b + 8 <= dw)
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 8 * b), px);
             else
                 _mm256_maskstore_epi32(
@@ -188,8 +184,6 @@ __attribute__((target("avx2"))) void stretch_nearest(Nearest& plan, uint32_t* ou
                     _mm256_cmpgt_epi32(_mm256_set1_epi32(dw - 8 * b), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)), px);
         }
     }
-    if (stream)
-        _mm_sfence();
 }
 
 void BM_NearestStretch(benchmark::State& state)

@@ -4,15 +4,19 @@
 // and again for the lerp of two mixed rows (f the row's weight). Both are one multiply-add of
 // byte pairs: with the channels less 128 (signed bytes) and the weights 256 - f and f (unsigned
 // bytes), the sum is a (256 - f) + b f - 32768, which a signed word holds exactly; adding 128 and
-// shifting by 8 (a rounding multiply-high by 128) gives the channel less 128 again, and adding
-// 32896 instead and shifting the unsigned word by 8 gives the channel itself. A weight of 0
-// (256 - f = 256) reads the same texel twice with the weights 128 and 128.
+// shifting by 8 (a rounding multiply-high by 128) gives the channel less 128 again, which a signed
+// pack and a flip of the top bit turn back into the channel. A weight of 0 (256 - f = 256) reads
+// the same texel twice with the weights 128 and 128. The mask is or-ed into the texels, so that a
+// destination row is its lerp alone.
 //
 // The whole width is mixed and lerped at once, not in column strips that would keep a strip's
 // plan and mixed rows in the first-level cache: the kernel is bound by its arithmetic (with the
 // source and destination held in the caches it takes nearly as long), and strips measured slower,
 // each strip of a row paying the row's set-up again, and its reads and writes broken into runs too
-// short for the hardware prefetch to follow.
+// short for the hardware prefetch to follow. Mixed rows kept as words (so that a lerp is a
+// subtract, a multiply-high and an add, unpacked never) measured a quarter slower, their twice the
+// bytes read back from the second-level cache; so did lerping a band's destination rows block by
+// block as the band is mixed, the stores of a dozen rows at once slowing the mixes.
 #include "d3d9/Present_local.h"
 
 #if defined(__AVX2__)
@@ -225,64 +229,50 @@ inline void store_row(uint32_t* out, int32_t n, Block8 block)
             block(whole));
 }
 
-// n pixels of a destination row: the lerp of two mixed rows by f (f > 0), or the first one alone,
-// with `after` or-ed in (a mask of whole bytes gives the same bytes or-ed into the texels or into
-// the lerps of them, since a lerp of 255 and 255 is 255).
-void lerp_row(uint32_t* out, const __m256i* a, const __m256i* b, uint32_t f, int32_t n, __m256i after)
+// The lerp by w = (256 - f, f) of the channels less 128 of two mixed rows, unpacked into lo and hi,
+// back to bytes: the sum less 32768 rounded and shifted by a multiply-high, as in the row mix, and
+// the signed pack of that biased back.
+inline __m256i lerp_pixels(__m256i w, __m256i lo, __m256i hi)
+{
+    const __m256i half = _mm256_set1_epi16(128), bias = _mm256_set1_epi8(char(0x80));
+    return _mm256_xor_si256(_mm256_packs_epi16(_mm256_mulhrs_epi16(_mm256_maddubs_epi16(w, lo), half),
+                                               _mm256_mulhrs_epi16(_mm256_maddubs_epi16(w, hi), half)),
+                            bias);
+}
+
+// n pixels of a destination row: the lerp of two mixed rows by f (f > 0), or the first one alone.
+void lerp_row(uint32_t* out, const __m256i* a, const __m256i* b, uint32_t f, int32_t n)
 {
     const __m256i bias = _mm256_set1_epi8(char(0x80));
     if (!b) {
-        store_row(out, n, [a, bias, after](int32_t i) { return _mm256_or_si256(_mm256_xor_si256(a[i], bias), after); });
+        store_row(out, n, [a, bias](int32_t i) { return _mm256_xor_si256(a[i], bias); });
         return;
     }
     const __m256i w = _mm256_set1_epi16(int16_t((256 - f) | f << 8));
-    const __m256i round = _mm256_set1_epi16(int16_t(32896));
-    store_row(out, n, [a, b, w, round, after](int32_t i) {
-        const __m256i x = a[i], y = b[i];
-        const __m256i lo = _mm256_maddubs_epi16(w, _mm256_unpacklo_epi8(x, y));
-        const __m256i hi = _mm256_maddubs_epi16(w, _mm256_unpackhi_epi8(x, y));
-        const __m256i mixed = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(lo, round), 8),
-                                                  _mm256_srli_epi16(_mm256_add_epi16(hi, round), 8));
-        return _mm256_or_si256(mixed, after);
+    store_row(out, n, [a, b, w](int32_t i) {
+        return lerp_pixels(w, _mm256_unpacklo_epi8(a[i], b[i]), _mm256_unpackhi_epi8(a[i], b[i]));
     });
 }
 
 // Two destination rows that lerp the same two mixed rows (by f0 and f1, both > 0), which are read
 // and unpacked once for both.
-void lerp_rows(uint32_t* out0, uint32_t* out1, const __m256i* a, const __m256i* b, uint32_t f0, uint32_t f1, int32_t n,
-               __m256i after)
+void lerp_rows(uint32_t* out0, uint32_t* out1, const __m256i* a, const __m256i* b, uint32_t f0, uint32_t f1, int32_t n)
 {
     const __m256i w0 = _mm256_set1_epi16(int16_t((256 - f0) | f0 << 8));
     const __m256i w1 = _mm256_set1_epi16(int16_t((256 - f1) | f1 << 8));
-    const __m256i round = _mm256_set1_epi16(int16_t(32896));
-    auto lerp = [round, after](__m256i w, __m256i lo, __m256i hi) {
-        return _mm256_or_si256(
-            _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(w, lo), round), 8),
-                                _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(w, hi), round), 8)),
-            after);
-    };
     const int32_t whole = n / 8;
     for (int32_t i = 0; i < whole; ++i) {
         const __m256i lo = _mm256_unpacklo_epi8(a[i], b[i]), hi = _mm256_unpackhi_epi8(a[i], b[i]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out0 + 8 * i), lerp(w0, lo, hi));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out1 + 8 * i), lerp(w1, lo, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out0 + 8 * i), lerp_pixels(w0, lo, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out1 + 8 * i), lerp_pixels(w1, lo, hi));
     }
     if (whole * 8 < n) {
         const __m256i lo = _mm256_unpacklo_epi8(a[whole], b[whole]), hi = _mm256_unpackhi_epi8(a[whole], b[whole]);
         const __m256i keep =
             _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(out0 + 8 * whole), keep, lerp(w0, lo, hi));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(out1 + 8 * whole), keep, lerp(w1, lo, hi));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out0 + 8 * whole), keep, lerp_pixels(w0, lo, hi));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out1 + 8 * whole), keep, lerp_pixels(w1, lo, hi));
     }
-}
-
-// Whether each byte of m is 0 or 255.
-bool whole_bytes(uint32_t m)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        if (((m >> shift) & 255) != 0 && ((m >> shift) & 255) != 255)
-            return false;
-    return true;
 }
 
 // Eight mixed pixels, kept in a vector.
@@ -310,7 +300,6 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
     // The source rows each band holds, in rising order; top is the last one mixed.
     int32_t held[2][band], count[2] = {0, 0}, filling = 1, top = -1;
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
-    const bool after = whole_bytes(m);
     auto rows_of = [dv, h](int32_t y, int32_t& y0, int32_t& y1, uint32_t& fy) {
         const int32_t t = dv / 2 + dv * y - 32768;
         auto clamped = [h](int32_t r) { return r < 0 ? 0 : r > h - 1 ? h - 1 : r; };
@@ -350,22 +339,21 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
             }
             count[filling] = n;
             __m256i* into = mixed + size_t(filling * band) * size_t(blocks);
-            if (after)
+            if (!m)
                 mix_rows<false>(into, size_t(blocks), rows, n, plan, mask);
             else
                 mix_rows<true>(into, size_t(blocks), rows, n, plan, mask);
         }
-        const __m256i or_after = after ? mask : _mm256_setzero_si256();
         int32_t next0 = -1, next1 = -1;
         uint32_t next_fy = 0;
         if (y1 >= 0 && y + 1 < dh)
             rows_of(y + 1, next0, next1, next_fy);
         if (y1 >= 0 && next0 == y0 && next1 == y1) {
             lerp_rows(out + size_t(y) * size_t(out_pitch), out + size_t(y + 1) * size_t(out_pitch), find(y0), find(y1),
-                      fy, next_fy, dw, or_after);
+                      fy, next_fy, dw);
             ++y;
         } else
-            lerp_row(out + size_t(y) * size_t(out_pitch), find(y0), y1 < 0 ? nullptr : find(y1), fy, dw, or_after);
+            lerp_row(out + size_t(y) * size_t(out_pitch), find(y0), y1 < 0 ? nullptr : find(y1), fy, dw);
     }
     return true;
 }

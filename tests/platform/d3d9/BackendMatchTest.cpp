@@ -452,7 +452,8 @@ struct PresentTarget {
 
 // The present's own AVX2 kernel against the plain stretch over the sizes above, on rows of the
 // source's and the destination's own widths and of wider pitches whose pixels past the stretch stay
-// as they were, with and without an alpha mask (and one that is not whole bytes).
+// as they were, with and without a mask: the alpha's, one of other whole bytes and one of bytes
+// that are not whole.
 TEST(BackendMatchTest, PresentKernelWritesThePlainStretchBytes)
 {
     if (!d3d9::detail::avx2_raster_kernels())
@@ -465,7 +466,7 @@ TEST(BackendMatchTest, PresentKernelWritesThePlainStretchBytes)
             const int32_t pitch = z.w + extra, out_pitch = z.dw + 2 * extra;
             const Px src = pixels(rng, pitch * z.h);
             const int32_t du = int32_t((int64_t(z.w) << 16) / z.dw), dv = int32_t((int64_t(z.h) << 16) / z.dh);
-            for (uint32_t m : {0u, 0xFF000000u, 0x01020304u}) {
+            for (uint32_t m : {0u, 0xFF000000u, 0x00FF00FFu, 0x01020304u}) {
                 PresentTarget plain(out_pitch, z.dh), ours(out_pitch, z.dh);
                 std::vector<uint32_t> scratch(size_t(d3d9::detail::stretch_scratch(z.dw)));
                 d3d9::detail::plain_raster_kernels().stretch_linear(plain.pixels, out_pitch, z.dw, z.dh, src.data(),

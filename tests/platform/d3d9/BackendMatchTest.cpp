@@ -38,6 +38,20 @@ Px pixels(Rng& rng, int32_t n)
 
 void append(Px& out, const Px& more) { out.insert(out.end(), more.begin(), more.end()); }
 
+// The source-alpha blend of s onto d into a fresh buffer and in place, without a mask and with the
+// back buffer's.
+void append_src_alpha_blends(Px& all, const RasterKernels& k, const Px& s, const Px& d)
+{
+    const int32_t n = int32_t(s.size());
+    for (uint32_t m : {0u, 0xFF000000u}) {
+        Px x(s.size(), 0), z = d;
+        k.blend_src_alpha(x.data(), d.data(), s.data(), n, m);
+        k.blend_src_alpha(z.data(), z.data(), s.data(), n, m);
+        append(all, x);
+        append(all, z);
+    }
+}
+
 using FixedBlend = void (*)(uint32_t*, const uint32_t*, const uint32_t*, int32_t, uint32_t);
 const std::pair<const char*, FixedBlend RasterKernels::*> fixed_blends[] = {
     {"src alpha", &RasterKernels::blend_src_alpha},
@@ -136,13 +150,7 @@ const KernelCase kernel_cases[] = {
                                                 : p;
                      d[size_t(i)] = rng.next();
                  }
-                 for (uint32_t m : {0u, 0xFF000000u}) {
-                     Px x(size_t(n), 0), z = d;
-                     k.blend_src_alpha(x.data(), d.data(), s.data(), n, m);
-                     k.blend_src_alpha(z.data(), z.data(), s.data(), n, m);
-                     append(all, x);
-                     append(all, z);
-                 }
+                 append_src_alpha_blends(all, k, s, d);
              }
          }
          return all;
@@ -163,13 +171,7 @@ const KernelCase kernel_cases[] = {
                  }
                  for (int32_t i = int32_t(rng.next() % 8); i < n; i += 11)
                      s[size_t(i)] = (s[size_t(i)] & 0xFFFFFFu) | odd << 24;
-                 for (uint32_t m : {0u, 0xFF000000u}) {
-                     Px x(size_t(n), 0), z = d;
-                     k.blend_src_alpha(x.data(), d.data(), s.data(), n, m);
-                     k.blend_src_alpha(z.data(), z.data(), s.data(), n, m);
-                     append(all, x);
-                     append(all, z);
-                 }
+                 append_src_alpha_blends(all, k, s, d);
              }
          }
          return all;

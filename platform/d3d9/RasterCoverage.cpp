@@ -534,6 +534,31 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                                    : cur_blend_ == BlendKind::Premul      ? k_->blend_premul
                                    : cur_blend_ == BlendKind::Additive    ? k_->blend_additive
                                                                           : nullptr;
+        // The blit of a texture row onto its target row, chosen once for every row: draw(blit) is
+        // called with it.
+        auto with_blit = [&](auto&& draw) {
+            if (copy)
+                draw([&](uint32_t* t, const uint32_t* r) { k_->copy_or(t, r, width, store_or_ | sp.level->or_mask); });
+            else if (tinted)
+                draw([&](uint32_t* t, const uint32_t* r) {
+                    k_->blend_src_alpha_tinted(t, t, r, width, store_or_, p.flat_diffuse);
+                });
+            else if (row_blend)
+                draw([&](uint32_t* t, const uint32_t* r) { row_blend(t, t, r, width, store_or_); });
+            else
+                draw([&](uint32_t* t, const uint32_t* r) { blend_into(t, t, r, width); });
+        };
+        // Short rows' texels and target read ahead of the blend of the row before.
+        const bool ahead = width > 16 && width <= chunk;
+        auto read_ahead = [&](const uint32_t* next, const uint32_t* d) {
+            for (int32_t k = 0; k < width; k += 16) {
+                __builtin_prefetch(next + k);
+                __builtin_prefetch(d + pitch / 4 + k, 1);
+            }
+        };
+        auto target_row = [&](int64_t yy) {
+            return reinterpret_cast<uint32_t*>(tg_->bits + size_t(yy) * pitch + size_t(x) * 4);
+        };
         int64_t top_row = 0;
         if (usable && column_inside && shortcuts_ && unit_rows(sp.v, x, int32_t(py0), top_row)) {
             // One texture row a row from the first (unit_rows' sums are exact on every row): the
@@ -544,49 +569,25 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
             const int64_t in1 = std::clamp<int64_t>(int64_t(l.height) + py0 - r0, in0, py1);
             for (int64_t yy = py0; yy < in0; ++yy)
                 span(p, x, int32_t(yy), width);
-            const bool ahead = width > 16 && width <= chunk;
-            auto each_row = [&](auto&& blit) {
+            with_blit([&](auto&& blit) {
                 for (int64_t yy = in0; yy < in1; ++yy) {
                     const uint32_t* row = l.texels + (r0 + yy - py0) * l.pitch + column;
-                    uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(yy) * pitch + size_t(x) * 4);
+                    uint32_t* d = target_row(yy);
                     if (ahead && yy + 1 < in1)
-                        for (int32_t k = 0; k < width; k += 16) {
-                            __builtin_prefetch(row + l.pitch + k);
-                            __builtin_prefetch(d + pitch / 4 + k, 1);
-                        }
+                        read_ahead(row + l.pitch, d);
                     blit(d, row);
                 }
-            };
-            if (copy) {
-                const uint32_t m = store_or_ | l.or_mask;
-                each_row([&](uint32_t* t, const uint32_t* r) { k_->copy_or(t, r, width, m); });
-            } else if (tinted) {
-                each_row([&](uint32_t* t, const uint32_t* r) {
-                    k_->blend_src_alpha_tinted(t, t, r, width, store_or_, p.flat_diffuse);
-                });
-            } else if (row_blend) {
-                each_row([&](uint32_t* t, const uint32_t* r) { row_blend(t, t, r, width, store_or_); });
-            } else {
-                each_row([&](uint32_t* t, const uint32_t* r) { blend_into(t, t, r, width); });
-            }
+            });
             for (int64_t yy = in1; yy < py1; ++yy)
                 span(p, x, int32_t(yy), width);
             return true;
         }
-        for (int32_t y = int32_t(py0); y < int32_t(py1); y += batch) {
-            const int32_t count = std::min(batch, int32_t(py1) - y);
-            const uint32_t* rows[batch];
-            int64_t first = 0;
-            if (whole && one_column && shortcuts_ && unit_rows(sp.v, x, y, first)) {
-                // One texture row a row from the first: each inside the texture or not by its index.
-                const TexLevelView& l = *sp.level;
-                const int64_t r0 = first >> 16;
-                for (int32_t i = 0; i < count; ++i) {
-                    const int64_t r = r0 + i;
-                    rows[i] =
-                        usable && column_inside && r >= 0 && r < l.height ? l.texels + r * l.pitch + column : nullptr;
-                }
-            } else {
+        // Otherwise the rows' v a batch at a time, each row inside the texture blitted and the
+        // others drawn as spans.
+        with_blit([&](auto&& blit) {
+            for (int32_t y = int32_t(py0); y < int32_t(py1); y += batch) {
+                const int32_t count = std::min(batch, int32_t(py1) - y);
+                const uint32_t* rows[batch];
                 if (whole) {
                     for (int32_t i = 0; i < count; ++i) {
                         xs[i] = x;
@@ -596,29 +597,20 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
                 }
                 for (int32_t i = 0; i < count; ++i)
                     rows[i] = whole ? texels(y + i, vs[i]) : nullptr;
+                for (int32_t i = 0; i < count; ++i) {
+                    const int32_t yy = y + i;
+                    const uint32_t* row = rows[i];
+                    const uint32_t* next = i + 1 < count ? rows[i + 1] : nullptr;
+                    uint32_t* d = target_row(yy);
+                    if (next && ahead)
+                        read_ahead(next, d);
+                    if (row)
+                        blit(d, row);
+                    else
+                        span(p, x, yy, width);
+                }
             }
-            for (int32_t i = 0; i < count; ++i) {
-                const int32_t yy = y + i;
-                const uint32_t* row = rows[i];
-                const uint32_t* next = i + 1 < count ? rows[i + 1] : nullptr;
-                uint32_t* d = reinterpret_cast<uint32_t*>(tg_->bits + size_t(yy) * pitch + size_t(x) * 4);
-                if (next && width > 16 && width <= chunk)
-                    for (int32_t k = 0; k < width; k += 16) {
-                        __builtin_prefetch(next + k);
-                        __builtin_prefetch(d + pitch / 4 + k, 1);
-                    }
-                if (row && copy)
-                    k_->copy_or(d, row, width, store_or_ | sp.level->or_mask);
-                else if (row && tinted)
-                    k_->blend_src_alpha_tinted(d, d, row, width, store_or_, p.flat_diffuse);
-                else if (row && row_blend)
-                    row_blend(d, d, row, width, store_or_);
-                else if (row)
-                    blend_into(d, d, row, width);
-                else
-                    span(p, x, yy, width);
-            }
-        }
+        });
         return true;
     }
     if (shortcuts_ && target_direct_ && !alpha_test_ && !p.gouraud && cur_blend_ == BlendKind::Replace &&

@@ -35,6 +35,9 @@ private:
     std::shared_ptr<GameResources> resources_;
 };
 
+// The node of the skip button's picture.
+std::string button_back_path() { return std::string(MovieSkipControl::skip_path) + "/button/back"; }
+
 void screen_size(int& width, int& height)
 {
     const Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
@@ -54,7 +57,7 @@ MovieSkipControl::MovieSkipControl(std::shared_ptr<GameResources> resources)
     wide_available_ = manager && manager->find(skip + "/wide") && !manager->is_modified();
     if (in_design_mode() && manager && manager->find(skip + "/back") && !manager->is_modified()) {
         // The older layout kept the image below the skip node and the rectangle on the node itself.
-        properties::copy_properties(skip + "/back", popcap::common_property_manager_id, skip + "/button/back",
+        properties::copy_properties(skip + "/back", popcap::common_property_manager_id, button_back_path(),
                                     popcap::common_property_manager_id, true, true);
         properties::copy_properties(skip, popcap::common_property_manager_id, skip + "/normal",
                                     popcap::common_property_manager_id, false, true);
@@ -68,9 +71,9 @@ MovieSkipControl::MovieSkipControl(std::shared_ptr<GameResources> resources)
     button_->set_property_holder(holder_);
     button_->use_widget_finger_cursor();
     button_->set_on_click([this] { skip_requested_ = true; });
-    popcap::register_property_view(skip + "/button/back", popcap::common_property_manager_id,
+    popcap::register_property_view(button_back_path(), popcap::common_property_manager_id,
                                    "root/templates/gui/button/image");
-    button_->add_spot(gui::ImageButtonSpot::create(skip + "/button/back", popcap::common_property_manager_id,
+    button_->add_spot(gui::ImageButtonSpot::create(button_back_path(), popcap::common_property_manager_id,
                                                    std::make_shared<ResourceImages>(resources_)),
                       0);
     if (in_design_mode()) {
@@ -97,7 +100,7 @@ void MovieSkipControl::collect_resources(const GameResources& catalogue, resourc
     const properties::PropertyManager* manager = popcap::property_manager(popcap::common_property_manager_id);
     std::set<const properties::Properties*> seen;
     if (manager)
-        if (const properties::PropertyManager::NodePtr node = manager->find(std::string(skip_path) + "/button/back"))
+        if (const properties::PropertyManager::NodePtr node = manager->find(button_back_path()))
             catalogue.add_named_resources(*node, group, seen);
 }
 

@@ -252,9 +252,9 @@ namespace {
 
 // Makes resources with the program's loader of their kind (animations unless told) and notes the
 // paths of those made on the main thread.
-class NotingAnimationLoader : public tovak::resources::ResourceLoader {
+class NotingLoader : public tovak::resources::ResourceLoader {
 public:
-    explicit NotingAnimationLoader(
+    explicit NotingLoader(
         std::shared_ptr<tovak::resources::ResourceLoader> maker = std::make_shared<tovak::popcap::ResourceA3dLoader>())
         : maker_(std::move(maker))
     {}
@@ -299,7 +299,7 @@ TEST_F(TitleFirstStart, TheLoadingBarsAnimationLoadsBehindTheLogo)
     app->mUpdateDuration = 32; // frames of 32 ms
     held->release();           // the logo's own pictures are read on the main thread as it shows
     kr::LoadingProgressRenderable::set_animation_source({});
-    auto animations = std::make_shared<NotingAnimationLoader>();
+    auto animations = std::make_shared<NotingLoader>();
     manager.register_loader(tovak::popcap::animation_type_name(), animations);
     menu = std::make_shared<vl::VLMainMenu>(*system);
     menu->set_intro("data/animations/intro/intro.a3d");
@@ -323,7 +323,7 @@ TEST_F(TitleFirstStart, TheLoadingBarsAnimationLoadsBehindTheLogo)
 TEST_F(TitleFirstStart, TheLogoLoadsOnTheLoadingThreadsWhileTheScreenWaits)
 {
     app->mUpdateDuration = 32; // frames of 32 ms
-    auto animations = std::make_shared<NotingAnimationLoader>();
+    auto animations = std::make_shared<NotingLoader>();
     manager.register_loader(tovak::popcap::animation_type_name(), animations);
     menu = std::make_shared<vl::VLMainMenu>(*system);
     menu->set_intro("data/animations/intro/intro.a3d");
@@ -364,9 +364,9 @@ TEST_F(TitleFirstStart, TheIntrosAnimationLoadsOnTheLoadingThreadsBehindTheLogo)
 {
     app->mUpdateDuration = 32; // frames of 32 ms
     held->release();
-    auto animations = std::make_shared<NotingAnimationLoader>();
+    auto animations = std::make_shared<NotingLoader>();
     manager.register_loader(tovak::popcap::animation_type_name(), animations);
-    auto fonts = std::make_shared<NotingAnimationLoader>(std::make_shared<Sexy::ResourceFontLoader>());
+    auto fonts = std::make_shared<NotingLoader>(std::make_shared<Sexy::ResourceFontLoader>());
     manager.register_loader(Sexy::font_type_name(), fonts);
     const std::string intro = "data/animations/intro/intro.a3d";
     menu = std::make_shared<vl::VLMainMenu>(*system);

@@ -2,11 +2,12 @@
 // buffer as StretchRect does it (the present's own kernel beside the AVX2 kernels), beside the
 // kernel table's stretch_linear, a memcpy of the presented frame (1800x1080x4 bytes), the least
 // pass over those pixels (each source row read once, each destination row written once), their
-// nearest-texel stretch (the least a stretch of them computes) and the frame's bytes streamed past
-// the caches (the least such stores cost). Before timing, the present,
-// the chosen kernels' stretch and the nearest stretch are checked against the plain loops byte for
-// byte. Run with --benchmark_enable_random_interleaving=true and repetitions so that they alternate
-// on a loaded machine.
+// nearest-texel stretch (the least a stretch of them computes), the frame's bytes streamed past
+// the caches (the least such stores cost) and the present with its rows held in the caches (its
+// arithmetic alone). Before timing, the present, the chosen kernels' stretch and the nearest
+// stretch are checked against the plain loops byte for byte. Run with
+// --benchmark_enable_random_interleaving=true and repetitions so that they alternate on a loaded
+// machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -93,6 +94,29 @@ void BM_Present(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
 }
 BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
+
+// The present's work with its memory taken away: every source row one row and every destination
+// row one row, all of them held in the caches; what is left is the present's arithmetic.
+void BM_PresentInCache(benchmark::State& state)
+{
+    Frame& f = frame();
+    std::vector<uint32_t> plain(dw), scratch(size_t(d3d9::detail::stretch_scratch(dw)));
+    d3d9::detail::plain_raster_kernels().stretch_linear(plain.data(), 0, dw, dh, f.src.data(), 0, w, h, 0xFF000000u,
+                                                        f.du, f.dv, scratch.data());
+    d3d9::detail::present_linear(f.out.data(), 0, dw, dh, f.src.data(), 0, w, h, 0xFF000000u, f.du, f.dv);
+    if (!std::equal(plain.begin(), plain.end(), f.out.begin())) {
+        std::fprintf(stderr, "the present in the caches differs from the plain stretch\n");
+        std::abort();
+    }
+    for (auto _ : state) {
+        d3d9::detail::present_linear(f.out.data(), 0, dw, dh, f.src.data(), 0, w, h, 0xFF000000u, f.du, f.dv);
+        benchmark::DoNotOptimize(f.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(d3d9::detail::raster_kernels().name);
+    state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
+}
+BENCHMARK(BM_PresentInCache)->Unit(benchmark::kMicrosecond);
 
 // The kernel table's stretch_linear, as the present was made before.
 void BM_TableStretch(benchmark::State& state)

@@ -7,7 +7,9 @@
 // shifting by 8 (a rounding multiply-high by 128) gives the channel less 128 again, which a signed
 // pack and a flip of the top bit turn back into the channel. A weight of 0 (256 - f = 256) reads
 // the same texel twice with the weights 128 and 128. The mask is or-ed into the texels, so that a
-// destination row is its lerp alone.
+// destination row is its lerp alone; where its bytes are whole (the alpha of an X8 target), its
+// channels are cleared instead (0, the channel less 128, stays 0 through the mixes and lerps) and
+// set by the last flip, the byte shuffles clearing them for nothing.
 //
 // The whole width is mixed and lerped at once, not in column strips that would keep a strip's
 // plan and mixed rows in the first-level cache: the kernel is bound by its arithmetic (with the
@@ -47,7 +49,11 @@ struct Lanes {
     int32_t lo[2], hi[2];
 };
 
+// The plan of a row mix, kept while the stretch (source width, step, destination width) and the
+// cleared channels stay the same, as they do from one present to the next.
 struct Plan {
+    int32_t w = 0, du = 0, dw = 0;
+    uint32_t cleared = 0;
     std::vector<Block> blocks;
     std::vector<int32_t> at;
     std::vector<Lanes> lanes;
@@ -62,9 +68,15 @@ int32_t lane_window(int32_t first, int32_t last, int lane, int32_t w)
 }
 
 // The blocks of u = du / 2 + i du over dw columns (lanes past the end repeat the last column), the
-// coordinates clamped as the row mix clamps them.
-void plan_blocks(Plan& plan, int32_t w, int32_t du, int32_t dw)
+// coordinates clamped as the row mix clamps them; the byte shuffles clear the channels of cleared.
+void plan_blocks(Plan& plan, int32_t w, int32_t du, int32_t dw, uint32_t cleared)
 {
+    if (plan.w == w && plan.du == du && plan.dw == dw && plan.cleared == cleared && !plan.blocks.empty())
+        return;
+    plan.w = w;
+    plan.du = du;
+    plan.dw = dw;
+    plan.cleared = cleared;
     const int32_t blocks = (dw + 7) / 8;
     plan.blocks.resize(size_t(blocks));
     plan.at.resize(size_t(blocks));
@@ -113,8 +125,9 @@ void plan_blocks(Plan& plan, int32_t w, int32_t du, int32_t dw)
                     const int c = 4 * lane + 2 * half + s;
                     const int32_t base = at[lane] + 4 * lane;
                     for (int ch = 0; ch < 4; ++ch) {
-                        pick[half][16 * lane + 8 * s + 2 * ch] = uint8_t(4 * (left[c] - base) + ch);
-                        pick[half][16 * lane + 8 * s + 2 * ch + 1] = uint8_t(4 * (right[c] - base) + ch);
+                        const bool clear = (cleared >> (8 * ch) & 255) != 0;
+                        pick[half][16 * lane + 8 * s + 2 * ch] = clear ? 0x80 : uint8_t(4 * (left[c] - base) + ch);
+                        pick[half][16 * lane + 8 * s + 2 * ch + 1] = clear ? 0x80 : uint8_t(4 * (right[c] - base) + ch);
                     }
                 }
         }
@@ -139,6 +152,10 @@ void plan_blocks(Plan& plan, int32_t w, int32_t du, int32_t dw)
     }
 }
 
+// What the row mix does with the mask: nothing (no mask), or it into the texels, or clear its
+// channels (its bytes whole).
+enum class Mask { none, ored, cleared };
+
 // lerp of the channels less 128 of c0 and c1 by the weights of the unpacks, less 128.
 inline __m256i mix_block(__m256i c0, __m256i c1, __m256i w_lo, __m256i w_hi)
 {
@@ -149,8 +166,9 @@ inline __m256i mix_block(__m256i c0, __m256i c1, __m256i w_lo, __m256i w_hi)
 }
 
 // One block of rows[0..count) from its lanes into o + i * stride: each unpack one byte shuffle of
-// eight texels (or, where the lanes need two loads, of two blended).
-template <bool Masked, bool LoTwo, bool HiTwo>
+// eight texels (or, where the lanes need two loads, of two blended), which clears the cleared
+// channels.
+template <Mask M, bool LoTwo, bool HiTwo>
 void mix_lanes(__m256i* o, size_t stride, const uint32_t* const* rows, int32_t count, const Lanes& lanes,
                const Block& block, __m256i mask)
 {
@@ -161,7 +179,7 @@ void mix_lanes(__m256i* o, size_t stride, const uint32_t* const* rows, int32_t c
         __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + at0));
         if (two)
             t = _mm256_blend_epi32(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + at1)), 0xF0);
-        return _mm256_xor_si256(Masked ? _mm256_or_si256(t, mask) : t, bias);
+        return _mm256_xor_si256(M == Mask::ored ? _mm256_or_si256(t, mask) : t, bias);
     };
     for (int32_t i = 0; i < count; ++i, o += stride) {
         const __m256i lo = _mm256_maddubs_epi16(w_lo, _mm256_shuffle_epi8(texels(rows[i], lo0, lo1, LoTwo), pick_lo));
@@ -171,8 +189,9 @@ void mix_lanes(__m256i* o, size_t stride, const uint32_t* const* rows, int32_t c
 }
 
 // Source rows[0..count) mixed into out + i * stride, block after block so that a block's plan
-// stays in registers for all the rows; Masked: the mask or-ed into the texels first.
-template <bool Masked>
+// stays in registers for all the rows, the mask's channels or-ed into the texels or cleared as M
+// says.
+template <Mask M>
 void mix_rows(__m256i* out, size_t stride, const uint32_t* const* rows, int32_t count, const Plan& plan, __m256i mask)
 {
     const __m256i bias = _mm256_set1_epi8(char(0x80));
@@ -186,17 +205,19 @@ void mix_rows(__m256i* out, size_t stride, const uint32_t* const* rows, int32_t 
             const Lanes lanes = plan.lanes[size_t(b)];
             const bool lo_shared = lanes.lo[0] == lanes.lo[1], hi_shared = lanes.hi[0] == lanes.hi[1];
             if (lo_shared && hi_shared)
-                mix_lanes<Masked, false, false>(o, stride, rows, count, lanes, block, mask);
+                mix_lanes<M, false, false>(o, stride, rows, count, lanes, block, mask);
             else if (lo_shared)
-                mix_lanes<Masked, false, true>(o, stride, rows, count, lanes, block, mask);
+                mix_lanes<M, false, true>(o, stride, rows, count, lanes, block, mask);
             else if (hi_shared)
-                mix_lanes<Masked, true, false>(o, stride, rows, count, lanes, block, mask);
+                mix_lanes<M, true, false>(o, stride, rows, count, lanes, block, mask);
             else
-                mix_lanes<Masked, true, true>(o, stride, rows, count, lanes, block, mask);
+                mix_lanes<M, true, true>(o, stride, rows, count, lanes, block, mask);
         } else if (at >= 0)
             for (int32_t i = 0; i < count; ++i, o += stride) {
                 const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[i] + at));
-                const __m256i window = _mm256_xor_si256(Masked ? _mm256_or_si256(texels, mask) : texels, bias);
+                __m256i window = _mm256_xor_si256(M == Mask::ored ? _mm256_or_si256(texels, mask) : texels, bias);
+                if (M == Mask::cleared)
+                    window = _mm256_andnot_si256(mask, window);
                 *o = mix_block(_mm256_permutevar8x32_epi32(window, left), _mm256_permutevar8x32_epi32(window, right),
                                w_lo, w_hi);
             }
@@ -204,11 +225,17 @@ void mix_rows(__m256i* out, size_t stride, const uint32_t* const* rows, int32_t 
             for (int32_t i = 0; i < count; ++i, o += stride) {
                 const int* row = reinterpret_cast<const int*>(rows[i]);
                 __m256i c0 = _mm256_i32gather_epi32(row, left, 4), c1 = _mm256_i32gather_epi32(row, right, 4);
-                if (Masked) {
+                if (M == Mask::ored) {
                     c0 = _mm256_or_si256(c0, mask);
                     c1 = _mm256_or_si256(c1, mask);
                 }
-                *o = mix_block(_mm256_xor_si256(c0, bias), _mm256_xor_si256(c1, bias), w_lo, w_hi);
+                c0 = _mm256_xor_si256(c0, bias);
+                c1 = _mm256_xor_si256(c1, bias);
+                if (M == Mask::cleared) {
+                    c0 = _mm256_andnot_si256(mask, c0);
+                    c1 = _mm256_andnot_si256(mask, c1);
+                }
+                *o = mix_block(c0, c1, w_lo, w_hi);
             }
     }
 }
@@ -231,47 +258,48 @@ inline void store_row(uint32_t* out, int32_t n, Block8 block)
 
 // The lerp by w = (256 - f, f) of the channels less 128 of two mixed rows, unpacked into lo and hi,
 // back to bytes: the sum less 32768 rounded and shifted by a multiply-high, as in the row mix, and
-// the signed pack of that biased back.
-inline __m256i lerp_pixels(__m256i w, __m256i lo, __m256i hi)
+// the signed pack of that flipped by flip (the bias, and the cleared channels set).
+inline __m256i lerp_pixels(__m256i w, __m256i lo, __m256i hi, __m256i flip)
 {
-    const __m256i half = _mm256_set1_epi16(128), bias = _mm256_set1_epi8(char(0x80));
+    const __m256i half = _mm256_set1_epi16(128);
     return _mm256_xor_si256(_mm256_packs_epi16(_mm256_mulhrs_epi16(_mm256_maddubs_epi16(w, lo), half),
                                                _mm256_mulhrs_epi16(_mm256_maddubs_epi16(w, hi), half)),
-                            bias);
+                            flip);
 }
 
-// n pixels of a destination row: the lerp of two mixed rows by f (f > 0), or the first one alone.
-void lerp_row(uint32_t* out, const __m256i* a, const __m256i* b, uint32_t f, int32_t n)
+// n pixels of a destination row: the lerp of two mixed rows by f (f > 0), or the first one alone,
+// flipped by flip.
+void lerp_row(uint32_t* out, const __m256i* a, const __m256i* b, uint32_t f, int32_t n, __m256i flip)
 {
-    const __m256i bias = _mm256_set1_epi8(char(0x80));
     if (!b) {
-        store_row(out, n, [a, bias](int32_t i) { return _mm256_xor_si256(a[i], bias); });
+        store_row(out, n, [a, flip](int32_t i) { return _mm256_xor_si256(a[i], flip); });
         return;
     }
     const __m256i w = _mm256_set1_epi16(int16_t((256 - f) | f << 8));
-    store_row(out, n, [a, b, w](int32_t i) {
-        return lerp_pixels(w, _mm256_unpacklo_epi8(a[i], b[i]), _mm256_unpackhi_epi8(a[i], b[i]));
+    store_row(out, n, [a, b, w, flip](int32_t i) {
+        return lerp_pixels(w, _mm256_unpacklo_epi8(a[i], b[i]), _mm256_unpackhi_epi8(a[i], b[i]), flip);
     });
 }
 
 // Two destination rows that lerp the same two mixed rows (by f0 and f1, both > 0), which are read
 // and unpacked once for both.
-void lerp_rows(uint32_t* out0, uint32_t* out1, const __m256i* a, const __m256i* b, uint32_t f0, uint32_t f1, int32_t n)
+void lerp_rows(uint32_t* out0, uint32_t* out1, const __m256i* a, const __m256i* b, uint32_t f0, uint32_t f1, int32_t n,
+               __m256i flip)
 {
     const __m256i w0 = _mm256_set1_epi16(int16_t((256 - f0) | f0 << 8));
     const __m256i w1 = _mm256_set1_epi16(int16_t((256 - f1) | f1 << 8));
     const int32_t whole = n / 8;
     for (int32_t i = 0; i < whole; ++i) {
         const __m256i lo = _mm256_unpacklo_epi8(a[i], b[i]), hi = _mm256_unpackhi_epi8(a[i], b[i]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out0 + 8 * i), lerp_pixels(w0, lo, hi));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out1 + 8 * i), lerp_pixels(w1, lo, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out0 + 8 * i), lerp_pixels(w0, lo, hi, flip));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out1 + 8 * i), lerp_pixels(w1, lo, hi, flip));
     }
     if (whole * 8 < n) {
         const __m256i lo = _mm256_unpacklo_epi8(a[whole], b[whole]), hi = _mm256_unpackhi_epi8(a[whole], b[whole]);
         const __m256i keep =
             _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(out0 + 8 * whole), keep, lerp_pixels(w0, lo, hi));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(out1 + 8 * whole), keep, lerp_pixels(w1, lo, hi));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out0 + 8 * whole), keep, lerp_pixels(w0, lo, hi, flip));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out1 + 8 * whole), keep, lerp_pixels(w1, lo, hi, flip));
     }
 }
 
@@ -279,6 +307,15 @@ void lerp_rows(uint32_t* out0, uint32_t* out1, const __m256i* a, const __m256i* 
 struct Mixed {
     __m256i pixels;
 };
+
+// Whether each byte of m is 0 or 255.
+bool whole_bytes(uint32_t m)
+{
+    for (int i = 0; i < 4; ++i)
+        if (const uint32_t b = m >> (8 * i) & 255; b != 0 && b != 255)
+            return false;
+    return true;
+}
 
 // Source rows mixed per band (two bands: the rows the next destination rows need, and the last
 // one before them, which a destination row may still lerp with).
@@ -293,7 +330,10 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
         return false;
     thread_local Plan plan;
     thread_local std::vector<Mixed> storage;
-    plan_blocks(plan, w, du, dw);
+    // A mask of whole bytes is cleared in the mixes and set by the lerps' flip.
+    const uint32_t cleared = whole_bytes(m) ? m : 0;
+    plan_blocks(plan, w, du, dw, cleared);
+    const __m256i flip = _mm256_set1_epi32(int32_t((0x80808080u & ~cleared) | cleared));
     const int32_t blocks = int32_t(plan.blocks.size());
     storage.resize(size_t(2 * band) * size_t(blocks));
     __m256i* const mixed = &storage.data()->pixels;
@@ -340,9 +380,11 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
             count[filling] = n;
             __m256i* into = mixed + size_t(filling * band) * size_t(blocks);
             if (!m)
-                mix_rows<false>(into, size_t(blocks), rows, n, plan, mask);
+                mix_rows<Mask::none>(into, size_t(blocks), rows, n, plan, mask);
+            else if (cleared)
+                mix_rows<Mask::cleared>(into, size_t(blocks), rows, n, plan, mask);
             else
-                mix_rows<true>(into, size_t(blocks), rows, n, plan, mask);
+                mix_rows<Mask::ored>(into, size_t(blocks), rows, n, plan, mask);
         }
         int32_t next0 = -1, next1 = -1;
         uint32_t next_fy = 0;
@@ -350,10 +392,10 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
             rows_of(y + 1, next0, next1, next_fy);
         if (y1 >= 0 && next0 == y0 && next1 == y1) {
             lerp_rows(out + size_t(y) * size_t(out_pitch), out + size_t(y + 1) * size_t(out_pitch), find(y0), find(y1),
-                      fy, next_fy, dw);
+                      fy, next_fy, dw, flip);
             ++y;
         } else
-            lerp_row(out + size_t(y) * size_t(out_pitch), find(y0), y1 < 0 ? nullptr : find(y1), fy, dw);
+            lerp_row(out + size_t(y) * size_t(out_pitch), find(y0), y1 < 0 ? nullptr : find(y1), fy, dw, flip);
     }
     return true;
 }

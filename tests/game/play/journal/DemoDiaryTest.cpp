@@ -33,6 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace journaltest;
 
 namespace {
@@ -42,6 +45,24 @@ std::string packaged(const std::string& path)
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(logictest::read_packaged_file(path, bytes)) << path;
     return std::string(bytes.begin(), bytes.end());
+}
+
+// Where the object of the tag lies at the time, in the animation's screen units (y down).
+tovak::popcap::a3d::Animation::Rect object_rect(tovak::popcap::a3d::Animation& animation, const std::string& tag,
+                                                float t)
+{
+    float x = 0, y = 0;
+    EXPECT_TRUE(animation.object_position(tag, t, x, y)) << tag;
+    tovak::popcap::a3d::Animation::Rect r{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const auto& object : animation.objects)
+        if (object && object->tag == tag && object->mesh)
+            for (const auto& v : object->mesh->vertices) {
+                r.left = std::min(r.left, v.x + x);
+                r.right = std::max(r.right, v.x + x);
+                r.top = std::min(r.top, -v.y + y);
+                r.bottom = std::max(r.bottom, -v.y + y);
+            }
+    return r;
 }
 
 struct DemoDiary : rendertest::RendererTest {
@@ -150,4 +171,48 @@ TEST_F(DemoDiary, TheSpreadOfTheHallAndTheStrongboxAndItsPlayer)
 
     control->close_button()->on_click();
     EXPECT_TRUE(control->wants_close());
+}
+
+// The strongbox's still shows the intro at a moment its panels lie on the backdrop, so the still is
+// the backdrop fitted into the spot; the player's first picture covers the still exactly.
+TEST_F(DemoDiary, TheStrongboxStillShowsThePanelsOnTheBackdropAndThePlayerGrowsOutOfIt)
+{
+    ASSERT_TRUE(demo.mounted());
+    control = std::make_unique<kr::DiaryControl>(diary.get());
+    control->set_dimensions({1024, 768});
+    const auto& data = *std::next(control->record(1)->spots->begin());
+    auto* still = dynamic_cast<kr::A3DDiarySpot*>(data->spot.get());
+    ASSERT_TRUE(still && still->animation());
+    tovak::popcap::a3d::Animation& intro = *still->animation();
+    const float t = still->time();
+
+    const auto backdrop = object_rect(intro, "backdrop", t);
+    for (const char* tag : {"left_panel", "right_panel"}) {
+        const auto panel = object_rect(intro, tag, t);
+        EXPECT_GE(panel.left, backdrop.left) << tag;
+        EXPECT_GE(panel.top, backdrop.top) << tag;
+        EXPECT_LE(panel.right, backdrop.right) << tag;
+        EXPECT_LE(panel.bottom, backdrop.bottom) << tag;
+    }
+    const auto shown = intro.bounds_at(t);
+    EXPECT_NEAR(shown.left, backdrop.left, 1);
+    EXPECT_NEAR(shown.top, backdrop.top, 1);
+    EXPECT_NEAR(shown.right, backdrop.right, 1);
+    EXPECT_NEAR(shown.bottom, backdrop.bottom, 1);
+
+    // The player starts where the still lies on the page, the still's size, with its backdrop showing.
+    const tovak::math::Dimensions2<int> size = still->fitted_size();
+    const tovak::math::Point2<int> side = control->sides()[data->side]->position();
+    const tovak::math::Point2<int> at(side.x() + data->rect.position().x() + still->fit_offset().x(),
+                                      side.y() + data->rect.position().y() + still->fit_offset().y());
+    control->play_buttons()[1][0]->on_click();
+    ASSERT_TRUE(pushed);
+    kr::PlayAnimControl& player = *pushed->anim_control();
+    player.update(0.05f);
+    player.set_growth(0);
+    const tovak::popcap::a3d::Bounds first = player.player()->player()->bounds();
+    EXPECT_NEAR(first.left, at.x(), 1);
+    EXPECT_NEAR(first.top, at.y(), 1);
+    EXPECT_NEAR(first.right, at.x() + size.width(), 1);
+    EXPECT_NEAR(first.bottom, at.y() + size.height(), 1);
 }

@@ -87,16 +87,22 @@ inline __m256i blend_half(__m256i s, __m256i d)
 // channels less 128 (signed bytes; sb, the source, given so) and the weights a and 255 - a
 // (unsigned bytes) the sum is a s + (255 - a) d - 32640, which a signed word holds; flipping its
 // sign bit adds 32768, the x + 128 that div255r_16 multiplies. `weights_lo` and `weights_hi` are
-// the pairs (a, 255 - a) of pixels {0, 1, 4, 5} and {2, 3, 6, 7} for each of their channels.
-inline __m256i lerp255_biased(__m256i sb, __m256i d, __m256i weights_lo, __m256i weights_hi)
+// the pairs (a, 255 - a) of pixels {0, 1, 4, 5} and {2, 3, 6, 7} for each of their channels. Its
+// constants (bytes of 0x80, words of 0x8000 and of 257) are given, for loops that hold them.
+inline __m256i lerp255_biased(__m256i sb, __m256i d, __m256i weights_lo, __m256i weights_hi, __m256i bias, __m256i sign,
+                              __m256i k257)
 {
-    const __m256i bias = _mm256_set1_epi8(int8_t(0x80)), sign = _mm256_set1_epi16(int16_t(0x8000));
-    const __m256i k257 = _mm256_set1_epi16(257);
     const __m256i db = _mm256_xor_si256(d, bias);
     const __m256i lo = _mm256_maddubs_epi16(weights_lo, _mm256_unpacklo_epi8(sb, db));
     const __m256i hi = _mm256_maddubs_epi16(weights_hi, _mm256_unpackhi_epi8(sb, db));
     return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, sign), k257),
                                _mm256_mulhi_epu16(_mm256_xor_si256(hi, sign), k257));
+}
+
+inline __m256i lerp255_biased(__m256i sb, __m256i d, __m256i weights_lo, __m256i weights_hi)
+{
+    return lerp255_biased(sb, d, weights_lo, weights_hi, _mm256_set1_epi8(int8_t(0x80)),
+                          _mm256_set1_epi16(int16_t(0x8000)), _mm256_set1_epi16(257));
 }
 
 // lerp255_biased of source pixels as they are.
@@ -204,11 +210,7 @@ struct HeldBlend {
     {}
     __m256i lerp255_biased(__m256i sb, __m256i d, __m256i weights_lo, __m256i weights_hi) const
     {
-        const __m256i db = _mm256_xor_si256(d, bias);
-        const __m256i lo = _mm256_maddubs_epi16(weights_lo, _mm256_unpacklo_epi8(sb, db));
-        const __m256i hi = _mm256_maddubs_epi16(weights_hi, _mm256_unpackhi_epi8(sb, db));
-        return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, sign), k257),
-                                   _mm256_mulhi_epu16(_mm256_xor_si256(hi, sign), k257));
+        return avx2::lerp255_biased(sb, d, weights_lo, weights_hi, bias, sign, k257);
     }
     __m256i src_alpha_biased(__m256i sb, __m256i d) const
     {

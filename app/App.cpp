@@ -256,7 +256,9 @@ WindowFit fit_window(const Sexy::Rect& work, const Sexy::Rect& window, int clien
 App::App() : impl_(std::make_unique<App_Impl_>(this))
 {
     g_app = this;
-    win32::pin_current_thread_to_processor(0);
+    // The main thread is not pinned to the first processor: here every thread it starts later (the
+    // loading threads, the planner, the sound's) would inherit that one processor, and the clocks
+    // read the same on every processor.
     PathBuffer folder = executable_folder();
     if (!folder.empty())
         win32::set_current_folder(folder.str());

@@ -121,9 +121,17 @@ void write_standard_error(const std::string& text)
 
 bool pin_current_thread_to_processor(int index)
 {
+    // As a thread's mask on Windows must lie inside its process's, a processor the thread may not
+    // run on now (one taken away by taskset or the control group) is refused, not moved to.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int processor = index % CPU_SETSIZE;
+    if (index < 0 || pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0 ||
+        !CPU_ISSET(processor, &allowed))
+        return false;
     cpu_set_t set;
     CPU_ZERO(&set);
-    CPU_SET(index % CPU_SETSIZE, &set);
+    CPU_SET(processor, &set);
     return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
 }
 

@@ -23,7 +23,10 @@ void debug_break();                                 // a trap the attached debug
 void output_debug_string(const std::string& text);  // to stderr while a debugger is attached
 void write_standard_error(const std::string& text); // to stderr always (the log's last resort)
 
-bool pin_current_thread_to_processor(int index); // false when the thread cannot be restricted
+// Restricts the calling thread to one processor; false when it cannot be restricted, or when the
+// thread may not run on that processor now. Unlike Windows, threads the pinned thread starts later
+// inherit its one processor.
+bool pin_current_thread_to_processor(int index);
 
 // Opens a file or page with the desktop's handler (xdg-open, given the path as one argument; no
 // shell is involved). False when the handler cannot be started.

@@ -35,7 +35,10 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
 
+#include <thread>
 #include <vector>
 
 using namespace tovak::popcap;
@@ -118,6 +121,25 @@ void ask_for_the_four_by_three_shape(TestApp& app)
     app.m3x4Width = 1024;
     app.m3x4Height = 768;
     app.mIs3x4 = true;
+}
+
+// Making the application leaves its thread on every processor it had, so the threads it starts
+// afterwards (which take their starter's processors) load and play beside it, not on its one.
+TEST(App, ItsThreadAndTheThreadsItStartsKeepEveryProcessor)
+{
+    auto processors = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        EXPECT_EQ(pthread_getaffinity_np(pthread_self(), sizeof set, &set), 0);
+        return set;
+    };
+    const cpu_set_t before = processors();
+    TestApp app;
+    const cpu_set_t after = processors();
+    EXPECT_TRUE(CPU_EQUAL(&before, &after));
+    cpu_set_t started;
+    std::thread([&] { started = processors(); }).join();
+    EXPECT_TRUE(CPU_EQUAL(&before, &started));
 }
 
 TEST(App, LetterBoxOfTheFourByThreeShape)

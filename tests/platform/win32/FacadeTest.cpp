@@ -10,12 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <regex>
+#include <thread>
+#include <vector>
 
 TEST(Win32Facade, WildcardMatchesLikeWindows)
 {
@@ -168,4 +172,43 @@ TEST(Win32Facade, RunProgramPassesItsArgumentsWithoutAShell)
     testsupport::write_file(plain, "not a program");
     for (const std::string& path : {std::string(), dir.path(), plain, dir.file("missing"), std::string("sh")})
         EXPECT_FALSE(win32::run_program(path, {}, code)) << path;
+}
+
+// A thread is pinned only to a processor it may run on now, as Windows keeps a thread's mask inside
+// its process's: one that taskset or the control group took away is refused and the thread's
+// processors stay as they were.
+TEST(Win32Facade, PinningStaysWithinTheProcessorsTheThreadMayRunOn)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> processors;
+    for (int i = 0; i < CPU_SETSIZE; ++i)
+        if (CPU_ISSET(i, &allowed))
+            processors.push_back(i);
+    if (processors.size() < 2)
+        GTEST_SKIP() << "one processor only";
+    // In a thread of its own, so that the test's thread keeps its processors.
+    std::thread([&] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processors.front(), &one);
+        ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+        EXPECT_FALSE(win32::pin_current_thread_to_processor(processors.back()));
+        EXPECT_FALSE(win32::pin_current_thread_to_processor(-1));
+        cpu_set_t now;
+        CPU_ZERO(&now);
+        ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof now, &now), 0);
+        EXPECT_TRUE(CPU_EQUAL(&now, &one));
+        EXPECT_TRUE(win32::pin_current_thread_to_processor(processors.front()));
+    }).join();
+    // Pinned to the last of its processors, a thread has that one alone.
+    std::thread([&] {
+        ASSERT_TRUE(win32::pin_current_thread_to_processor(processors.back()));
+        cpu_set_t now;
+        CPU_ZERO(&now);
+        ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof now, &now), 0);
+        EXPECT_EQ(CPU_COUNT(&now), 1);
+        EXPECT_TRUE(CPU_ISSET(processors.back(), &now));
+    }).join();
 }

@@ -27,6 +27,7 @@
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/engine/GameStarter.h"
+#include "game/gui/engine/LastScreenImageFader.h"
 #include "game/gui/menus/MenuRenderable.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameSession.h"
@@ -154,6 +155,7 @@ struct Bench {
         for (int i = 0; i < 100 && !menu->menu_shown(); ++i)
             frame();
         ok = menu->menu_shown() && system->top() == menu && menu->start_button().control;
+        at_rest();
     }
     ~Bench()
     {
@@ -184,6 +186,14 @@ struct Bench {
         root.draw_to(g, 0, 0);
         image->end_draw();
         renderer->present();
+    }
+    // The menu as a player meets it: the quarter second's fade of the last screen change over, as
+    // it is long before a player's click. (The frames here take far less than that of real time.)
+    void at_rest()
+    {
+        if (auto* fader = dynamic_cast<kr::LastScreenImageFaderControl*>(system->fader().get()))
+            if (fader->is_fading())
+                fader->update(fader->remaining());
     }
     void frame()
     {
@@ -223,6 +233,7 @@ struct Bench {
             session().delete_saved_game(menu->scenario(), session().user());
         for (int i = 0; i < 100 && !(system->top() == menu && menu->start_button().control); ++i)
             frame();
+        at_rest();
         return system->top() == menu && menu->start_button().control;
     }
 

@@ -165,11 +165,11 @@ inline __m256i mix_block(__m256i c0, __m256i c1, __m256i w_lo, __m256i w_hi)
     return _mm256_packs_epi16(_mm256_mulhrs_epi16(lo, half), _mm256_mulhrs_epi16(hi, half));
 }
 
-// One block of rows[0..count) from its lanes into o + i * stride: each unpack one byte shuffle of
-// eight texels (or, where the lanes need two loads, of two blended), which clears the cleared
-// channels.
+// One block of the rows row + i * step (i < count) from its lanes into o + i * stride: each unpack
+// one byte shuffle of eight texels (or, where the lanes need two loads, of two blended), which
+// clears the cleared channels.
 template <Mask M, bool LoTwo, bool HiTwo>
-void mix_lanes(__m256i* o, size_t stride, const uint32_t* const* rows, int32_t count, const Lanes& lanes,
+void mix_lanes(__m256i* o, size_t stride, const uint32_t* row, ptrdiff_t step, int32_t count, const Lanes& lanes,
                const Block& block, __m256i mask)
 {
     const __m256i bias = _mm256_set1_epi8(char(0x80)), half = _mm256_set1_epi16(128);
@@ -181,21 +181,22 @@ void mix_lanes(__m256i* o, size_t stride, const uint32_t* const* rows, int32_t c
             t = _mm256_blend_epi32(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + at1)), 0xF0);
         return _mm256_xor_si256(M == Mask::ored ? _mm256_or_si256(t, mask) : t, bias);
     };
-    for (int32_t i = 0; i < count; ++i, o += stride) {
-        const __m256i lo = _mm256_maddubs_epi16(w_lo, _mm256_shuffle_epi8(texels(rows[i], lo0, lo1, LoTwo), pick_lo));
-        const __m256i hi = _mm256_maddubs_epi16(w_hi, _mm256_shuffle_epi8(texels(rows[i], hi0, hi1, HiTwo), pick_hi));
+    for (int32_t i = 0; i < count; ++i, o += stride, row += step) {
+        const __m256i lo = _mm256_maddubs_epi16(w_lo, _mm256_shuffle_epi8(texels(row, lo0, lo1, LoTwo), pick_lo));
+        const __m256i hi = _mm256_maddubs_epi16(w_hi, _mm256_shuffle_epi8(texels(row, hi0, hi1, HiTwo), pick_hi));
         *o = _mm256_packs_epi16(_mm256_mulhrs_epi16(lo, half), _mm256_mulhrs_epi16(hi, half));
     }
 }
 
-// Source rows[0..count) mixed into out + i * stride, block after block so that a block's plan
-// stays in registers for all the rows, the mask's channels or-ed into the texels or cleared as M
-// says.
+// Source rows[0..count), evenly spaced, mixed into out + i * stride, block after block so that a
+// block's plan stays in registers for all the rows, the mask's channels or-ed into the texels or
+// cleared as M says. The most blocks read the rows through one pointer stepping from the first.
 template <Mask M>
 void mix_rows(__m256i* out, size_t stride, const uint32_t* const* rows, int32_t count, const Plan& plan, __m256i mask)
 {
     const __m256i bias = _mm256_set1_epi8(char(0x80));
     const int32_t blocks = int32_t(plan.blocks.size());
+    const ptrdiff_t step = count > 1 ? rows[1] - rows[0] : 0;
     for (int32_t b = 0; b < blocks; ++b) {
         const Block& block = plan.blocks[size_t(b)];
         const __m256i left = block.left, right = block.right, w_lo = block.w_lo, w_hi = block.w_hi;
@@ -205,13 +206,13 @@ void mix_rows(__m256i* out, size_t stride, const uint32_t* const* rows, int32_t 
             const Lanes lanes = plan.lanes[size_t(b)];
             const bool lo_shared = lanes.lo[0] == lanes.lo[1], hi_shared = lanes.hi[0] == lanes.hi[1];
             if (lo_shared && hi_shared)
-                mix_lanes<M, false, false>(o, stride, rows, count, lanes, block, mask);
+                mix_lanes<M, false, false>(o, stride, rows[0], step, count, lanes, block, mask);
             else if (lo_shared)
-                mix_lanes<M, false, true>(o, stride, rows, count, lanes, block, mask);
+                mix_lanes<M, false, true>(o, stride, rows[0], step, count, lanes, block, mask);
             else if (hi_shared)
-                mix_lanes<M, true, false>(o, stride, rows, count, lanes, block, mask);
+                mix_lanes<M, true, false>(o, stride, rows[0], step, count, lanes, block, mask);
             else
-                mix_lanes<M, true, true>(o, stride, rows, count, lanes, block, mask);
+                mix_lanes<M, true, true>(o, stride, rows[0], step, count, lanes, block, mask);
         } else if (at >= 0)
             for (int32_t i = 0; i < count; ++i, o += stride) {
                 const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[i] + at));
@@ -379,12 +380,24 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
             }
             count[filling] = n;
             __m256i* into = mixed + size_t(filling * band) * size_t(blocks);
-            if (!m)
-                mix_rows<Mask::none>(into, size_t(blocks), rows, n, plan, mask);
-            else if (cleared)
-                mix_rows<Mask::cleared>(into, size_t(blocks), rows, n, plan, mask);
+            auto mix = [&](const uint32_t* const* from, int32_t k, __m256i* to) {
+                if (!m)
+                    mix_rows<Mask::none>(to, size_t(blocks), from, k, plan, mask);
+                else if (cleared)
+                    mix_rows<Mask::cleared>(to, size_t(blocks), from, k, plan, mask);
+                else
+                    mix_rows<Mask::ored>(to, size_t(blocks), from, k, plan, mask);
+            };
+            // Rows one apart (all but the steepest shrinks) are mixed as a band, one row pointer
+            // stepping; others row by row.
+            bool even = true;
+            for (int32_t i = 2; i < n; ++i)
+                even = even && held[filling][i] - held[filling][i - 1] == held[filling][1] - held[filling][0];
+            if (even)
+                mix(rows, n, into);
             else
-                mix_rows<Mask::ored>(into, size_t(blocks), rows, n, plan, mask);
+                for (int32_t i = 0; i < n; ++i)
+                    mix(rows + i, 1, into + size_t(i) * size_t(blocks));
         }
         int32_t next0 = -1, next1 = -1;
         uint32_t next_fy = 0;

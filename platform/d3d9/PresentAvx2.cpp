@@ -23,6 +23,7 @@
 
 #if defined(__AVX2__)
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -169,7 +170,7 @@ inline __m256i mix_block(__m256i c0, __m256i c1, __m256i w_lo, __m256i w_hi)
 // one byte shuffle of eight texels (or, where the lanes need two loads, of two blended), which
 // clears the cleared channels.
 template <Mask M, bool LoTwo, bool HiTwo>
-void mix_lanes(__m256i* o, size_t stride, const uint32_t* row, ptrdiff_t step, int32_t count, const Lanes& lanes,
+void mix_lanes(__m256i* o, size_t stride, const uint32_t* row, std::ptrdiff_t step, int32_t count, const Lanes& lanes,
                const Block& block, __m256i mask)
 {
     const __m256i bias = _mm256_set1_epi8(char(0x80)), half = _mm256_set1_epi16(128);
@@ -196,7 +197,7 @@ void mix_rows(__m256i* out, size_t stride, const uint32_t* const* rows, int32_t 
 {
     const __m256i bias = _mm256_set1_epi8(char(0x80));
     const int32_t blocks = int32_t(plan.blocks.size());
-    const ptrdiff_t step = count > 1 ? rows[1] - rows[0] : 0;
+    const std::ptrdiff_t step = count > 1 ? rows[1] - rows[0] : 0;
     for (int32_t b = 0; b < blocks; ++b) {
         const Block& block = plan.blocks[size_t(b)];
         const __m256i left = block.left, right = block.right, w_lo = block.w_lo, w_hi = block.w_hi;

@@ -8,6 +8,7 @@
 #include "tovak/LogChannel.h"
 #include "tovak/Timer.h"
 #include "win32/Process.h"
+#include "win32/ThreadPriority.h"
 
 #include <chrono>
 #include <typeinfo>
@@ -73,9 +74,16 @@ void GroupResourceManager::start(const std::string& state_path, const std::strin
     if (no_groups && !fallback_path.empty() && file_exists(fallback_path))
         load_state(fallback_path);
 
-    planner_ = std::jthread([this](std::stop_token stop) { planner_loop(stop); });
+    // Below the main thread, so that loading beside the frames never takes their processor time.
+    planner_ = std::jthread([this](std::stop_token stop) {
+        win32::set_current_thread_priority(win32::ThreadPriority::below_normal);
+        planner_loop(stop);
+    });
     for (uint32_t i = 0; i < thread_count_; ++i)
-        loaders_.emplace_back([this](std::stop_token stop) { loader_loop(stop); });
+        loaders_.emplace_back([this](std::stop_token stop) {
+            win32::set_current_thread_priority(win32::ThreadPriority::below_normal);
+            loader_loop(stop);
+        });
 
     GroupPtr not_load = get_group(BasicStrDup(not_load_name));
     not_load->clear_resources();

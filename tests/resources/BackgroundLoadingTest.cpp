@@ -2,14 +2,21 @@
 
 #include "support/TestSupport.h"
 
+#include "win32/ThreadPriority.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 using namespace restest;
 using tovak::resources::Group;
@@ -400,4 +407,44 @@ TEST(BackgroundLoading, DroppingPlannedJobsRemovesThoseAtOrBelowAPair)
     EXPECT_EQ(planned(), 1u);
     s.grm->drop_planned_jobs({2, 5});
     EXPECT_EQ(planned(), 0u);
+}
+
+// The planning and loading threads run below the main thread: each load runs at below-normal
+// priority, and starting the manager adds that many threads (its loaders and its planner) a step
+// below the process.
+TEST(BackgroundLoading, ThePlannerAndTheLoadersRunBelowTheMainThread)
+{
+    if (::getpriority(PRIO_PROCESS, 0) > 14)
+        GTEST_SKIP() << "the process runs too low for a step below it";
+    auto lowered = [] {
+        int n = 0;
+        const int process = ::getpriority(PRIO_PROCESS, 0);
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            const id_t tid = id_t(std::stoul(task.path().filename().string()));
+            errno = 0;
+            const int nice = ::getpriority(PRIO_PROCESS, tid);
+            n += errno == 0 && nice > process;
+        }
+        return n;
+    };
+    const int before = lowered();
+    std::mutex mutex;
+    std::vector<win32::ThreadPriority> seen;
+    {
+        Started s(2);
+        EXPECT_TRUE(eventually([&] { return lowered() == before + 3; }));
+        s.loader->during = [&](const std::string&) {
+            std::lock_guard lock(mutex);
+            seen.push_back(win32::current_thread_priority());
+        };
+        s.grm->publish_group(*group_of("level", "data/", 6));
+        s.grm->wait_for(S("level"));
+        s.grm->flush_waits();
+        ASSERT_TRUE(eventually([&] { return s.grm->is_waiting_done(); }));
+        s.grm->release_all();
+    }
+    ASSERT_EQ(seen.size(), 6u);
+    for (win32::ThreadPriority p : seen)
+        EXPECT_EQ(p, win32::ThreadPriority::below_normal);
+    EXPECT_TRUE(eventually([&] { return lowered() == before; }));
 }

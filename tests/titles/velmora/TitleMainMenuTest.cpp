@@ -178,6 +178,19 @@ protected:
         kr::LoadingProgressRenderable::set_animation_source(previous_source);
     }
 
+    // Once the logo screen shows, the real time for the loading threads to bring its pictures in.
+    // The test's frames run far faster than the time they stand for, and the screen's wait for the
+    // loading threads, counted in frames, would run out before the threads could have read them.
+    void wait_for_the_logos()
+    {
+        ASSERT_TRUE(frames_until([&] {
+            tovak::popcap::snapshot_screen();
+            return dynamic_cast<tovak::popcap::DefaultLogoScreen*>(system->top().get()) != nullptr;
+        }));
+        ASSERT_TRUE(testsupport::eventually(
+            [&] { return manager.is_group_loaded(tovak::BasicStrDup(std::string("default_logo_screen"))); }));
+    }
+
     std::shared_ptr<testsupport::HeldPictureLoader> held;
     kr::LoadingProgressRenderable::AnimationSource previous_source;
 
@@ -344,6 +357,7 @@ TEST_F(TitleFirstStart, TheLogoLoadsOnTheLoadingThreadsWhileTheScreenWaits)
     EXPECT_EQ(held->main_thread_loads(), 0);
 
     held->release();
+    wait_for_the_logos();
     ASSERT_TRUE(frames_until([&] {
         tovak::popcap::snapshot_screen();
         return logo_screen() && logo_screen()->logo_count() > 0;
@@ -372,6 +386,7 @@ TEST_F(TitleFirstStart, TheIntrosAnimationLoadsOnTheLoadingThreadsBehindTheLogo)
     menu = std::make_shared<vl::VLMainMenu>(*system);
     menu->set_intro(intro);
     system->push(menu);
+    wait_for_the_logos();
     ASSERT_TRUE(frames_until(
         [&] {
             tovak::popcap::snapshot_screen();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -588,8 +589,10 @@ std::string SdlRendererName(WindowDriver& d)
 
 bool OpenSdlWindowDriver(WindowDriver& d, const WindowDriverOptions&)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "window: SDL's video does not start: %s\n", SDL_GetError());
         return false;
+    }
     d.self = new Sdl;
     d.close = close;
     d.create_window = create_window;

@@ -33,6 +33,19 @@ uint32_t power_of_two(int n)
     return v;
 }
 
+// The whole screen drawn by the widget manager into the (0, 0, width, height) area of the target.
+void draw_screen_into(Sexy::SexyAppBase& app, Sexy::RTImage& target)
+{
+    if (Sexy::WidgetManager* manager = app.mWidgetManager) {
+        draw_into(target, [&](Sexy::Graphics3D& g) {
+            target.set_viewport(0, 0, app.mWidth, app.mHeight, 0.0f, 1.0f);
+            g.mViewport[2] = static_cast<float>(app.mWidth);
+            g.mViewport[3] = static_cast<float>(app.mHeight);
+            manager->DrawScreen(&g);
+        });
+    }
+}
+
 } // namespace
 
 void draw_control_to(Sexy::Widget& control, Sexy::Graphics& g, int x, int y)
@@ -110,15 +123,21 @@ std::shared_ptr<Sexy::RTImage> snapshot_screen()
     auto target = std::make_shared<Sexy::RTImage>();
     target->set_size(static_cast<int>(power_of_two(app->mWidth)), static_cast<int>(power_of_two(app->mHeight)));
     target->clear();
-    if (Sexy::WidgetManager* manager = app->mWidgetManager) {
-        draw_into(*target, [&](Sexy::Graphics3D& g) {
-            target->set_viewport(0, 0, app->mWidth, app->mHeight, 0.0f, 1.0f);
-            g.mViewport[2] = static_cast<float>(app->mWidth);
-            g.mViewport[3] = static_cast<float>(app->mHeight);
-            manager->DrawScreen(&g);
-        });
-    }
+    draw_screen_into(*app, *target);
     return target;
+}
+
+void resnapshot_screen(std::shared_ptr<Sexy::RTImage>& target)
+{
+    Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
+    if (!app || !target || target.use_count() > 1 || !target->ready_to_draw() ||
+        target->mWidth != static_cast<int>(power_of_two(app->mWidth)) ||
+        target->mHeight != static_cast<int>(power_of_two(app->mHeight))) {
+        target = snapshot_screen();
+        return;
+    }
+    target->clear();
+    draw_screen_into(*app, *target);
 }
 
 std::shared_ptr<Sexy::ExtendedMemoryImage> snapshot_screen_image()

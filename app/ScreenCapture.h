@@ -38,6 +38,9 @@ void recapture_control(Sexy::Widget& control, std::shared_ptr<Sexy::RTImage>& ta
 // A render target of the application's size rounded up to powers of two, with the whole screen
 // drawn into its (0, 0, width, height) area by the widget manager when the application has one.
 std::shared_ptr<Sexy::RTImage> snapshot_screen();
+// The same picture as snapshot_screen, drawn into the target again when the target is held only by
+// the caller, still has its texture and has the snapshot's size; otherwise a new one replaces it.
+void resnapshot_screen(std::shared_ptr<Sexy::RTImage>& target);
 // A memory image of exactly the application's size holding the screen as the snapshot above draws
 // it, opaque over the window's black; empty without an application.
 std::shared_ptr<Sexy::ExtendedMemoryImage> snapshot_screen_image();

@@ -36,7 +36,12 @@ void LastScreenImageFaderControl::capture()
     if (is_current())
         return;
     image_.reset();
-    image_ = popcap::snapshot_screen();
+    // Into a target of the fader's that nothing else holds now; else into the less recent one,
+    // which a new target then replaces.
+    const size_t into = targets_[0] && targets_[0].use_count() == 1 ? 0 : targets_[1].use_count() == 1 ? 1 : next_;
+    popcap::resnapshot_screen(targets_[into]);
+    next_ = 1 - into;
+    image_ = targets_[into];
     captured_in_frame_ = widget_frame();
 }
 

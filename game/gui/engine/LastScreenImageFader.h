@@ -8,12 +8,14 @@
 // screen system's first frame; changes before it are not faded.
 #include "tovak/popcap/gui/Control.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
 namespace Sexy {
 class Image;
-}
+class RTImage;
+} // namespace Sexy
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -32,15 +34,18 @@ public:
     // The window as drawn now, in a render target of the application's size; empty when the
     // renderer has no render targets. The previous picture is released, unless it is current: a
     // second change asked for in the frame of the first was never shown before it, so the window
-    // the player saw last is the first one's picture still.
+    // the player saw last is the first one's picture still. The fader keeps its last two targets
+    // and draws into one that nothing else holds (a loading effect may hold the last picture
+    // while the next change is captured), so that a change makes no new target and clears no new
+    // memory once two have been made.
     void capture() override;
     // The picture was taken in this frame of the widget manager: it is what the window looked like
     // when last shown.
     bool is_current() const;
     // Restarts the fade with the current picture and puts the control on top of the widget manager.
     void start_fade(float seconds) override;
-    // While the fade runs: its time passes; at its end the picture is released and the control
-    // leaves the widget manager.
+    // While the fade runs: its time passes; at its end the picture is released (its target kept for
+    // the next capture) and the control leaves the widget manager.
     void update(float seconds) override;
     // The picture at (0, 0), its alpha the share of the fade still to run.
     void draw(Sexy::Graphics& g) override;
@@ -55,7 +60,9 @@ public:
 
 private:
     std::shared_ptr<Sexy::Image> image_;
-    int captured_in_frame_ = -1; // the widget manager's update count at the capture
+    std::shared_ptr<Sexy::RTImage> targets_[2]; // drawn into by turns, the one held elsewhere skipped
+    size_t next_ = 0;                           // the target to draw into when both are held elsewhere
+    int captured_in_frame_ = -1;                // the widget manager's update count at the capture
     float duration_ = 0;
     float remaining_ = 0;
 };

@@ -183,6 +183,60 @@ TEST_F(FaderDrawing, ASecondCaptureInTheSameFrameKeepsThePictureOfTheWindowLastS
     app.mWidgetManager->RemoveWidget(&blue);
 }
 
+// Changes a frame apart, the screen red, blue, green, white and black: each capture shows the
+// screen of its moment, and a picture still held elsewhere (as a loading effect holds the last one)
+// keeps what it showed. The fader draws into one of its two targets that nothing else holds, also
+// after a fade has let its picture go, and makes a new one only while both are held.
+TEST_F(FaderDrawing, CapturesTakeTurnsInTwoTargetsAndNeverDrawOverAPictureHeldElsewhere)
+{
+    Sexy::SexyAppBase app;
+    app.mWidth = 64;
+    app.mHeight = 32;
+    open(64, 32);
+    struct Fill : Sexy::Widget {
+        Fill() { Resize(0, 0, 64, 32); }
+        void Draw(Sexy::Graphics* g) override
+        {
+            g->SetColor(color);
+            g->FillRect(0, 0, mWidth, mHeight);
+        }
+        Sexy::Color color;
+    } screen;
+    app.mWidgetManager->AddWidget(&screen);
+    auto fader = std::make_shared<kr::LastScreenImageFaderControl>();
+    auto centre = [](const std::shared_ptr<Sexy::Image>& image) {
+        auto* shot = dynamic_cast<Sexy::RTImage*>(image.get());
+        return shot ? shot->get_bits()[16 * shot->mWidth + 32] & 0xFFFFFFu : 0xDEADu;
+    };
+    auto capture = [&](uint32_t rgb) {
+        app.mWidgetManager->UpdateFrame();
+        screen.color = Sexy::Color::FromInt(int(0xFF000000u | rgb));
+        fader->capture();
+        EXPECT_EQ(centre(fader->image()), rgb);
+        return fader->image();
+    };
+    std::shared_ptr<Sexy::Image> red = capture(0xFF0000);
+    const std::weak_ptr<Sexy::Image> blue = capture(0x0000FF);
+    EXPECT_NE(blue.lock(), red);
+    fader->start_fade(0.25f);
+    fader->update(0.25f);
+    ASSERT_EQ(fader->image(), nullptr) << "the fade over, the picture is let go";
+
+    std::shared_ptr<Sexy::Image> green = capture(0x00FF00);
+    EXPECT_EQ(green, blue.lock()) << "blue's target, free again, is drawn into";
+    const std::weak_ptr<Sexy::Image> white = capture(0xFFFFFF);
+    EXPECT_NE(white.lock(), red);
+    EXPECT_NE(white.lock(), green);
+    EXPECT_EQ(centre(red), 0xFF0000u) << "a held picture was drawn over";
+    EXPECT_EQ(centre(green), 0x00FF00u) << "a held picture was drawn over";
+
+    red.reset();
+    green.reset();
+    const std::shared_ptr<Sexy::Image> black = capture(0x000000);
+    EXPECT_TRUE(black == white.lock() || black == blue.lock()) << "a new target while one of the fader's was free";
+    app.mWidgetManager->RemoveWidget(&screen);
+}
+
 // Writes down what the screen system asks of the fader.
 class RecordingFader : public kr::BaseLastScreenImageFaderControl {
 public:

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,28 +110,52 @@ TEST_F(FaderTest, TheFaderTakesEveryEvent)
     }
 }
 
-// Through the renderer: a red screen captured, then the screen drawn again with only the fader
-// on it, half way through its fade.
-using FaderDrawing = rendertest::RendererTest;
-
-TEST_F(FaderDrawing, HalfWayThePictureIsDrawnAtHalfItsAlpha)
-{
-    Sexy::SexyAppBase app;
-    app.mWidth = 64;
-    app.mHeight = 32;
-    open(64, 32);
-    struct Red : Sexy::Widget {
+// Through the renderer, on a screen of 64 by 32 that widgets of one colour fill.
+class FaderDrawing : public rendertest::RendererTest {
+protected:
+    struct Fill : Sexy::Widget {
+        explicit Fill(Sexy::Color c = Sexy::Color(0, 0, 0)) : color(c) { Resize(0, 0, 64, 32); }
         void Draw(Sexy::Graphics* g) override
         {
-            g->SetColor(Sexy::Color(255, 0, 0));
+            g->SetColor(color);
             g->FillRect(0, 0, mWidth, mHeight);
         }
-    } red;
-    red.Resize(0, 0, 64, 32);
-    app.mWidgetManager->AddWidget(&red);
+        Sexy::Color color;
+    };
+
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        app.emplace();
+        app->mWidth = 64;
+        app->mHeight = 32;
+        open(64, 32);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        RendererTest::TearDown();
+    }
+    Sexy::WidgetManager& widgets() { return *app->mWidgetManager; }
+    // The colour at the middle of a captured picture (0xDEAD: no render target).
+    static uint32_t centre(const std::shared_ptr<Sexy::Image>& image)
+    {
+        auto* shot = dynamic_cast<Sexy::RTImage*>(image.get());
+        return shot ? shot->get_bits()[16 * shot->mWidth + 32] & 0xFFFFFFu : 0xDEADu;
+    }
+
+    std::optional<Sexy::SexyAppBase> app;
+};
+
+// A red screen captured, then the screen drawn again with only the fader on it, half way through
+// its fade.
+TEST_F(FaderDrawing, HalfWayThePictureIsDrawnAtHalfItsAlpha)
+{
+    Fill red(Sexy::Color(255, 0, 0));
+    widgets().AddWidget(&red);
     auto fader = std::make_shared<kr::LastScreenImageFaderControl>();
     fader->capture();
-    app.mWidgetManager->RemoveWidget(&red);
+    widgets().RemoveWidget(&red);
     fader->start_fade(0.25f);
     fader->update(0.125f);
     auto shot = popcap::snapshot_screen();
@@ -147,40 +172,24 @@ TEST_F(FaderDrawing, HalfWayThePictureIsDrawnAtHalfItsAlpha)
 // the first picture (the window the player saw last); a frame later a capture takes the screen anew.
 TEST_F(FaderDrawing, ASecondCaptureInTheSameFrameKeepsThePictureOfTheWindowLastShown)
 {
-    Sexy::SexyAppBase app;
-    app.mWidth = 64;
-    app.mHeight = 32;
-    open(64, 32);
-    struct Fill : Sexy::Widget {
-        explicit Fill(Sexy::Color c) : color(c) { Resize(0, 0, 64, 32); }
-        void Draw(Sexy::Graphics* g) override
-        {
-            g->SetColor(color);
-            g->FillRect(0, 0, mWidth, mHeight);
-        }
-        Sexy::Color color;
-    } red(Sexy::Color(255, 0, 0)), blue(Sexy::Color(0, 0, 255));
-    auto centre = [](const std::shared_ptr<Sexy::Image>& image) {
-        auto* shot = dynamic_cast<Sexy::RTImage*>(image.get());
-        return shot ? shot->get_bits()[16 * shot->mWidth + 32] & 0xFFFFFFu : 0xDEADu;
-    };
-    app.mWidgetManager->AddWidget(&red);
+    Fill red(Sexy::Color(255, 0, 0)), blue(Sexy::Color(0, 0, 255));
+    widgets().AddWidget(&red);
     auto fader = std::make_shared<kr::LastScreenImageFaderControl>();
     fader->capture();
     const std::shared_ptr<Sexy::Image> first = fader->image();
     EXPECT_TRUE(fader->is_current());
-    app.mWidgetManager->RemoveWidget(&red);
-    app.mWidgetManager->AddWidget(&blue);
+    widgets().RemoveWidget(&red);
+    widgets().AddWidget(&blue);
     fader->capture();
     EXPECT_EQ(fader->image(), first);
     EXPECT_EQ(centre(fader->image()), 0xFF0000u);
 
-    app.mWidgetManager->UpdateFrame();
+    widgets().UpdateFrame();
     EXPECT_FALSE(fader->is_current());
     fader->capture();
     EXPECT_NE(fader->image(), first);
     EXPECT_EQ(centre(fader->image()), 0x0000FFu);
-    app.mWidgetManager->RemoveWidget(&blue);
+    widgets().RemoveWidget(&blue);
 }
 
 // Changes a frame apart, the screen red, blue, green, white and black: each capture shows the
@@ -189,27 +198,11 @@ TEST_F(FaderDrawing, ASecondCaptureInTheSameFrameKeepsThePictureOfTheWindowLastS
 // after a fade has let its picture go, and makes a new one only while both are held.
 TEST_F(FaderDrawing, CapturesTakeTurnsInTwoTargetsAndNeverDrawOverAPictureHeldElsewhere)
 {
-    Sexy::SexyAppBase app;
-    app.mWidth = 64;
-    app.mHeight = 32;
-    open(64, 32);
-    struct Fill : Sexy::Widget {
-        Fill() { Resize(0, 0, 64, 32); }
-        void Draw(Sexy::Graphics* g) override
-        {
-            g->SetColor(color);
-            g->FillRect(0, 0, mWidth, mHeight);
-        }
-        Sexy::Color color;
-    } screen;
-    app.mWidgetManager->AddWidget(&screen);
+    Fill screen;
+    widgets().AddWidget(&screen);
     auto fader = std::make_shared<kr::LastScreenImageFaderControl>();
-    auto centre = [](const std::shared_ptr<Sexy::Image>& image) {
-        auto* shot = dynamic_cast<Sexy::RTImage*>(image.get());
-        return shot ? shot->get_bits()[16 * shot->mWidth + 32] & 0xFFFFFFu : 0xDEADu;
-    };
     auto capture = [&](uint32_t rgb) {
-        app.mWidgetManager->UpdateFrame();
+        widgets().UpdateFrame();
         screen.color = Sexy::Color::FromInt(int(0xFF000000u | rgb));
         fader->capture();
         EXPECT_EQ(centre(fader->image()), rgb);
@@ -234,7 +227,7 @@ TEST_F(FaderDrawing, CapturesTakeTurnsInTwoTargetsAndNeverDrawOverAPictureHeldEl
     green.reset();
     const std::shared_ptr<Sexy::Image> black = capture(0x000000);
     EXPECT_TRUE(black == white.lock() || black == blue.lock()) << "a new target while one of the fader's was free";
-    app.mWidgetManager->RemoveWidget(&screen);
+    widgets().RemoveWidget(&screen);
 }
 
 // Writes down what the screen system asks of the fader.

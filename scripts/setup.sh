@@ -66,10 +66,12 @@ case "$cmd" in
     ;;
   test)
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-    # A virtual X server for the tests that open a real window.
+    # A virtual X server for the tests that open a real window. It is never reset: by default an X
+    # server starts over when its last client leaves, and a window test connecting in that moment
+    # finds its connection reset (the window driver then cannot start and the program runs headless).
     if command -v Xvfb >/dev/null 2>&1; then
       display=":$(( 90 + RANDOM % 400 ))"
-      Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+      Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
       xvfb_pid=$!
       trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
       for _ in $(seq 50); do

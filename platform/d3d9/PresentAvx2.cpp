@@ -389,8 +389,8 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
                 else
                     mix_rows<Mask::ored>(to, size_t(blocks), from, k, plan, mask);
             };
-            // Rows one apart (all but the steepest shrinks) are mixed as a band, one row pointer
-            // stepping; others row by row.
+            // Evenly spaced rows (every band but those of the steepest shrinks) are mixed as a band,
+            // one row pointer stepping; others row by row.
             bool even = true;
             for (int32_t i = 2; i < n; ++i)
                 even = even && held[filling][i] - held[filling][i - 1] == held[filling][1] - held[filling][0];

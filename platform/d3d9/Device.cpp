@@ -8,7 +8,6 @@
 #include "d3d9/Device_local.h"
 #include "d3d9/Formats_local.h"
 #include "d3d9/Present_local.h"
-#include "pixels/PixelKernels.h"
 
 namespace d3d9::detail {
 
@@ -585,7 +584,9 @@ HRESULT Device_Impl_::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DC
         area.right = std::min(area.right, scissor_.right);
         area.bottom = std::min(area.bottom, scissor_.bottom);
     }
-    auto fill = [](Surface_Impl_* s, RECT r, uint32_t value) {
+    // A single rectangle of the target is put off until its pixels are next needed (a draw that
+    // covers it writes them once); others are filled at once.
+    auto fill = [](Surface_Impl_* s, RECT r, uint32_t value, bool defer) {
         const D3DSURFACE_DESC& d = s->desc();
         r.left = std::max<LONG>(r.left, 0);
         r.top = std::max<LONG>(r.top, 0);
@@ -595,18 +596,11 @@ HRESULT Device_Impl_::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DC
             return;
         if (r.left == 0 && r.top == 0 && r.right == LONG(d.Width) && r.bottom == LONG(d.Height))
             s->set_x_bits_open(false);
-        const pixels::PixelKernels& k = pixels::pixel_kernels();
-        const int32_t b = s->bytes(), w = r.right - r.left;
-        for (LONG y = r.top; y < r.bottom; ++y) {
-            uint8_t* row = s->bits() + size_t(y) * size_t(s->pitch()) + size_t(r.left) * size_t(b);
-            if (b == 4)
-                k.fill_32(row, w, value);
-            else if (b == 2)
-                k.fill_16(row, w, value);
-            else
-                for (int32_t i = 0; i < w; ++i)
-                    std::memcpy(row + i * b, &value, size_t(b));
+        if (defer && !s->locked()) {
+            s->defer_fill(r, value);
+            return;
         }
+        fill_target(s->target(), r, value);
         s->touch();
     };
     auto each = [&](auto&& f) {
@@ -622,7 +616,7 @@ HRESULT Device_Impl_::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DC
     };
     if (flags & D3DCLEAR_TARGET) {
         const uint32_t v = encode_pixel(target_->desc().Format, colour);
-        each([&](const RECT& r) { fill(target_, r, v); });
+        each([&](const RECT& r) { fill(target_, r, v, count <= 1); });
     }
     if (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) {
         const double zc = std::clamp(double(z), 0.0, 1.0);
@@ -635,7 +629,7 @@ HRESULT Device_Impl_::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DC
         case D3DFMT_D32F_LOCKABLE: std::memcpy(&v, &z, 4); break;
         default: v = (uint32_t(zc * 16777215.0 + 0.5) << 8) | (stencil & 0xFF); break;
         }
-        each([&](const RECT& r) { fill(depth_, r, v); });
+        each([&](const RECT& r) { fill(depth_, r, v, false); });
     }
     return D3D_OK;
 }
@@ -704,7 +698,7 @@ HRESULT Device_Impl_::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* dat
         }
         st.tex[s].levels = n;
     }
-    rasterize(st, target_->target(), type, data, uint32_t(vertices), stride, fvf_);
+    rasterize(st, target_->draw_target(), type, data, uint32_t(vertices), stride, fvf_);
     target_->touch();
     return D3D_OK;
 }

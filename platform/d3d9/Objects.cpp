@@ -173,6 +173,7 @@ HRESULT Surface_Impl_::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD 
         return hr;
     if (!locked || locked_ || !bits_ || !lockable_)
         return D3DERR_INVALIDCALL;
+    settle_deferred(raw_target());
     // Default-pool surfaces are lockable only when dynamic (or made lockable, as back buffers).
     if (desc_.Pool == D3DPOOL_DEFAULT && container_ && !(desc_.Usage & D3DUSAGE_DYNAMIC))
         return D3DERR_INVALIDCALL;
@@ -203,7 +204,7 @@ HRESULT Surface_Impl_::UnlockRect()
     return D3D_OK;
 }
 
-TargetView Surface_Impl_::target()
+TargetView Surface_Impl_::raw_target()
 {
     TargetView t;
     t.bits = bits_.get();
@@ -211,13 +212,34 @@ TargetView Surface_Impl_::target()
     t.height = int32_t(desc_.Height);
     t.pitch = pitch_;
     t.format = desc_.Format;
+    t.deferred = &deferred_;
     return t;
+}
+
+TargetView Surface_Impl_::target()
+{
+    TargetView t = raw_target();
+    settle_deferred(t);
+    t.deferred = nullptr;
+    return t;
+}
+
+TargetView Surface_Impl_::draw_target() { return raw_target(); }
+
+void Surface_Impl_::defer_fill(const RECT& r, uint32_t value)
+{
+    const RECT& old = deferred_.rect;
+    if (deferred_.pending && (r.left > old.left || r.top > old.top || r.right < old.right || r.bottom < old.bottom))
+        settle_deferred(raw_target());
+    deferred_ = DeferredFill{r, value, true};
+    touch();
 }
 
 bool Surface_Impl_::alpha_all_opaque()
 {
     if (locked_ || (desc_.Usage & D3DUSAGE_RENDERTARGET) || desc_.Format != D3DFMT_A8R8G8B8 || !bits_)
         return false;
+    settle_deferred(raw_target());
     if (opaque_version_ != version_) {
         opaque_version_ = version_;
         opaque_ = true;
@@ -239,6 +261,7 @@ TexLevelView Surface_Impl_::view(const uint32_t* palette, uint64_t palette_key)
     v.height = int32_t(desc_.Height);
     if (!bits_)
         return TexLevelView{};
+    settle_deferred(raw_target());
     switch (desc_.Format) {
     case D3DFMT_X8R8G8B8:
     case D3DFMT_R8G8B8:

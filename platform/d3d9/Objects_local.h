@@ -98,7 +98,12 @@ public:
     void unbind_ref();
 
     const D3DSURFACE_DESC& desc() const { return desc_; }
-    uint8_t* bits() { return bits_.get(); }
+    // The pixels, with a clear put off written first (as by every reader of them below).
+    uint8_t* bits()
+    {
+        settle_deferred(raw_target());
+        return bits_.get();
+    }
     int32_t pitch() const { return pitch_; }
     int32_t bytes() const { return bytes_; }
     bool locked() const { return locked_; }
@@ -112,6 +117,11 @@ public:
     bool x_bits_open() const { return x_bits_open_; }
     void set_x_bits_open(bool open) { x_bits_open_ = open; }
     TargetView target();
+    // target() for the rasterizer: a clear put off stays put off, for the draw to write or cover.
+    TargetView draw_target();
+    // Puts off a fill of r (inside the surface) with value, in the surface's format, until the
+    // pixels are next read or written; one put off before is written first unless r covers it.
+    void defer_fill(const RECT& r, uint32_t value);
     // The pixels as 0xAARRGGBB texels, decoded into a cache when stored in another format.
     TexLevelView view(const uint32_t* palette, uint64_t palette_key);
     // view() of a surface in a format without palette, kept from one draw call to the next while
@@ -129,6 +139,8 @@ public:
     bool alpha_all_opaque();
 
 private:
+    TargetView raw_target();
+
     Texture_Impl_* container_;
     D3DSURFACE_DESC desc_{};
     int32_t bytes_ = 0, pitch_ = 0;
@@ -137,6 +149,7 @@ private:
     bool device_owned_ = false;
     bool locked_ = false;
     bool x_bits_open_ = true;
+    DeferredFill deferred_;
     uint64_t version_ = 0;
     std::vector<uint32_t> cache_;
     uint64_t cache_version_ = ~0ull, cache_key_ = ~0ull;

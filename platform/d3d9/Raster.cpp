@@ -3,12 +3,14 @@
 // store), and the StretchRect copy between surfaces.
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 #include "d3d9/Formats_local.h"
 #include "d3d9/RasterKernels.h"
 #include "d3d9/RasterStages_local.h"
 #include "d3d9/Raster_local.h"
+#include "pixels/PixelKernels.h"
 
 namespace d3d9::detail {
 
@@ -51,6 +53,46 @@ const Layout& layout_of(DWORD fvf)
 } // namespace
 
 uint32_t fvf_size(DWORD fvf) { return layout_of(fvf).size; }
+
+void fill_target(const TargetView& t, const RECT& r, uint32_t value)
+{
+    const pixels::PixelKernels& k = pixels::pixel_kernels();
+    const int32_t b = format_bytes(t.format), w = r.right - r.left;
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        uint8_t* row = t.bits + size_t(y) * size_t(t.pitch) + size_t(r.left) * size_t(b);
+        if (b == 4)
+            k.fill_32(row, w, value);
+        else if (b == 2)
+            k.fill_16(row, w, value);
+        else
+            for (int32_t i = 0; i < w; ++i)
+                std::memcpy(row + i * b, &value, size_t(b));
+    }
+}
+
+void settle_deferred(const TargetView& t, const RECT* covered)
+{
+    DeferredFill* d = t.deferred;
+    if (!d || !d->pending)
+        return;
+    d->pending = false;
+    const RECT& r = d->rect;
+    if (!covered || covered->left >= r.right || covered->right <= r.left || covered->top >= r.bottom ||
+        covered->bottom <= r.top) {
+        fill_target(t, r, d->value);
+        return;
+    }
+    // What lies outside the covered rectangle: the bands above and below it, and the parts of the
+    // rows between beside it.
+    const LONG top = std::max(r.top, covered->top), bottom = std::min(r.bottom, covered->bottom);
+    const RECT parts[4] = {{r.left, r.top, r.right, top},
+                           {r.left, bottom, r.right, r.bottom},
+                           {r.left, top, std::max(r.left, covered->left), bottom},
+                           {std::min(r.right, covered->right), top, r.right, bottom}};
+    for (const RECT& p : parts)
+        if (p.left < p.right && p.top < p.bottom)
+            fill_target(t, p, d->value);
+}
 
 void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYPE type, const uint8_t* vertices,
                uint32_t vertex_count, uint32_t stride, DWORD fvf)

@@ -478,9 +478,13 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
     // The first pixel centre at or past each side.
     const int64_t px0 = std::max<int64_t>(cx0_, ceil_16(xa)), px1 = std::min<int64_t>(cx1_, ceil_16(xb));
     const int64_t py0 = std::max<int64_t>(cy0_, ceil_16(ya)), py1 = std::min<int64_t>(cy1_, ceil_16(yb));
-    if (px0 >= px1)
+    if (px0 >= px1 || py0 >= py1)
         return true;
     const int32_t x = int32_t(px0), width = int32_t(px1 - px0);
+    // Every pixel of the rectangle is written whatever it held where nothing blends with it or
+    // tests it: what of a clear put off lies there need not be written.
+    const RECT written{LONG(px0), LONG(py0), LONG(px1), LONG(py1)};
+    settle_deferred(*tg_, cur_blend_ == BlendKind::Replace && !alpha_test_ ? &written : nullptr);
     // Whole texels under point sampling are neither of the scaled paths' (point_piece turns them
     // down, scaled_rows takes linear filtering only).
     const StagePlanes& sp0 = p.st[0];
@@ -620,10 +624,7 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
         uint32_t colour = p.flat_diffuse;
         if (combine_ == Combine::TextureModDiffuse)
             k_->modulate_const(&colour, white_span(), 1, p.flat_diffuse);
-        colour |= store_or_;
-        for (int64_t yy = py0; yy < py1; ++yy)
-            std::fill_n(reinterpret_cast<uint32_t*>(tg_->bits + size_t(yy) * size_t(tg_->pitch) + size_t(x) * 4), width,
-                        colour);
+        fill_target(*tg_, written, colour | store_or_);
         return true;
     }
     if (shortcuts_ && target_direct_ && !alpha_test_ && !p.gouraud && cur_blend_ == BlendKind::SrcAlpha &&

@@ -363,6 +363,13 @@ void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, ui
                  1.0 - (guard - vp.Y) / hh};
     }
 
+    // A clear of the target put off is written before the draw, but for a rectangle's: try_rect
+    // writes what of it the rectangle leaves.
+    const bool rectangle = (type == D3DPT_TRIANGLELIST && count == 6) ||
+                           ((type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLEFAN) && count == 4);
+    if (!rectangle)
+        settle_deferred(*tg_);
+
     // Vertices are fetched in small groups, so any count streams through fixed storage; the
     // group of a quad tried as a rectangle is kept for its triangles.
     Vtx v[6];
@@ -381,6 +388,7 @@ void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, ui
                 get(i, v[i]);
             if (try_rect(v, type, count))
                 return;
+            settle_deferred(*tg_);
             triangle(v[0], v[1], v[2]);
             triangle(v[3], v[4], v[5]);
             flush();
@@ -401,6 +409,7 @@ void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, ui
                 get(i, v[i]);
             if (try_rect(v, type, count))
                 return;
+            settle_deferred(*tg_);
             kept = true;
         }
         Vtx first, a, b;

@@ -47,11 +47,30 @@ struct DrawState {
     uint64_t setup_key = 0;
 };
 
+// A clear of a rectangle of a render target put off until its pixels are next read or written: a
+// frame cleared and then covered by its background writes its pixels once. A draw that writes
+// every pixel of a rectangle writes only what of the clear lies outside it; anything else that
+// reads or writes the pixels writes the whole clear first.
+struct DeferredFill {
+    RECT rect{};
+    uint32_t value = 0; // in the target's format
+    bool pending = false;
+};
+
 struct TargetView {
     uint8_t* bits = nullptr;
     int32_t width = 0, height = 0, pitch = 0;
     D3DFORMAT format = D3DFMT_UNKNOWN;
+    // The target's clear put off (the rasterizer's view of a target only; null elsewhere).
+    DeferredFill* deferred = nullptr;
 };
+
+// Fills r (inside the target) with value, in the target's format.
+void fill_target(const TargetView& target, const RECT& r, uint32_t value);
+
+// Writes the target's clear put off, if one waits, but for what lies inside covered (the pixels a
+// draw about to be made writes whatever they hold); null covers nothing.
+void settle_deferred(const TargetView& target, const RECT* covered = nullptr);
 
 // Vertex stride and layout checks of an FVF: the bytes one vertex needs, 0 for an FVF the
 // rasterizer cannot read (no position, or position type unknown).

@@ -53,12 +53,16 @@ void A3dNPEffect::draw(Sexy::Graphics& g)
     const GuiHost& host = GuiHost::get();
     g.PushState();
     g.ClipRect(static_cast<int>(-g.mTransX), static_cast<int>(-g.mTransY), host.width(), host.height());
-    if (background_)
+    const int black = finishing_ ? static_cast<int>(fade_ * (2.0f - fade_) * 255.0f + 0.5f) : 0;
+    // Opaque black drawn untranslated and unscaled covers the whole clip: nothing under it shows.
+    const bool covered =
+        black >= 255 && g.GetDrawMode() == Sexy::DRAWMODE_NORMAL && !g.Scaling() && g.mTransX == 0 && g.mTransY == 0;
+    if (background_ && !covered)
         draw_image(background_.get(), &g, 0, 0);
-    if (animation_)
+    if (animation_ && !covered)
         animation_->draw(g);
     if (finishing_)
-        fill_black(g, static_cast<int>(fade_ * (2.0f - fade_) * 255.0f + 0.5f));
+        fill_black(g, black);
     g.PopState();
 }
 

@@ -66,13 +66,23 @@ protected:
         dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     }
 
-    // A 16 x 16 render-target texture of the back buffer's format.
-    IDirect3DTexture9* target_texture()
+    // A 16 x 16 render-target texture cleared with colour, then `then` with the back buffer the
+    // target again.
+    void on_cleared_texture(uint32_t colour,
+                            const std::function<void(IDirect3DTexture9*, IDirect3DSurface9*, IDirect3DSurface9*)>& then)
     {
         IDirect3DTexture9* t = nullptr;
-        EXPECT_EQ(dev->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t, nullptr),
+        ASSERT_EQ(dev->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t, nullptr),
                   D3D_OK);
-        return t;
+        IDirect3DSurface9 *level = nullptr, *bb = back_buffer();
+        t->GetSurfaceLevel(0, &level);
+        dev->SetRenderTarget(0, level);
+        clear_all(colour);
+        dev->SetRenderTarget(0, bb);
+        then(t, level, bb);
+        level->Release();
+        bb->Release();
+        t->Release();
     }
 
     // The case's steps on the seeded back buffer, and the back buffer after them.
@@ -198,34 +208,20 @@ TEST_F(DeferredClearTest, WhateverFollowsAClearSeesItAsIfWrittenAtOnce)
          }},
         {"a cleared target drawn as a texture",
          [&] {
-             IDirect3DTexture9* t = target_texture();
-             IDirect3DSurface9 *level = nullptr, *bb = back_buffer();
-             t->GetSurfaceLevel(0, &level);
-             dev->SetRenderTarget(0, level);
-             clear_all(0x80336699u);
-             dev->SetRenderTarget(0, bb);
-             blended();
-             dev->SetTexture(0, t);
-             draw_quad(0, 0, 16, 16, 0xFFFFFFFFu);
-             dev->SetTexture(0, nullptr);
-             level->Release();
-             bb->Release();
-             t->Release();
+             on_cleared_texture(0x80336699u, [&](IDirect3DTexture9* t, IDirect3DSurface9*, IDirect3DSurface9*) {
+                 blended();
+                 dev->SetTexture(0, t);
+                 draw_quad(0, 0, 16, 16, 0xFFFFFFFFu);
+                 dev->SetTexture(0, nullptr);
+             });
          }},
         {"a cleared target stretched onto another",
          [&] {
-             IDirect3DTexture9* t = target_texture();
-             IDirect3DSurface9 *level = nullptr, *bb = back_buffer();
-             t->GetSurfaceLevel(0, &level);
-             dev->SetRenderTarget(0, level);
-             clear_all(cleared);
-             dev->SetRenderTarget(0, bb);
-             clear_all(0xFF102030u);
-             const RECT from{0, 0, 16, 16}, to{2, 3, 14, 9};
-             EXPECT_EQ(dev->StretchRect(level, &from, bb, &to, D3DTEXF_LINEAR), D3D_OK);
-             level->Release();
-             bb->Release();
-             t->Release();
+             on_cleared_texture(cleared, [&](IDirect3DTexture9*, IDirect3DSurface9* level, IDirect3DSurface9* bb) {
+                 clear_all(0xFF102030u);
+                 const RECT from{0, 0, 16, 16}, to{2, 3, 14, 9};
+                 EXPECT_EQ(dev->StretchRect(level, &from, bb, &to, D3DTEXF_LINEAR), D3D_OK);
+             });
          }},
     };
     for (const Case& c : cases) {

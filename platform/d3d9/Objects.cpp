@@ -228,10 +228,7 @@ TargetView Surface_Impl_::draw_target() { return raw_target(); }
 
 void Surface_Impl_::defer_fill(const RECT& r, uint32_t value)
 {
-    const RECT& old = deferred_.rect;
-    if (deferred_.pending && (r.left > old.left || r.top > old.top || r.right < old.right || r.bottom < old.bottom))
-        settle_deferred(raw_target());
-    deferred_ = DeferredFill{r, value, true};
+    detail::defer_fill(raw_target(), r, value);
     touch();
 }
 

@@ -70,28 +70,68 @@ void fill_target(const TargetView& t, const RECT& r, uint32_t value)
     }
 }
 
+namespace {
+
+bool overlap(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool inside(const RECT& a, const RECT& b)
+{
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+}
+
+} // namespace
+
+void defer_fill(const TargetView& t, const RECT& r, uint32_t value)
+{
+    DeferredFill& d = *t.deferred;
+    for (int32_t i = 0; i < d.count; ++i)
+        if (!inside(d.rects[i], r))
+            fill_target(t, d.rects[i], d.value);
+    d.rects[0] = r;
+    d.count = 1;
+    d.value = value;
+}
+
 void settle_deferred(const TargetView& t, const RECT* covered)
 {
     DeferredFill* d = t.deferred;
-    if (!d || !d->pending)
+    if (!d || d->count == 0)
         return;
-    d->pending = false;
-    const RECT& r = d->rect;
-    if (!covered || covered->left >= r.right || covered->right <= r.left || covered->top >= r.bottom ||
-        covered->bottom <= r.top) {
-        fill_target(t, r, d->value);
+    if (!covered) {
+        for (int32_t i = 0; i < d->count; ++i)
+            fill_target(t, d->rects[i], d->value);
+        d->count = 0;
         return;
     }
-    // What lies outside the covered rectangle: the bands above and below it, and the parts of the
-    // rows between beside it.
-    const LONG top = std::max(r.top, covered->top), bottom = std::min(r.bottom, covered->bottom);
-    const RECT parts[4] = {{r.left, r.top, r.right, top},
-                           {r.left, bottom, r.right, r.bottom},
-                           {r.left, top, std::max(r.left, covered->left), bottom},
-                           {std::min(r.right, covered->right), top, r.right, bottom}};
-    for (const RECT& p : parts)
-        if (p.left < p.right && p.top < p.bottom)
-            fill_target(t, p, d->value);
+    // Each rectangle less the covered one: the bands above and below it, and the parts of the rows
+    // between beside it.
+    RECT left[DeferredFill::most * 4];
+    int32_t n = 0;
+    for (int32_t i = 0; i < d->count; ++i) {
+        const RECT& r = d->rects[i];
+        if (!overlap(r, *covered)) {
+            left[n++] = r;
+            continue;
+        }
+        const LONG top = std::max(r.top, covered->top), bottom = std::min(r.bottom, covered->bottom);
+        const RECT parts[4] = {{r.left, r.top, r.right, top},
+                               {r.left, bottom, r.right, r.bottom},
+                               {r.left, top, std::max(r.left, covered->left), bottom},
+                               {std::min(r.right, covered->right), top, r.right, bottom}};
+        for (const RECT& p : parts)
+            if (p.left < p.right && p.top < p.bottom)
+                left[n++] = p;
+    }
+    if (n > DeferredFill::most) {
+        for (int32_t i = 0; i < n; ++i)
+            fill_target(t, left[i], d->value);
+        n = 0;
+    }
+    std::copy(left, left + n, d->rects);
+    d->count = n;
 }
 
 void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYPE type, const uint8_t* vertices,

@@ -47,14 +47,16 @@ struct DrawState {
     uint64_t setup_key = 0;
 };
 
-// A clear of a rectangle of a render target put off until its pixels are next read or written: a
-// frame cleared and then covered by its background writes its pixels once. A draw that writes
-// every pixel of a rectangle writes only what of the clear lies outside it; anything else that
-// reads or writes the pixels writes the whole clear first.
+// A clear of a render target put off until its pixels are next read or written: a frame cleared
+// and then covered by its background writes its pixels once. A draw that writes every pixel of a
+// rectangle takes that rectangle out of the clear, which stays put off as the few rectangles left
+// (a picture drawn in pieces covers it piece by piece); anything else that reads or writes the
+// pixels writes what is left of the clear first.
 struct DeferredFill {
-    RECT rect{};
+    static constexpr int32_t most = 4;
+    RECT rects[most]{}; // apart from one another
+    int32_t count = 0;
     uint32_t value = 0; // in the target's format
-    bool pending = false;
 };
 
 struct TargetView {
@@ -68,8 +70,13 @@ struct TargetView {
 // Fills r (inside the target) with value, in the target's format.
 void fill_target(const TargetView& target, const RECT& r, uint32_t value);
 
-// Writes the target's clear put off, if one waits, but for what lies inside covered (the pixels a
-// draw about to be made writes whatever they hold); null covers nothing.
+// Puts off a fill of r (inside the target) with value until the pixels are next needed; what was
+// put off before and r leaves is written first.
+void defer_fill(const TargetView& target, const RECT& r, uint32_t value);
+
+// Writes the target's clear put off, if one waits; but where a draw about to be made writes every
+// pixel of covered whatever it held, only takes covered out of it (and writes what is left only
+// where that is more rectangles than it keeps).
 void settle_deferred(const TargetView& target, const RECT* covered = nullptr);
 
 // Vertex stride and layout checks of an FVF: the bytes one vertex needs, 0 for an FVF the

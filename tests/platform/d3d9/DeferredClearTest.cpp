@@ -125,6 +125,24 @@ TEST_F(DeferredClearTest, WhateverFollowsAClearSeesItAsIfWrittenAtOnce)
              clear_rects(1, &left, cleared);
              draw_quad(8, 0, 8, 16, green);
          }},
+        {"pictures in pieces covering it one after another",
+         [&] {
+             clear_all(cleared);
+             draw_quad(0, 0, 10, 7, green);
+             draw_quad(10, 0, 6, 7, 0xFF0000FFu);
+             draw_quad(0, 7, 10, 9, 0xFFFF0000u);
+             draw_quad(10, 7, 6, 9, green);
+         }},
+        {"quads leaving ever more pieces of it, then a blended one",
+         [&] {
+             clear_all(cleared);
+             draw_quad(6, 6, 3, 3, green);
+             draw_quad(1, 1, 2, 2, 0xFF0000FFu);
+             draw_quad(12, 2, 2, 9, 0xFFFF0000u);
+             draw_quad(4, 12, 9, 1, green);
+             blended();
+             draw_quad(2, 2, 12, 12, 0x80FFFFFFu);
+         }},
         {"a blended quad",
          [&] {
              clear_all(cleared);

@@ -2,6 +2,9 @@
 // to 192x192 (a quarter of them stretched or rotated), a 1280x150 alpha panel and 400 glyph-sized
 // quads, as pre-transformed XYZRHW | DIFFUSE | TEX1 quads with SRCALPHA / INVSRCALPHA blending and
 // texture-times-diffuse modulation. Reports frames per second on one core, per rasterizer backend.
+// BM_ClearedFrame starts the frame with a clear of the back buffer, as the program starts each
+// frame, which the opaque background then covers; its peer, BM_ClearWrittenFrame, has the clear
+// written at once (the back buffer locked straight after it). Both frames are checked equal first.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -54,6 +57,7 @@ public:
         pp.SwapEffect = D3DSWAPEFFECT_FLIP;
         pp.Windowed = 1;
         pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
         d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev_);
 
         Rng rng;
@@ -100,9 +104,18 @@ public:
         d3d_->Release();
     }
 
-    void frame(uint32_t parts = Everything)
+    // How a frame starts: on what the last one left, or cleared (the clear put off until the
+    // background covers it, or written at once).
+    enum class Start { drawn_over, cleared, cleared_written };
+
+    void frame(uint32_t parts = Everything, Start start = Start::drawn_over, bool present = true)
     {
         dev_->BeginScene();
+        if (start != Start::drawn_over) {
+            dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+            if (start == Start::cleared_written)
+                lock_back_buffer();
+        }
         // The renderer's default state of a frame.
         dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
         dev_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
@@ -131,7 +144,37 @@ public:
             dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q.v, sizeof(Vertex));
         }
         dev_->EndScene();
-        dev_->Present(nullptr, nullptr, nullptr, nullptr);
+        if (present)
+            dev_->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+
+    // A lock of the back buffer and nothing read: a clear put off is written.
+    void lock_back_buffer()
+    {
+        IDirect3DSurface9* bb = nullptr;
+        dev_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+        D3DLOCKED_RECT lr{};
+        if (bb && bb->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK)
+            bb->UnlockRect();
+        if (bb)
+            bb->Release();
+    }
+
+    // The back buffer's pixels, read through a lock (which writes a clear put off).
+    std::vector<uint32_t> back_buffer()
+    {
+        std::vector<uint32_t> px(1280 * 768);
+        IDirect3DSurface9* bb = nullptr;
+        dev_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+        D3DLOCKED_RECT lr{};
+        if (bb && bb->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+            for (int y = 0; y < 768; ++y)
+                std::memcpy(px.data() + y * 1280, static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, 1280 * 4);
+            bb->UnlockRect();
+        }
+        if (bb)
+            bb->Release();
+        return px;
     }
 
 private:
@@ -207,6 +250,25 @@ void frame_with(benchmark::State& state, const char* backend, uint32_t parts = E
 }
 
 void BM_HiddenObjectFrame_Best(benchmark::State& state) { frame_with(state, d3d9::raster_backends().front().c_str()); }
+
+// The frame cleared first, the clear put off (start cleared) or written at once; both frames
+// checked equal before timing.
+void cleared_frame(benchmark::State& state, Scene::Start start)
+{
+    Scene scene;
+    scene.frame(Everything, Scene::Start::cleared, false);
+    const std::vector<uint32_t> put_off = scene.back_buffer();
+    scene.frame(Everything, Scene::Start::cleared_written, false);
+    if (scene.back_buffer() != put_off) {
+        state.SkipWithError("the frame differs with its clear written at once");
+        return;
+    }
+    for (auto _ : state)
+        scene.frame(Everything, start);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+void BM_ClearedFrame(benchmark::State& state) { cleared_frame(state, Scene::Start::cleared); }
+void BM_ClearWrittenFrame(benchmark::State& state) { cleared_frame(state, Scene::Start::cleared_written); }
 void BM_HiddenObjectFrame_Plain(benchmark::State& state) { frame_with(state, "plain"); }
 void BM_FramePart(benchmark::State& state)
 {
@@ -217,6 +279,8 @@ void BM_FramePart(benchmark::State& state)
 
 BENCHMARK(BM_HiddenObjectFrame_Best)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HiddenObjectFrame_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClearedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClearWrittenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // One part at a time: background, 1:1 sprites, stretched sprites, rotated sprites, panel, glyphs.
 BENCHMARK(BM_FramePart)
     ->Arg(Background)

@@ -1,11 +1,11 @@
 // The present of the play screen: its 1280x768 pixels stretched linearly onto a 1800x1080 back
-// buffer as StretchRect does it (the present's own kernel beside the AVX2 kernels), beside the
-// kernel table's stretch_linear, a memcpy of the presented frame (1800x1080x4 bytes), the least
+// buffer as StretchRect does it (the present's own kernel beside the AVX2 kernels: the AVX-512 one
+// where the processor runs it), beside the present's AVX2 kernel, the kernel table's stretch_linear, a memcpy of the presented frame (1800x1080x4 bytes), the least
 // pass over those pixels (each source row read once, each destination row written once), their
 // nearest-texel stretch (the least a stretch of them computes), the frame's bytes streamed past
 // the caches (the least such stores cost) and the present with its rows held in the caches (its
-// arithmetic alone). Before timing, the present, the chosen kernels' stretch and the nearest
-// stretch are checked against the plain loops byte for byte. Run with
+// arithmetic alone). Before timing, the present, its AVX2 kernel, the chosen kernels' stretch and
+// the nearest stretch are checked against the plain loops byte for byte. Run with
 // --benchmark_enable_random_interleaving=true and repetitions so that they alternate on a loaded
 // machine.
 #include <benchmark/benchmark.h>
@@ -22,6 +22,7 @@
 #include "BenchRandom.h"
 #include "d3d9/Present_local.h"
 #include "d3d9/RasterKernels.h"
+#include "pixels/Simd.h"
 
 namespace {
 
@@ -58,7 +59,19 @@ struct Frame {
         k.stretch_linear(out.data(), dw, dw, dh, src.data(), w, w, h, 0xFF000000u, du, dv, scratch.data());
     }
     void present() { d3d9::detail::present_linear(out.data(), dw, dw, dh, src.data(), w, w, h, 0xFF000000u, du, dv); }
+    bool present_avx2()
+    {
+        return d3d9::detail::present_linear_avx2(out.data(), dw, dw, dh, src.data(), w, w, h, 0xFF000000u, du, dv);
+    }
 };
+
+// The present's kernel: the AVX-512 one where the processor runs it and the AVX2 kernels are
+// chosen.
+const char* present_kernel()
+{
+    const bool avx2 = &d3d9::detail::raster_kernels() == d3d9::detail::avx2_raster_kernels();
+    return avx2 && pixels::cpu_has_avx512() ? "avx512" : d3d9::detail::raster_kernels().name;
+}
 
 Frame& frame()
 {
@@ -76,6 +89,11 @@ Frame& frame()
             std::fprintf(stderr, "the present differs from the plain stretch\n");
             std::abort();
         }
+        std::fill(a.out.begin(), a.out.end(), 0u);
+        if (a.present_avx2() && !std::equal(plain.begin(), plain.end(), a.out.begin())) {
+            std::fprintf(stderr, "the present's AVX2 kernel differs from the plain stretch\n");
+            std::abort();
+        }
         return a;
     }();
     return f;
@@ -90,10 +108,27 @@ void BM_Present(benchmark::State& state)
         benchmark::DoNotOptimize(f.out.data());
         benchmark::ClobberMemory();
     }
-    state.SetLabel(d3d9::detail::raster_kernels().name);
+    state.SetLabel(present_kernel());
     state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
 }
 BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
+
+// The present through its AVX2 kernel, where the processor runs a wider one.
+void BM_PresentAvx2(benchmark::State& state)
+{
+    Frame& f = frame();
+    if (!f.present_avx2()) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    for (auto _ : state) {
+        f.present_avx2();
+        benchmark::DoNotOptimize(f.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
+}
+BENCHMARK(BM_PresentAvx2)->Unit(benchmark::kMicrosecond);
 
 // The present's work with its memory taken away: every source row one row and every destination
 // row one row, all of them held in the caches; what is left is the present's arithmetic.
@@ -113,7 +148,7 @@ void BM_PresentInCache(benchmark::State& state)
         benchmark::DoNotOptimize(f.out.data());
         benchmark::ClobberMemory();
     }
-    state.SetLabel(d3d9::detail::raster_kernels().name);
+    state.SetLabel(present_kernel());
     state.SetBytesProcessed(int64_t(state.iterations()) * dw * dh * 4);
 }
 BENCHMARK(BM_PresentInCache)->Unit(benchmark::kMicrosecond);

@@ -29,6 +29,8 @@
 
 #include <immintrin.h>
 
+#include "d3d9/PresentBands_local.h"
+
 namespace d3d9::detail {
 
 namespace {
@@ -306,22 +308,50 @@ void lerp_rows(uint32_t* out0, uint32_t* out1, const __m256i* a, const __m256i* 
 }
 
 // Eight mixed pixels, kept in a vector.
-struct Mixed {
+struct Mixed8 {
     __m256i pixels;
 };
 
-// Whether each byte of m is 0 or 255.
-bool whole_bytes(uint32_t m)
-{
-    for (int i = 0; i < 4; ++i)
-        if (const uint32_t b = m >> (8 * i) & 255; b != 0 && b != 255)
-            return false;
-    return true;
-}
+// The mixes and lerps of one present, for the walk down its rows.
+struct Kernel {
+    using Mixed = Mixed8;
+    const Plan& plan;
+    uint32_t m, cleared;
+    __m256i mask, flip;
+    int32_t dw;
 
-// Source rows mixed per band (two bands: the rows the next destination rows need, and the last
-// one before them, which a destination row may still lerp with).
-constexpr int32_t band = 8;
+    int32_t blocks() const { return int32_t(plan.blocks.size()); }
+    void mix(Mixed* into, size_t stride, const uint32_t* const* rows, int32_t n) const
+    {
+        // Evenly spaced rows (every band but those of the steepest shrinks) are mixed as a band, one
+        // row pointer stepping; others row by row.
+        bool even = true;
+        for (int32_t i = 2; i < n; ++i)
+            even = even && rows[i] - rows[i - 1] == rows[1] - rows[0];
+        if (even)
+            mix_band(&into->pixels, stride, rows, n);
+        else
+            for (int32_t i = 0; i < n; ++i)
+                mix_band(&into->pixels + size_t(i) * stride, stride, rows + i, 1);
+    }
+    void mix_band(__m256i* into, size_t stride, const uint32_t* const* rows, int32_t n) const
+    {
+        if (!m)
+            mix_rows<Mask::none>(into, stride, rows, n, plan, mask);
+        else if (cleared)
+            mix_rows<Mask::cleared>(into, stride, rows, n, plan, mask);
+        else
+            mix_rows<Mask::ored>(into, stride, rows, n, plan, mask);
+    }
+    void lerp_row(uint32_t* out, const Mixed* a, const Mixed* b, uint32_t f) const
+    {
+        d3d9::detail::lerp_row(out, &a->pixels, b ? &b->pixels : nullptr, f, dw, flip);
+    }
+    void lerp_rows(uint32_t* out0, uint32_t* out1, const Mixed* a, const Mixed* b, uint32_t f0, uint32_t f1) const
+    {
+        d3d9::detail::lerp_rows(out0, out1, &a->pixels, &b->pixels, f0, f1, dw, flip);
+    }
+};
 
 } // namespace
 
@@ -331,86 +361,13 @@ bool present_linear_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
     if (w < 8 || dw < 1 || dh < 1)
         return false;
     thread_local Plan plan;
-    thread_local std::vector<Mixed> storage;
     // A mask of whole bytes is cleared in the mixes and set by the lerps' flip.
     const uint32_t cleared = whole_bytes(m) ? m : 0;
     plan_blocks(plan, w, du, dw, cleared);
-    const __m256i flip = _mm256_set1_epi32(int32_t((0x80808080u & ~cleared) | cleared));
-    const int32_t blocks = int32_t(plan.blocks.size());
-    storage.resize(size_t(2 * band) * size_t(blocks));
-    __m256i* const mixed = &storage.data()->pixels;
-    // The source rows each band holds, in rising order; top is the last one mixed.
-    int32_t held[2][band], count[2] = {0, 0}, filling = 1, top = -1;
-    const __m256i mask = _mm256_set1_epi32(int32_t(m));
-    auto rows_of = [dv, h](int32_t y, int32_t& y0, int32_t& y1, uint32_t& fy) {
-        const int32_t t = dv / 2 + dv * y - 32768;
-        auto clamped = [h](int32_t r) { return r < 0 ? 0 : r > h - 1 ? h - 1 : r; };
-        y0 = clamped(t >> 16);
-        y1 = clamped((t >> 16) + 1);
-        fy = uint32_t(t >> 8) & 255;
-        if (fy == 0 || y1 == y0)
-            y1 = -1; // the row is y0's mix alone
-    };
-    auto find = [&](int32_t r) {
-        for (int32_t s = 0; s < 2; ++s)
-            for (int32_t i = 0; i < count[s]; ++i)
-                if (held[s][i] == r)
-                    return mixed + size_t(s * band + i) * size_t(blocks);
-        return static_cast<__m256i*>(nullptr);
-    };
-    for (int32_t y = 0; y < dh; ++y) {
-        int32_t y0, y1;
-        uint32_t fy;
-        rows_of(y, y0, y1, fy);
-        if (std::max(y0, y1) > top) {
-            // The rows needed from here on, up to a band, into the band that does not hold y0
-            // (rows only rise, so a held y0 is the last row of the other band).
-            filling ^= 1;
-            const uint32_t* rows[band];
-            int32_t n = 0;
-            for (int32_t next = y; next < dh && n < band; ++next) {
-                int32_t r[2];
-                uint32_t unused;
-                rows_of(next, r[0], r[1], unused);
-                for (int32_t row : r)
-                    if (row > top && n < band) {
-                        held[filling][n] = row;
-                        rows[n++] = src + size_t(row) * size_t(pitch);
-                        top = row;
-                    }
-            }
-            count[filling] = n;
-            __m256i* into = mixed + size_t(filling * band) * size_t(blocks);
-            auto mix = [&](const uint32_t* const* from, int32_t k, __m256i* to) {
-                if (!m)
-                    mix_rows<Mask::none>(to, size_t(blocks), from, k, plan, mask);
-                else if (cleared)
-                    mix_rows<Mask::cleared>(to, size_t(blocks), from, k, plan, mask);
-                else
-                    mix_rows<Mask::ored>(to, size_t(blocks), from, k, plan, mask);
-            };
-            // Evenly spaced rows (every band but those of the steepest shrinks) are mixed as a band,
-            // one row pointer stepping; others row by row.
-            bool even = true;
-            for (int32_t i = 2; i < n; ++i)
-                even = even && held[filling][i] - held[filling][i - 1] == held[filling][1] - held[filling][0];
-            if (even)
-                mix(rows, n, into);
-            else
-                for (int32_t i = 0; i < n; ++i)
-                    mix(rows + i, 1, into + size_t(i) * size_t(blocks));
-        }
-        int32_t next0 = -1, next1 = -1;
-        uint32_t next_fy = 0;
-        if (y1 >= 0 && y + 1 < dh)
-            rows_of(y + 1, next0, next1, next_fy);
-        if (y1 >= 0 && next0 == y0 && next1 == y1) {
-            lerp_rows(out + size_t(y) * size_t(out_pitch), out + size_t(y + 1) * size_t(out_pitch), find(y0), find(y1),
-                      fy, next_fy, dw, flip);
-            ++y;
-        } else
-            lerp_row(out + size_t(y) * size_t(out_pitch), find(y0), y1 < 0 ? nullptr : find(y1), fy, dw, flip);
-    }
+    const Kernel kernel{
+        plan, m, cleared, _mm256_set1_epi32(int32_t(m)), _mm256_set1_epi32(int32_t((0x80808080u & ~cleared) | cleared)),
+        dw};
+    present_bands(kernel, out, out_pitch, dh, src, pitch, h, dv);
     return true;
 }
 

@@ -18,6 +18,20 @@ bool cpu_has_avx2()
 #endif
 }
 
+bool cpu_has_avx512()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vbmi");
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
 bool simd_allowed()
 {
     static const bool allowed = [] {

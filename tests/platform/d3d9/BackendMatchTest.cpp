@@ -10,6 +10,7 @@
 #include "d3d9/Present_local.h"
 #include "d3d9/RasterKernels.h"
 #include "d3d9/Raster_local.h"
+#include "pixels/Simd.h"
 
 using namespace d3d9test;
 using d3d9::detail::BlendSetup;
@@ -452,37 +453,60 @@ struct PresentTarget {
     Px written() const { return Px(pixels, pixels + size); }
 };
 
-// The present's own AVX2 kernel against the plain stretch over the sizes above, on rows of the
-// source's and the destination's own widths and of wider pitches whose pixels past the stretch stay
-// as they were, with and without a mask: the alpha's, one of other whole bytes and one of bytes
-// that are not whole.
+// The present's own kernels (AVX2, and AVX-512 where the processor runs it) against the plain
+// stretch over the sizes above, on rows of the source's and the destination's own widths and of
+// wider pitches whose pixels past the stretch stay as they were, with and without a mask: the
+// alpha's, one of other whole bytes and one of bytes that are not whole. A kernel that leaves a
+// stretch (the AVX-512 kernel leaves shrinks) writes nothing, and takes every up-scale.
 TEST(BackendMatchTest, PresentKernelWritesThePlainStretchBytes)
 {
-    if (!d3d9::detail::avx2_raster_kernels())
-        GTEST_SKIP() << "no AVX2 on this processor";
-    Rng rng(43);
-    for (const PresentSize& z : present_sizes) {
-        if (z.w < 8)
-            continue; // left to the table, below
-        for (int32_t extra : {0, 3}) {
-            const int32_t pitch = z.w + extra, out_pitch = z.dw + 2 * extra;
-            const Px src = pixels(rng, pitch * z.h);
-            const int32_t du = int32_t((int64_t(z.w) << 16) / z.dw), dv = int32_t((int64_t(z.h) << 16) / z.dh);
-            for (uint32_t m : {0u, 0xFF000000u, 0x00FF00FFu, 0x01020304u}) {
-                PresentTarget plain(out_pitch, z.dh), ours(out_pitch, z.dh);
-                std::vector<uint32_t> scratch(size_t(d3d9::detail::stretch_scratch(z.dw)));
-                d3d9::detail::plain_raster_kernels().stretch_linear(plain.pixels, out_pitch, z.dw, z.dh, src.data(),
-                                                                    pitch, z.w, z.h, m, du, dv, scratch.data());
-                ASSERT_TRUE(d3d9::detail::present_linear_avx2(ours.pixels, out_pitch, z.dw, z.dh, src.data(), pitch,
-                                                              z.w, z.h, m, du, dv));
-                EXPECT_EQ(plain.written(), ours.written())
-                    << z.w << "x" << z.h << " to " << z.dw << "x" << z.dh << " pitch +" << extra << " mask " << m;
+    using Present = bool (*)(uint32_t*, int32_t, int32_t, int32_t, const uint32_t*, int32_t, int32_t, int32_t, uint32_t,
+                             int32_t, int32_t);
+    struct Kernel {
+        const char* name;
+        bool runs;
+        Present present;
+        int32_t narrowest;
+    };
+    const Kernel kernels[] = {
+        {"avx2", d3d9::detail::avx2_raster_kernels() != nullptr, &d3d9::detail::present_linear_avx2, 8},
+        {"avx512", pixels::cpu_has_avx512(), &d3d9::detail::present_linear_avx512, 16},
+    };
+    bool ran = false;
+    for (const Kernel& kernel : kernels) {
+        if (!kernel.runs)
+            continue;
+        ran = true;
+        Rng rng(43);
+        for (const PresentSize& z : present_sizes) {
+            if (z.w < kernel.narrowest)
+                continue; // left to the table, below
+            for (int32_t extra : {0, 3}) {
+                const int32_t pitch = z.w + extra, out_pitch = z.dw + 2 * extra;
+                const Px src = pixels(rng, pitch * z.h);
+                const int32_t du = int32_t((int64_t(z.w) << 16) / z.dw), dv = int32_t((int64_t(z.h) << 16) / z.dh);
+                for (uint32_t m : {0u, 0xFF000000u, 0x00FF00FFu, 0x01020304u}) {
+                    PresentTarget plain(out_pitch, z.dh), ours(out_pitch, z.dh);
+                    std::vector<uint32_t> scratch(size_t(d3d9::detail::stretch_scratch(z.dw)));
+                    const bool taken =
+                        kernel.present(ours.pixels, out_pitch, z.dw, z.dh, src.data(), pitch, z.w, z.h, m, du, dv);
+                    if (taken)
+                        d3d9::detail::plain_raster_kernels().stretch_linear(plain.pixels, out_pitch, z.dw, z.dh,
+                                                                            src.data(), pitch, z.w, z.h, m, du, dv,
+                                                                            scratch.data());
+                    EXPECT_EQ(plain.written(), ours.written())
+                        << kernel.name << (taken ? "" : " (left)") << ": " << z.w << "x" << z.h << " to " << z.dw << "x"
+                        << z.dh << " pitch +" << extra << " mask " << m;
+                    EXPECT_TRUE(taken || z.dw * 5 < z.w * 6) << kernel.name << ": " << z.w << " to " << z.dw;
+                }
             }
         }
+        // Fewer texels a row than a block: left to the table.
+        Px out(64, 0);
+        EXPECT_FALSE(kernel.present(out.data(), 8, 8, 8, out.data(), 7, 7, 2, 0, 57344, 16384)) << kernel.name;
     }
-    // Fewer than eight texels a row: left to the table.
-    Px out(64, 0);
-    EXPECT_FALSE(d3d9::detail::present_linear_avx2(out.data(), 8, 8, 8, out.data(), 7, 7, 2, 0, 57344, 16384));
+    if (!ran)
+        GTEST_SKIP() << "no AVX2 on this processor";
 }
 
 // The present as StretchRect makes it on each backend the switch chooses (the present's kernel

@@ -1,9 +1,15 @@
-// The present's AVX-512 kernel: the AVX2 kernel's formulas and bands (see PresentAvx2.cpp), sixteen
-// pixels a vector. A block of sixteen destination columns reads one window of sixteen texels, and
-// two byte permutes across the whole vector (VBMI) pick each column's left and right texel for the
+// The present's AVX-512 kernel: the AVX2 kernel's formulas (see PresentAvx2.cpp), sixteen pixels a
+// vector. A block of sixteen destination columns reads one window of sixteen texels, and two byte
+// permutes across the whole vector (VBMI) pick each column's left and right texel for the
 // multiply-adds in the order the signed pack leaves them, the zeroing mask of the permutes clearing
 // the channels a whole-byte mask sets. A stretch whose blocks need more than sixteen texels (a
 // shrink) is left to the AVX2 kernel.
+//
+// Where the AVX2 kernel mixes bands of whole source rows into memory and lerps them back, this one
+// walks down the destination a few blocks wide: with thirty-two vector registers a block's plan and
+// the two mixed rows it lerps stay in registers for the whole walk, so that the mixed rows never
+// go through the caches and the mixes overlap the destination's stores (measured a quarter faster
+// than bands of rows).
 //
 // Nothing here is shared with files built for other instruction sets: the plan lives in this
 // file's own types, and its few loops are written out rather than taken from <algorithm>, so that
@@ -100,33 +106,6 @@ inline __m512i round_pack(__m512i lo, __m512i hi)
     return _mm512_packs_epi16(_mm512_mulhrs_epi16(lo, half), _mm512_mulhrs_epi16(hi, half));
 }
 
-// Source rows[0..count) mixed into out + i * stride, block after block so that a block's plan stays
-// in registers for all the rows; keep clears the cleared channels' bytes of the permutes.
-template <Mask M>
-void mix_rows(__m512i* out, size_t stride, const uint32_t* const* rows, int32_t count, const Plan& plan, __m512i mask,
-              __mmask64 keep)
-{
-    const __m512i bias = _mm512_set1_epi8(char(0x80));
-    const int32_t blocks = int32_t(plan.blocks.size());
-    for (int32_t b = 0; b < blocks; ++b) {
-        const Block& block = plan.blocks[size_t(b)];
-        const __m512i pick_lo = block.pick_lo, pick_hi = block.pick_hi, w_lo = block.w_lo, w_hi = block.w_hi;
-        const int32_t at = block.at;
-        __m512i* o = out + b;
-        for (int32_t i = 0; i < count; ++i, o += stride) {
-            __m512i t = _mm512_loadu_si512(rows[i] + at);
-            if (M == Mask::ored)
-                t = _mm512_or_si512(t, mask);
-            t = _mm512_xor_si512(t, bias);
-            const __m512i lo = M == Mask::cleared ? _mm512_maskz_permutexvar_epi8(keep, pick_lo, t)
-                                                  : _mm512_permutexvar_epi8(pick_lo, t);
-            const __m512i hi = M == Mask::cleared ? _mm512_maskz_permutexvar_epi8(keep, pick_hi, t)
-                                                  : _mm512_permutexvar_epi8(pick_hi, t);
-            *o = round_pack(_mm512_maddubs_epi16(w_lo, lo), _mm512_maddubs_epi16(w_hi, hi));
-        }
-    }
-}
-
 // Sixteen destination pixels at p. A destination row starting half way into a cache line (a pitch
 // of an odd number of eight pixels) is written in halves, so that no store straddles two lines.
 inline void put(uint32_t* p, __m512i v)
@@ -138,77 +117,125 @@ inline void put(uint32_t* p, __m512i v)
         _mm512_storeu_si512(p, v);
 }
 
-// The lerp by w = (256 - f, f) of two mixed rows' pixels, unpacked into lo and hi, back to bytes and
-// flipped by flip.
-inline __m512i lerp_pixels(__m512i w, __m512i lo, __m512i hi, __m512i flip)
+// What a destination row does in the walks down the columns: the source rows it mixes anew into
+// the two held mixed rows (shift: the second becomes the first, then load0 into the first and
+// load1 into the second, where set), its weights (256 - f, f) as a word, and whether it is the
+// first held row alone.
+struct Step {
+    const uint32_t* load0;
+    const uint32_t* load1;
+    int16_t w;
+    bool shift, single;
+};
+
+// The steps of the dh destination rows of a stretch by dv of h source rows from src (pitch apart).
+void plan_steps(std::vector<Step>& steps, int32_t dh, const uint32_t* src, int32_t pitch, int32_t h, int32_t dv)
 {
-    return _mm512_xor_si512(round_pack(_mm512_maddubs_epi16(w, lo), _mm512_maddubs_epi16(w, hi)), flip);
+    steps.resize(size_t(dh));
+    int32_t first = -1, second = -1; // the source rows held
+    for (int32_t y = 0; y < dh; ++y) {
+        int32_t y0, y1;
+        uint32_t fy;
+        present_rows_of(y, dv, h, y0, y1, fy);
+        Step s{nullptr, nullptr, int16_t((256 - fy) | fy << 8), false, y1 < 0};
+        const uint32_t* row0 = src + size_t(y0) * size_t(pitch);
+        if (y1 < 0) {
+            if (y0 == second && y0 != first)
+                s.shift = true;
+            else if (y0 != first)
+                s.load0 = row0;
+            first = y0;
+        } else if (first != y0 || second != y1) {
+            if (second == y0)
+                s.shift = true;
+            else
+                s.load0 = row0;
+            s.load1 = src + size_t(y1) * size_t(pitch);
+            first = y0;
+            second = y1;
+        }
+        steps[size_t(y)] = s;
+    }
 }
 
-// Sixteen mixed pixels, kept in a vector.
-struct Mixed16 {
-    __m512i pixels;
-};
+// The blocks [b0, b0 + W) of every destination row, walked down the columns: each block's plan and
+// its two held mixed rows stay in registers from the top row to the bottom, each source row is
+// mixed where a row first needs it and nothing goes through memory but the source and the
+// destination. The last block of a Tail walk is the row's partial one, written through a mask.
+template <Mask M, int W, bool Tail>
+void walk(uint32_t* out, int32_t out_pitch, int32_t dh, const Step* steps, const Plan& plan, int32_t b0, __m512i mask,
+          __mmask64 keep, __m512i flip, __mmask16 tail)
+{
+    const __m512i bias = _mm512_set1_epi8(char(0x80));
+    __m512i pick_lo[W], pick_hi[W], w_lo[W], w_hi[W], first[W], second[W];
+    int32_t at[W];
+    for (int j = 0; j < W; ++j) {
+        const Block& block = plan.blocks[size_t(b0 + j)];
+        pick_lo[j] = block.pick_lo;
+        pick_hi[j] = block.pick_hi;
+        w_lo[j] = block.w_lo;
+        w_hi[j] = block.w_hi;
+        at[j] = block.at;
+        first[j] = second[j] = _mm512_setzero_si512();
+    }
+    // The block's mix of a source row, the cleared channels' bytes of the permutes cleared by keep.
+    auto mix = [&](const uint32_t* row, int j) {
+        __m512i t = _mm512_loadu_si512(row + at[j]);
+        if (M == Mask::ored)
+            t = _mm512_or_si512(t, mask);
+        t = _mm512_xor_si512(t, bias);
+        const __m512i lo = M == Mask::cleared ? _mm512_maskz_permutexvar_epi8(keep, pick_lo[j], t)
+                                              : _mm512_permutexvar_epi8(pick_lo[j], t);
+        const __m512i hi = M == Mask::cleared ? _mm512_maskz_permutexvar_epi8(keep, pick_hi[j], t)
+                                              : _mm512_permutexvar_epi8(pick_hi[j], t);
+        return round_pack(_mm512_maddubs_epi16(w_lo[j], lo), _mm512_maddubs_epi16(w_hi[j], hi));
+    };
+    uint32_t* o = out + size_t(b0) * 16;
+    for (int32_t y = 0; y < dh; ++y, o += out_pitch) {
+        const Step s = steps[y];
+        for (int j = 0; j < W; ++j) {
+            if (s.shift)
+                first[j] = second[j];
+            if (s.load0)
+                first[j] = mix(s.load0, j);
+            if (s.load1)
+                second[j] = mix(s.load1, j);
+            // The lerp by (256 - f, f) of the held rows (or the first alone), back to bytes and
+            // flipped by flip.
+            const __m512i v =
+                s.single
+                    ? _mm512_xor_si512(first[j], flip)
+                    : _mm512_xor_si512(
+                          round_pack(
+                              _mm512_maddubs_epi16(_mm512_set1_epi16(s.w), _mm512_unpacklo_epi8(first[j], second[j])),
+                              _mm512_maddubs_epi16(_mm512_set1_epi16(s.w), _mm512_unpackhi_epi8(first[j], second[j]))),
+                          flip);
+            if (Tail && j == W - 1)
+                _mm512_mask_storeu_epi32(o + 16 * j, tail, v);
+            else
+                put(o + 16 * j, v);
+        }
+    }
+}
 
-// The mixes and lerps of one present, for the walk down its rows.
-struct Kernel {
-    using Mixed = Mixed16;
-    const Plan& plan;
-    uint32_t m, cleared;
-    __m512i mask, flip;
-    __mmask64 keep;
-    int32_t dw;
+// Blocks walked at once: four blocks' plans and held rows fill most of the registers; more measured
+// far slower, their registers spilled.
+constexpr int walk_width = 4;
 
-    int32_t blocks() const { return int32_t(plan.blocks.size()); }
-    void mix(Mixed* into, size_t stride, const uint32_t* const* rows, int32_t n) const
-    {
-        if (!m)
-            mix_rows<Mask::none>(&into->pixels, stride, rows, n, plan, mask, keep);
-        else if (cleared)
-            mix_rows<Mask::cleared>(&into->pixels, stride, rows, n, plan, mask, keep);
-        else
-            mix_rows<Mask::ored>(&into->pixels, stride, rows, n, plan, mask, keep);
-    }
-    // The last, partial block of a row is written through a mask.
-    __mmask16 tail() const { return __mmask16((1u << (dw % 16)) - 1); }
-    void lerp_row(uint32_t* out, const Mixed* ma, const Mixed* mb, uint32_t f) const
-    {
-        const __m512i* a = &ma->pixels;
-        const int32_t whole = dw / 16;
-        if (!mb) {
-            for (int32_t i = 0; i < whole; ++i)
-                put(out + 16 * i, _mm512_xor_si512(a[i], flip));
-            if (tail())
-                _mm512_mask_storeu_epi32(out + 16 * whole, tail(), _mm512_xor_si512(a[whole], flip));
-            return;
-        }
-        const __m512i* b = &mb->pixels;
-        const __m512i w = _mm512_set1_epi16(int16_t((256 - f) | f << 8));
-        for (int32_t i = 0; i < whole; ++i)
-            put(out + 16 * i, lerp_pixels(w, _mm512_unpacklo_epi8(a[i], b[i]), _mm512_unpackhi_epi8(a[i], b[i]), flip));
-        if (tail())
-            _mm512_mask_storeu_epi32(out + 16 * whole, tail(),
-                                     lerp_pixels(w, _mm512_unpacklo_epi8(a[whole], b[whole]),
-                                                 _mm512_unpackhi_epi8(a[whole], b[whole]), flip));
-    }
-    void lerp_rows(uint32_t* out0, uint32_t* out1, const Mixed* ma, const Mixed* mb, uint32_t f0, uint32_t f1) const
-    {
-        const __m512i *a = &ma->pixels, *b = &mb->pixels;
-        const __m512i w0 = _mm512_set1_epi16(int16_t((256 - f0) | f0 << 8));
-        const __m512i w1 = _mm512_set1_epi16(int16_t((256 - f1) | f1 << 8));
-        const int32_t whole = dw / 16;
-        for (int32_t i = 0; i < whole; ++i) {
-            const __m512i lo = _mm512_unpacklo_epi8(a[i], b[i]), hi = _mm512_unpackhi_epi8(a[i], b[i]);
-            put(out0 + 16 * i, lerp_pixels(w0, lo, hi, flip));
-            put(out1 + 16 * i, lerp_pixels(w1, lo, hi, flip));
-        }
-        if (tail()) {
-            const __m512i lo = _mm512_unpacklo_epi8(a[whole], b[whole]), hi = _mm512_unpackhi_epi8(a[whole], b[whole]);
-            _mm512_mask_storeu_epi32(out0 + 16 * whole, tail(), lerp_pixels(w0, lo, hi, flip));
-            _mm512_mask_storeu_epi32(out1 + 16 * whole, tail(), lerp_pixels(w1, lo, hi, flip));
-        }
-    }
-};
+template <Mask M>
+void walk_all(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const Step* steps, const Plan& plan,
+              __m512i mask, __mmask64 keep, __m512i flip)
+{
+    const int32_t whole = dw / 16;
+    const __mmask16 tail = __mmask16((1u << (dw % 16)) - 1);
+    int32_t b = 0;
+    for (; b + walk_width <= whole; b += walk_width)
+        walk<M, walk_width, false>(out, out_pitch, dh, steps, plan, b, mask, keep, flip, tail);
+    for (; b < whole; ++b)
+        walk<M, 1, false>(out, out_pitch, dh, steps, plan, b, mask, keep, flip, tail);
+    if (tail)
+        walk<M, 1, true>(out, out_pitch, dh, steps, plan, whole, mask, keep, flip, tail);
+}
 
 } // namespace
 
@@ -218,24 +245,26 @@ bool present_linear_avx512(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t
     if (w < 16 || dw < 1 || dh < 1)
         return false;
     thread_local Plan plan;
+    thread_local std::vector<Step> steps;
     // A mask of whole bytes is cleared in the mixes and set by the lerps' flip.
     const uint32_t cleared = whole_bytes(m) ? m : 0;
     plan_blocks(plan, w, du, dw, cleared);
     if (!plan.fits)
         return false;
+    plan_steps(steps, dh, src, pitch, h, dv);
     // The bytes of the permutes that hold a cleared channel: byte 2c and 2c + 1 hold channel c % 4.
     uint64_t keep = 0;
     for (int byte = 0; byte < 64; ++byte)
         if (!(cleared >> (8 * (byte / 2 % 4)) & 255))
             keep |= uint64_t(1) << byte;
-    const Kernel kernel{plan,
-                        m,
-                        cleared,
-                        _mm512_set1_epi32(int32_t(m)),
-                        _mm512_set1_epi32(int32_t((0x80808080u & ~cleared) | cleared)),
-                        __mmask64(keep),
-                        dw};
-    present_bands(kernel, out, out_pitch, dh, src, pitch, h, dv);
+    const __m512i mask = _mm512_set1_epi32(int32_t(m));
+    const __m512i flip = _mm512_set1_epi32(int32_t((0x80808080u & ~cleared) | cleared));
+    if (!m)
+        walk_all<Mask::none>(out, out_pitch, dw, dh, steps.data(), plan, mask, __mmask64(keep), flip);
+    else if (cleared)
+        walk_all<Mask::cleared>(out, out_pitch, dw, dh, steps.data(), plan, mask, __mmask64(keep), flip);
+    else
+        walk_all<Mask::ored>(out, out_pitch, dw, dh, steps.data(), plan, mask, __mmask64(keep), flip);
     return true;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// Private to the present's SIMD kernels (PresentAvx2.cpp, PresentAvx512.cpp): the walk down the
-// destination rows that both share. Source rows are mixed a band at a time into rows of vectors
-// and each destination row is the lerp of two mixed rows (or one mixed row alone); the kernel
-// supplies the vector, the mixes and the lerps. Everything here sits in an unnamed namespace, so
-// that each kernel's file, compiled for its own instruction set, has its own copy and no function
-// built for one instruction set is ever linked in place of another's.
+// Private to the present's SIMD kernels (PresentAvx2.cpp, PresentAvx512.cpp): which source rows a
+// destination row lerps, and the walk down the destination rows of a kernel that mixes source rows
+// a band at a time into rows of vectors and lerps each destination row from two of them (or one
+// alone); the kernel supplies the vector, the mixes and the lerps. Everything here sits in an
+// unnamed namespace, so that each kernel's file, compiled for its own instruction set, has its own
+// copy and no function built for one instruction set is ever linked in place of another's.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -106,17 +106,6 @@ inline __m512i round_pack(__m512i lo, __m512i hi)
     return _mm512_packs_epi16(_mm512_mulhrs_epi16(lo, half), _mm512_mulhrs_epi16(hi, half));
 }
 
-// Sixteen destination pixels at p. A destination row starting half way into a cache line (a pitch
-// of an odd number of eight pixels) is written in halves, so that no store straddles two lines.
-inline void put(uint32_t* p, __m512i v)
-{
-    if (reinterpret_cast<uintptr_t>(p) & 63) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_castsi512_si256(v));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 8), _mm512_extracti64x4_epi64(v, 1));
-    } else
-        _mm512_storeu_si512(p, v);
-}
-
 // What a destination row does in the walks down the columns: the source rows it mixes anew into
 // the two held mixed rows (shift: the second becomes the first, then load0 into the first and
 // load1 into the second, where set), its weights (256 - f, f) as a word, and whether it is the
@@ -161,11 +150,12 @@ void plan_steps(std::vector<Step>& steps, int32_t dh, const uint32_t* src, int32
 // The blocks [b0, b0 + W) of every destination row, walked down the columns: each block's plan and
 // its two held mixed rows stay in registers from the top row to the bottom, each source row is
 // mixed where a row first needs it and nothing goes through memory but the source and the
-// destination. The last block of a Tail walk is the row's partial one, written through a mask.
+// destination. A Tail walk is of the row's partial last block alone, written through a mask.
 template <Mask M, int W, bool Tail>
 void walk(uint32_t* out, int32_t out_pitch, int32_t dh, const Step* steps, const Plan& plan, int32_t b0, __m512i mask,
           __mmask64 keep, __m512i flip, __mmask16 tail)
 {
+    static_assert(!Tail || W == 1);
     const __m512i bias = _mm512_set1_epi8(char(0x80));
     __m512i pick_lo[W], pick_hi[W], w_lo[W], w_hi[W], first[W], second[W];
     int32_t at[W];
@@ -192,29 +182,41 @@ void walk(uint32_t* out, int32_t out_pitch, int32_t dh, const Step* steps, const
     };
     uint32_t* o = out + size_t(b0) * 16;
     for (int32_t y = 0; y < dh; ++y, o += out_pitch) {
+        // Each choice once a row, for all the blocks.
         const Step s = steps[y];
-        for (int j = 0; j < W; ++j) {
-            if (s.shift)
+        if (s.shift)
+            for (int j = 0; j < W; ++j)
                 first[j] = second[j];
-            if (s.load0)
+        if (s.load0)
+            for (int j = 0; j < W; ++j)
                 first[j] = mix(s.load0, j);
-            if (s.load1)
+        if (s.load1)
+            for (int j = 0; j < W; ++j)
                 second[j] = mix(s.load1, j);
-            // The lerp by (256 - f, f) of the held rows (or the first alone), back to bytes and
-            // flipped by flip.
-            const __m512i v =
-                s.single
-                    ? _mm512_xor_si512(first[j], flip)
-                    : _mm512_xor_si512(
-                          round_pack(
-                              _mm512_maddubs_epi16(_mm512_set1_epi16(s.w), _mm512_unpacklo_epi8(first[j], second[j])),
-                              _mm512_maddubs_epi16(_mm512_set1_epi16(s.w), _mm512_unpackhi_epi8(first[j], second[j]))),
-                          flip);
-            if (Tail && j == W - 1)
-                _mm512_mask_storeu_epi32(o + 16 * j, tail, v);
-            else
-                put(o + 16 * j, v);
-        }
+        // The lerp by (256 - f, f) of the held rows (or the first alone), back to bytes and
+        // flipped by flip.
+        __m512i v[W];
+        if (s.single)
+            for (int j = 0; j < W; ++j)
+                v[j] = _mm512_xor_si512(first[j], flip);
+        else
+            for (int j = 0; j < W; ++j)
+                v[j] = _mm512_xor_si512(
+                    round_pack(_mm512_maddubs_epi16(_mm512_set1_epi16(s.w), _mm512_unpacklo_epi8(first[j], second[j])),
+                               _mm512_maddubs_epi16(_mm512_set1_epi16(s.w), _mm512_unpackhi_epi8(first[j], second[j]))),
+                    flip);
+        // A row starting half way into a cache line (a pitch of an odd number of eight pixels) is
+        // written in halves, so that no store straddles two lines.
+        if (Tail)
+            _mm512_mask_storeu_epi32(o, tail, v[0]);
+        else if (reinterpret_cast<uintptr_t>(o) & 63)
+            for (int j = 0; j < W; ++j) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16 * j), _mm512_castsi512_si256(v[j]));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16 * j + 8), _mm512_extracti64x4_epi64(v[j], 1));
+            }
+        else
+            for (int j = 0; j < W; ++j)
+                _mm512_storeu_si512(o + 16 * j, v[j]);
     }
 }
 

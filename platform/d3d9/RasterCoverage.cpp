@@ -721,7 +721,7 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
         const int64_t u0 = sp.u_at(x + k * chunk, y0);
         if (!in(u0, wu) || !in(u0 + sp.du * (m - 1), wu))
             return false;
-        k_->plan_row_mix(plan_[k], l.width, int32_t(u0), int32_t(sp.du), m);
+        plan_row_mix(k, PlanKey{k_, l.width, int32_t(u0), int32_t(sp.du), m});
     }
     // The chunks' columns now hold these plans: run's row mixes start again.
     column_count_ = 0;

@@ -332,6 +332,14 @@ void Raster::point_wrapped(const TexLevelView& l, int64_t u0, int64_t du, int64_
     }
 }
 
+void Raster::plan_row_mix(int32_t c, const PlanKey& key)
+{
+    if (plan_key_[c] == key)
+        return;
+    key.kernels->plan_row_mix(plan_[c], key.w, key.u0, key.du, key.n);
+    plan_key_[c] = key;
+}
+
 const uint32_t* Raster::row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n)
 {
     const uint32_t* row = l.texels + size_t(y) * size_t(l.pitch);
@@ -349,7 +357,7 @@ const uint32_t* Raster::row_mix(const TexLevelView& l, int32_t y, int32_t u0, in
             for (int32_t i = c = 0; i < mix_columns; ++i)
                 c = column_[i].used < column_[c].used ? i : c;
         column_[c] = MixColumn{l.width, u0, du, n, l.or_mask, 0, {}, {}};
-        k_->plan_row_mix(plan_[c], l.width, u0, du, n);
+        plan_row_mix(c, PlanKey{k_, l.width, u0, du, n});
     }
     MixColumn& m = column_[c];
     m.used = ++mix_clock_;

@@ -539,6 +539,17 @@ private:
     int32_t column_count_ = 0;
     uint32_t mix_px_[mix_columns][column_rows][chunk];
     alignas(32) unsigned char plan_[mix_columns][row_mix_plan_bytes];
+    // What each plan_ was made for, and by which kernels: a plan depends on these alone, not on the
+    // texels, so that it serves the next draw of the same stretch (the same picture drawn in a row
+    // of slots) as well.
+    struct PlanKey {
+        const RasterKernels* kernels = nullptr;
+        int32_t w = 0, u0 = 0, du = 0, n = 0;
+        bool operator==(const PlanKey&) const = default;
+    };
+    PlanKey plan_key_[mix_columns];
+    // plan_[c] planned for key, unless it already holds that plan.
+    void plan_row_mix(int32_t c, const PlanKey& key);
     uint64_t mix_clock_ = 0;
 };
 

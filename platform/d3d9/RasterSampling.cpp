@@ -343,12 +343,12 @@ void Raster::plan_row_mix(int32_t c, const PlanKey& key)
 const uint32_t* Raster::row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n)
 {
     const uint32_t* row = l.texels + size_t(y) * size_t(l.pitch);
+    // A column's coordinates are those its plan was made for.
+    const PlanKey key{k_, l.width, u0, du, n};
     int32_t c = 0;
-    for (; c < column_count_; ++c) {
-        const MixColumn& m = column_[c];
-        if ((m.w == l.width) & (m.u0 == u0) & (m.du == du) & (m.n == n) & (m.or_mask == l.or_mask))
+    for (; c < column_count_; ++c)
+        if (plan_key_[c] == key && column_[c].or_mask == l.or_mask)
             break;
-    }
     if (c == column_count_) {
         // A new column takes the least recently used one's place, and its plan.
         if (column_count_ < mix_columns)
@@ -356,8 +356,8 @@ const uint32_t* Raster::row_mix(const TexLevelView& l, int32_t y, int32_t u0, in
         else
             for (int32_t i = c = 0; i < mix_columns; ++i)
                 c = column_[i].used < column_[c].used ? i : c;
-        column_[c] = MixColumn{l.width, u0, du, n, l.or_mask, 0, {}, {}};
-        plan_row_mix(c, PlanKey{k_, l.width, u0, du, n});
+        column_[c] = MixColumn{l.or_mask, 0, {}, {}};
+        plan_row_mix(c, key);
     }
     MixColumn& m = column_[c];
     m.used = ++mix_clock_;

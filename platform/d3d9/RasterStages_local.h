@@ -524,12 +524,11 @@ private:
     int32_t u32_[chunk], v32_[chunk];
 
     // Row mixes of texture rows, for the screen rows below that sample the same rows (magnified
-    // and minified spans), by column: the coordinates of one chunk of a span, the plan of its mix
-    // and the rows last mixed at them. They live for one draw call, in which the texels cannot
-    // change.
+    // and minified spans), by column: one chunk of a span (its coordinates those of the column's
+    // plan, plan_key_), the texels' mask and the rows last mixed at them. They live for one draw
+    // call, in which the texels cannot change.
     static constexpr int32_t mix_columns = 8, column_rows = 3; // the chunks of a 2048-pixel span
     struct MixColumn {
-        int32_t w, u0, du, n;
         uint32_t or_mask;
         uint64_t used;
         const uint32_t* row[column_rows];

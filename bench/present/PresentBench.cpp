@@ -1,6 +1,7 @@
 // The present of the play screen: its 1280x768 pixels stretched linearly onto a 1800x1080 back
 // buffer as StretchRect does it (the present's own kernel beside the AVX2 kernels: the AVX-512 one
-// where the processor runs it), beside the present's AVX2 kernel, the kernel table's stretch_linear, a memcpy of the presented frame (1800x1080x4 bytes), the least
+// where the processor runs it), beside the present's AVX2 kernel, the kernel table's
+// stretch_linear, a memcpy of the presented frame (1800x1080x4 bytes), the least
 // pass over those pixels (each source row read once, each destination row written once), their
 // nearest-texel stretch (the least a stretch of them computes), the frame's bytes streamed past
 // the caches (the least such stores cost) and the present with its rows held in the caches (its

@@ -9,6 +9,10 @@
 
 namespace {
 
+// The null sink also mixes, on each play, stop, move and volume change, what the clock says has
+// passed since its last pump. Tests that mix by hand and check exact cursors hold the clock still,
+// or a slow machine's time between two calls moves the cursor.
+
 dsound::WaveFormat pcm(uint16_t channels, uint32_t rate, uint16_t bits)
 {
     dsound::WaveFormat f;
@@ -45,6 +49,7 @@ TEST(DSoundMixer, BackendTableEndsWithNullAndUnknownNamesFail)
 
 TEST(DSoundMixer, UnityGainCopiesSamplesExactlyAndStopsAtTheEnd)
 {
+    const testsupport::ManualClock clock; // held still: only render() mixes
     auto device = dsound::Device::create("null");
     auto buffer = device->create_buffer(pcm(2, 44100, 16), 400); // 100 frames
     ASSERT_NE(buffer, nullptr);
@@ -61,6 +66,7 @@ TEST(DSoundMixer, UnityGainCopiesSamplesExactlyAndStopsAtTheEnd)
 
 TEST(DSoundMixer, LoopingCursorVolumePanAndFrequency)
 {
+    const testsupport::ManualClock clock; // held still: only render() mixes
     auto device = dsound::Device::create("null");
     auto buffer = device->create_buffer(pcm(1, 44100, 16), 200); // 100 frames, mono
     fill16(*buffer, 1000);
@@ -97,6 +103,7 @@ TEST(DSoundMixer, LoopingCursorVolumePanAndFrequency)
 
 TEST(DSoundMixer, DuplicatesShareBytesAndMasterGainScales)
 {
+    const testsupport::ManualClock clock; // held still: only render() mixes
     auto device = dsound::Device::create("null");
     auto original = device->create_buffer(pcm(1, 44100, 8), 4);
     void* p = nullptr;

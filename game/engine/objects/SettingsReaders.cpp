@@ -29,17 +29,20 @@ std::set<std::string> modes;
 bool is_interface_mode_enabled(const std::string& mode)
 {
     std::lock_guard<std::mutex> guard(modes_lock);
-    if (modes.empty() || in_design_mode()) {
-        popcap::PopCapPropertyHolder params("root/common/params", true);
-        std::vector<std::string> parts;
-        split_list(parts, params.value("enabled_interface_modes", "inventory; tasks"));
-        modes = std::set<std::string>(parts.begin(), parts.end());
-        if (properties::SelecterRegistry* registry = properties::selecter_registry())
-            if (!params.path().str().empty())
-                properties::register_value_selecter(*registry, params.path().str(), "enabled_interface_modes",
-                                                    make_interface_modes_selecter());
-    }
-    return modes.count(mode) != 0;
+    if (!modes.empty() && !in_design_mode())
+        return modes.count(mode) != 0;
+    popcap::PopCapPropertyHolder params("root/common/params", true);
+    std::vector<std::string> parts;
+    split_list(parts, params.value("enabled_interface_modes", "inventory; tasks"));
+    std::set<std::string> read(parts.begin(), parts.end());
+    const bool enabled = read.count(mode) != 0;
+    if (!params.properties())
+        return enabled; // no settings yet: the next call reads them
+    modes = std::move(read);
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        properties::register_value_selecter(*registry, params.path().str(), "enabled_interface_modes",
+                                            make_interface_modes_selecter());
+    return enabled;
 }
 
 void forget_interface_modes()

@@ -229,14 +229,17 @@ TEST(SettingsReaders, InterfaceModesHintStartContourTypesAndButtonKeys)
         EXPECT_TRUE(NecessaryObjectsByNameSceneObject().panel_off());
         EXPECT_EQ(hint_start_position(), math::Point2<int>(980, 713));
     }
+    // With no settings at all the defaults answer, and they are not kept for when settings come.
+    forget_interface_modes();
+    EXPECT_TRUE(is_interface_mode_enabled("tasks"));
     {
         Harness h("<root/>", "s1",
                   "<root><common><params enabled_interface_modes=\"inventory; item_by_name\"/></common>"
                   "<gui><interface><hint><indicator hint_start_pos=\"10; 20\"/></hint></interface></gui>"
                   "<ctl spots=\"image\" animation_normal=\"n\" animation_active=\"a\"/>"
                   "<plain animation_normal=\"n\"/></root>");
-        forget_interface_modes();
         EXPECT_TRUE(is_interface_mode_enabled("item_by_name"));
+        EXPECT_FALSE(is_interface_mode_enabled("tasks"));
         EXPECT_FALSE(NecessaryObjectsByNameSceneObject().panel_off());
         EXPECT_EQ(hint_start_position(), math::Point2<int>(10, 20));
 

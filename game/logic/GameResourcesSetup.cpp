@@ -230,7 +230,7 @@ const char* ActionsPropertyValueSelecter::item(int32_t index) const
 
 size_t ActionsPropertyValueSelecter::fill() const
 {
-    if (!names_.empty() && filled_for_ == script_state_serial())
+    if (!names_.empty() && filled_for_ == script_state_serial() && filled_providers_ == providers().size())
         return names_.size();
     std::vector<std::string> names = builtin_action_names();
     for (const ActionsListProvider& provider : providers())
@@ -253,6 +253,7 @@ size_t ActionsPropertyValueSelecter::fill() const
         if (seen.insert(name).second)
             names_.push_back(std::move(name));
     filled_for_ = script_state_serial();
+    filled_providers_ = providers().size();
     return names_.size();
 }
 

@@ -55,13 +55,14 @@ public:
 
     // Fills the list once for a script state: the built-in names, the providers' names, then the
     // script's "custom_actions_list", each name once; answers the number of names. A later script
-    // state (the next start in the same process) fills it anew.
+    // state (the next start in the same process) or a provider registered since fills it anew.
     size_t fill() const;
     const std::vector<std::string>& names() const { return names_; }
 
 private:
     mutable std::vector<std::string> names_;
-    mutable uint64_t filled_for_ = 0; // the script state's serial at the fill
+    mutable uint64_t filled_for_ = 0;     // the script state's serial at the fill
+    mutable size_t filled_providers_ = 0; // the providers registered at the fill
 };
 
 using ActionsListProvider = std::function<void(std::vector<std::string>& names)>;

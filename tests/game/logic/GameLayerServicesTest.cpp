@@ -170,11 +170,35 @@ TEST_F(GameLayerServices, StartUpRegistersTheActionNameProvidersOnce)
     tovak::popcap_game::kr_engine::install_game_layer_services(); // a second time
     auto selecter = tovak::popcap_game::kr_engine::ActionsPropertyValueSelecter::instance();
     selecter->fill();
-    // Other providers of the process (the title's, a test's) may follow; the name is offered once.
+    // The reader's own names come first. Other providers of the process (the title's, a test's)
+    // may have registered before or after this one; the name is offered once, after the reader's.
     const std::vector<std::string>& names = selecter->names();
-    ASSERT_GE(names.size(), 114u);
-    EXPECT_EQ(names[113], "set_scene_objects_offset");
+    const std::vector<std::string>& builtin = tovak::popcap_game::kr_engine::builtin_action_names();
+    ASSERT_GE(names.size(), builtin.size() + 1);
+    EXPECT_TRUE(std::equal(builtin.begin(), builtin.end(), names.begin()));
+    EXPECT_EQ(std::count(names.begin() + std::ptrdiff_t(builtin.size()), names.end(), "set_scene_objects_offset"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "set_scene_objects_offset"), 1);
+}
+
+// A list filled before a provider registers (a test, or a start-up that fills the editor's list
+// early) is filled anew with the provider's names.
+TEST(ActionNameList, AProviderRegisteredAfterAFillIsAskedAtTheNextFill)
+{
+    using namespace tovak::popcap_game::kr_engine;
+    static bool offering = false;
+    auto selecter = ActionsPropertyValueSelecter::instance();
+    selecter->fill();
+    offering = true;
+    register_actions_list_provider([](std::vector<std::string>& names) {
+        if (offering)
+            names.push_back("late_provider_action");
+    });
+    selecter->fill();
+    EXPECT_EQ(std::count(selecter->names().begin(), selecter->names().end(), "late_provider_action"), 1);
+    offering = false;
+    register_actions_list_provider(nullptr); // the next fill, for later tests, leaves the name out
+    selecter->fill();
+    EXPECT_EQ(std::count(selecter->names().begin(), selecter->names().end(), "late_provider_action"), 0);
 }
 
 namespace {

@@ -17,8 +17,8 @@ class PopCapPropertyHolder;
 namespace tovak::popcap_game::kr_engine {
 
 // "enabled_interface_modes" of "root/common/params" ("inventory; tasks" when absent) holds the
-// mode. The set is read once the settings hold "root/common/params", and on every call in design
-// mode; the defaults answered before the settings are there are not kept.
+// mode. The set is read once there are common settings, and on every call in design mode; the
+// defaults answered before there are any are not kept.
 bool is_interface_mode_enabled(const std::string& mode);
 // Forgets the set read, so that the next call reads it again.
 void forget_interface_modes();

@@ -63,6 +63,12 @@ std::vector<std::wstring> wrapped(const Font& font, const std::wstring& text, in
     return lines;
 }
 
+bool is_high_half(uint32_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
+bool is_low_half(uint32_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
+uint32_t joined(uint32_t high, uint32_t low) { return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00); }
+
+size_t utf8_size(uint32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
 } // namespace
 
 Dialog::Dialog(DialogSpec spec) : mSpec(std::move(spec)), mMessage(Utf16FromUtf8(mSpec.message.c_str())) {}
@@ -77,9 +83,68 @@ void Dialog::SetMessage(const std::string& utf8)
 
 void Dialog::SetText(const std::string& utf8)
 {
-    mText = Utf16FromUtf8(utf8.c_str());
-    if (mText.size() > mSpec.text_limit)
-        mText.resize(mSpec.text_limit);
+    mText.clear();
+    mHighHalf = 0;
+    mTextBytes = 0;
+    const std::wstring units = Utf16FromUtf8(utf8.c_str());
+    for (size_t i = 0; i < units.size(); ++i) {
+        uint32_t c = static_cast<uint32_t>(units[i]);
+        if (is_high_half(c) && i + 1 < units.size())
+            c = joined(c, static_cast<uint32_t>(units[++i]));
+        if (!Append(c))
+            break;
+    }
+}
+
+bool Dialog::Append(uint32_t c)
+{
+    const size_t bytes = utf8_size(c);
+    mRefusedAtLimit = mTextBytes + bytes > mSpec.text_limit;
+    if (mRefusedAtLimit)
+        return false;
+    if (c >= 0x10000) {
+        mText += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+        mText += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        mText += static_cast<wchar_t>(c);
+    }
+    mTextBytes += bytes;
+    return true;
+}
+
+void Dialog::RemoveLast()
+{
+    if (mText.empty())
+        return;
+    size_t cut = mText.size() - 1;
+    if (cut > 0 && is_low_half(static_cast<uint32_t>(mText[cut])) &&
+        is_high_half(static_cast<uint32_t>(mText[cut - 1])))
+        --cut;
+    uint32_t c = static_cast<uint32_t>(mText[cut]);
+    if (cut + 1 < mText.size())
+        c = joined(c, static_cast<uint32_t>(mText[cut + 1]));
+    mTextBytes -= utf8_size(c);
+    mText.resize(cut);
+}
+
+void Dialog::Type(uint32_t unit)
+{
+    // A letter beyond the basic plane comes as two units, its high half first: the high half
+    // waits for its low half, and a half without its other is dropped.
+    uint32_t c = unit;
+    if (is_high_half(unit)) {
+        mHighHalf = unit;
+        return;
+    }
+    if (is_low_half(unit)) {
+        if (!mHighHalf)
+            return;
+        c = joined(mHighHalf, unit);
+    }
+    mHighHalf = 0;
+    if (c < 0x20 || c == 0x7F || c > 0x10FFFF)
+        return;
+    Append(c);
 }
 
 void Dialog::Resume()
@@ -90,12 +155,12 @@ void Dialog::Resume()
 
 std::string Dialog::Text() const
 {
+    // The box holds whole letters only: a pair of halves is one letter.
     std::string out;
     for (size_t i = 0; i < mText.size(); ++i) {
         uint32_t c = static_cast<uint32_t>(mText[i]);
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < mText.size()) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(mText[++i]) - 0xDC00);
-        }
+        if (is_high_half(c) && i + 1 < mText.size())
+            c = joined(c, static_cast<uint32_t>(mText[++i]));
         AppendUtf8(out, c);
     }
     return out;
@@ -125,14 +190,18 @@ void Dialog::Handle(const WindowEvent& e)
     case WindowEvent::KeyDown:
         if (!mSpec.text_box)
             break;
-        if (e.key == KEYCODE_BACK && !mText.empty())
-            mText.pop_back();
-        else if (e.key == KEYCODE_RETURN && mText.size() < mSpec.text_limit)
-            mText += L'\n';
+        if (e.key == KEYCODE_BACK) {
+            mHighHalf = 0;
+            mRefusedAtLimit = false;
+            RemoveLast();
+        } else if (e.key == KEYCODE_RETURN) {
+            mHighHalf = 0;
+            Append('\n');
+        }
         break;
     case WindowEvent::Char:
-        if (mSpec.text_box && e.ch >= 0x20 && e.ch != 0x7F && mText.size() < mSpec.text_limit)
-            mText += static_cast<wchar_t>(e.ch);
+        if (mSpec.text_box)
+            Type(e.ch);
         break;
     default: break;
     }

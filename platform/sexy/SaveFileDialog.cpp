@@ -15,8 +15,26 @@ namespace {
 constexpr int dialog_width = 480;
 constexpr int dialog_height = 150;
 const char* const prompt = "Save a copy as:";
+constexpr size_t file_name_bytes = 255; // a file name's length on the common file systems
 
-DialogSpec spec_for(const std::vector<SaveFolder>& folders)
+bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The file name's bytes once the extension is added where the name lacks it.
+size_t file_name_size(const std::string& name, const std::string& extension)
+{
+    return name.size() + (ends_with(name, extension) ? 0 : extension.size());
+}
+
+std::string too_long(const std::string& extension)
+{
+    return std::string(prompt) + "\nA file name holds at most " + std::to_string(file_name_bytes) + " bytes" +
+           (extension.empty() ? std::string() : ", \"" + extension + "\" included") + ": the name is too long.";
+}
+
+DialogSpec spec_for(const std::vector<SaveFolder>& folders, const std::string& extension)
 {
     DialogSpec spec;
     spec.title = "Save a copy";
@@ -26,7 +44,7 @@ DialogSpec spec_for(const std::vector<SaveFolder>& folders)
     spec.message_rect = Rect(8, 8, dialog_width - 16, 44);
     spec.text_box = true;
     spec.text_rect = Rect(8, 56, dialog_width - 16, 24);
-    spec.text_limit = 255; // a file name's length on the common file systems
+    spec.text_limit = file_name_bytes > extension.size() ? file_name_bytes - extension.size() : 0;
     const int count = static_cast<int>(folders.size()) + 1;
     const int gap = 8;
     const int width = (dialog_width - gap * (count + 1)) / count;
@@ -54,8 +72,8 @@ std::vector<SaveFolder> PlayerSaveFolders()
     return folders;
 }
 
-SaveFileDialog::SaveFileDialog(const std::string& preset_name, std::vector<SaveFolder> folders)
-    : mFolders(std::move(folders)), mDialog(spec_for(mFolders))
+SaveFileDialog::SaveFileDialog(const std::string& preset_name, std::vector<SaveFolder> folders, std::string extension)
+    : mFolders(std::move(folders)), mExtension(std::move(extension)), mDialog(spec_for(mFolders, mExtension))
 {
     mDialog.SetText(preset_name);
 }
@@ -71,6 +89,8 @@ void SaveFileDialog::Handle(const WindowEvent& event)
     if (event.type == WindowEvent::KeyDown && event.key == KEYCODE_RETURN)
         return;
     mDialog.Handle(event);
+    if (event.type == WindowEvent::Char && mDialog.RefusedAtLimit())
+        mDialog.SetMessage(too_long(mExtension));
     if (mDialog.Closed()) {
         mDone = true;
         return;
@@ -88,6 +108,11 @@ void SaveFileDialog::Handle(const WindowEvent& event)
         mDialog.Resume();
         return;
     }
+    if (file_name_size(name, mExtension) > file_name_bytes) {
+        mDialog.SetMessage(too_long(mExtension));
+        mDialog.Resume();
+        return;
+    }
     mChosen = mFolders[size_t(pressed)].path + "/" + name;
     mDone = true;
 }
@@ -100,7 +125,7 @@ std::optional<std::string> ShowSaveFileDialog(const win32::SaveFileRequest& requ
                      "save-file chooser: no folder of the player's is known (no home folder); nothing is saved\n");
         return std::nullopt;
     }
-    SaveFileDialog chooser(request.preset_name, std::move(folders));
+    SaveFileDialog chooser(request.preset_name, std::move(folders), request.extension);
     DialogWindow window;
     if (!window.Open(chooser.GetDialog())) {
         std::fprintf(stderr, "save-file chooser: no window can be shown here; nothing is saved\n");

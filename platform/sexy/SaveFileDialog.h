@@ -23,7 +23,9 @@ std::vector<SaveFolder> PlayerSaveFolders();
 
 class SaveFileDialog {
 public:
-    SaveFileDialog(const std::string& preset_name, std::vector<SaveFolder> folders);
+    // The extension is the one the caller adds to a chosen name that does not end in it: the name
+    // and that extension together must fit a file name's 255 bytes.
+    SaveFileDialog(const std::string& preset_name, std::vector<SaveFolder> folders, std::string extension = {});
 
     Dialog& GetDialog() { return mDialog; }
     const std::vector<SaveFolder>& Folders() const { return mFolders; }
@@ -31,9 +33,11 @@ public:
     const Rect& FolderButton(size_t index) const { return mDialog.spec().buttons[index].rect; }
     const Rect& CancelButton() const { return mDialog.spec().buttons.back().rect; }
 
-    // The dialog's events. Escape cancels; Return is not part of a name. A folder picked with a
-    // name that is empty or holds a folder of its own ("/", "\\", "." or "..") is not taken: the
-    // message says so and the dialog goes on.
+    // The dialog's events. Escape cancels; Return is not part of a name. The field takes letters
+    // while the name with its extension fits a file name's bytes; a letter past them is not taken
+    // and the message says why. A folder picked with a name that is empty, holds a folder of its
+    // own ("/", "\\", "." or "..") or is too long is not taken: the message says so and the
+    // dialog goes on.
     void Handle(const WindowEvent& event);
     bool Done() const { return mDone; }
     // The chosen path (folder "/" name), or nothing for a cancel or a dialog still open.
@@ -41,6 +45,7 @@ public:
 
 private:
     std::vector<SaveFolder> mFolders;
+    std::string mExtension;
     Dialog mDialog;
     bool mDone = false;
     std::optional<std::string> mChosen;

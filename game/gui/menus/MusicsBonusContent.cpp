@@ -214,7 +214,7 @@ bool MusicsBonusContent::PlayMusicControl::save_to_file(const std::string& track
             s << "bonus music: no file \"" << music_folder() << "/" << base << "\" to save" << std::endl;
         return false;
     }
-    std::optional<std::string> chosen = choose_bonus_save_path(base);
+    std::optional<std::string> chosen = choose_bonus_save_path(base, extension);
     if (!chosen || chosen->empty())
         return false;
     std::string target = *chosen;
@@ -222,7 +222,10 @@ bool MusicsBonusContent::PlayMusicControl::save_to_file(const std::string& track
         target.compare(target.size() - extension.size(), extension.size(), extension) != 0)
         target += extension;
     create_parent_folders(target);
-    return paklib::copy_file_to_disk(music_folder() + "/" + base + extension, target) == paklib::CopyResult::copied;
+    if (paklib::copy_file_to_disk(music_folder() + "/" + base + extension, target) == paklib::CopyResult::copied)
+        return true;
+    tell_bonus_save_failed(target);
+    return false;
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -75,7 +75,8 @@ public:
     void draw(Sexy::Graphics& g) override;
     void on_play_clicked();
     // Asks where to write the track's file ("<track>_bc" and the first of ".ogg", ".wav", ".mp3"
-    // found) and copies it there; false when nothing was written.
+    // found) and copies it there; false when nothing was written. A copy that fails is told to the
+    // player in a message box.
     bool save_to_file(const std::string& track);
 
     gui::ButtonWithSpots& play_button() const { return *play_; }

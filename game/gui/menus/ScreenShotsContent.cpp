@@ -97,14 +97,17 @@ void ScreenShotImage::draw(Sexy::Graphics& g)
 
 bool ScreenShotImage::save_to_file(const std::string& name)
 {
-    std::optional<std::string> chosen = choose_bonus_save_path(name);
+    const std::string extension = ".png";
+    std::optional<std::string> chosen = choose_bonus_save_path(name, extension);
     if (!chosen || chosen->empty())
         return false;
     std::string target = *chosen;
-    const std::string extension = ".png";
     if (target.size() < extension.size() || target.compare(target.size() - extension.size(), 4, extension) != 0)
         target += extension;
-    return image_ && popcap::save_image_file(*image_, target);
+    if (image_ && popcap::save_image_file(*image_, target))
+        return true;
+    tell_bonus_save_failed(target);
+    return false;
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -30,7 +30,8 @@ public:
     popcap::EventResult process_event(const popcap::events::Event& e) override;
     void draw(Sexy::Graphics& g) override;
     // Asks for a path, appends ".png" unless it ends so (letter case counts) and writes the picture
-    // opaque there; false when nothing was written.
+    // opaque there; false when nothing was written. A write that fails is told to the player in a
+    // message box.
     bool save_to_file(const std::string& name);
 
     // Where the picture is drawn: (x, y, width, height) in the control.

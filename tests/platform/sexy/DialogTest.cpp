@@ -27,7 +27,7 @@ DialogSpec two_buttons_and_a_box()
     spec.message_rect = Rect(8, 8, 384, 84);
     spec.text_box = true;
     spec.text_rect = Rect(8, 92, 384, 168);
-    spec.text_limit = 5;
+    spec.text_limit = 6; // bytes of UTF-8
     spec.buttons = {{"Continue", Rect(8, 268, 188, 24)}, {"Abort", Rect(204, 268, 188, 24)}};
     return spec;
 }
@@ -65,7 +65,7 @@ TEST(Dialog, TypingGoesToTheBoxUpToItsLimit)
     d.Handle(key(KEYCODE_RETURN));
     d.Handle(typed('c'));
     d.Handle(typed('d'));
-    d.Handle(typed('e')); // past the limit of 5
+    d.Handle(typed('e')); // past the limit of 6 bytes ("Ж" takes two)
     EXPECT_EQ(d.Text(), "a\xD0\x96"
                         "b\nc");
     d.Handle(key(KEYCODE_BACK));
@@ -73,6 +73,80 @@ TEST(Dialog, TypingGoesToTheBoxUpToItsLimit)
     EXPECT_EQ(d.Text(), "a\xD0\x96"
                         "b");
     EXPECT_FALSE(d.Done());
+}
+
+namespace {
+
+bool valid_utf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > text.size())
+            return false;
+        uint32_t c = n == 1 ? b : b & (0xFF >> (n + 1));
+        for (size_t k = 1; k < n; ++k) {
+            const auto f = static_cast<unsigned char>(text[i + k]);
+            if ((f & 0xC0) != 0x80)
+                return false;
+            c = c << 6 | (f & 0x3F);
+        }
+        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+} // namespace
+
+// The window driver hands a letter beyond U+FFFF over as two UTF-16 units: the box keeps whole
+// letters, Backspace takes the pair, a half without its other is dropped, and the limit and the
+// cut of a given text count bytes and never split a letter.
+TEST(Dialog, ALetterOfTwoUnitsIsOneLetterAndTheTextIsAlwaysUtf8)
+{
+    const std::string grin = "\xF0\x9F\x98\x80"; // U+1F600, units D83D DE00
+    struct Row {
+        std::vector<int64_t> input; // a unit typed, or -1 for Backspace
+        std::string text;
+    };
+    const std::vector<Row> rows = {
+        {{0xD83D, 0xDE00}, grin},
+        {{0xD83D, 0xDE00, -1, 'a'}, "a"},          // the pair goes whole, "a" stays "a"
+        {{'x', 0xD83D, 0xDE00, -1, -1, 'a'}, "a"}, // and the letter before it goes next
+        {{0xD83D, 'b'}, "b"},                      // a high half without its low half
+        {{0xDE00, 'c'}, "c"},                      // a low half without a high half
+        {{0xD83D, 0xD83D, 0xDE00}, grin},          // a high half replaced by the next
+        {{'a', 0xD83D, -1, 'd'}, "d"},             // Backspace drops a waiting half and a letter
+        {{'a', 0x0416, 'b', 0xD83D, 0xDE00},
+         "a\xD0\x96"
+         "b"}, // 4 bytes and 4 more: past the limit
+        {{'a', 0xD83D, 0xDE00, 'b', 'c'}, "a" + grin + "b"},
+    };
+    for (const Row& row : rows) {
+        Dialog d(two_buttons_and_a_box());
+        std::string typed_units;
+        for (int64_t unit : row.input) {
+            d.Handle(unit < 0 ? key(KEYCODE_BACK) : typed(uint32_t(unit)));
+            typed_units += std::to_string(unit) + " ";
+        }
+        EXPECT_EQ(d.Text(), row.text) << typed_units;
+        EXPECT_TRUE(valid_utf8(d.Text())) << typed_units;
+        EXPECT_EQ(d.TextBytes(), d.Text().size()) << typed_units;
+    }
+
+    for (const auto& [given, kept] :
+         std::vector<std::pair<std::string, std::string>>{{"ab" + grin + "cd", "ab" + grin},
+                                                          {"abcd" + grin, "abcd"},
+                                                          {"abc\xD0\x96\xD0\x96", "abc\xD0\x96"},
+                                                          {"abcdefgh", "abcdef"}}) {
+        Dialog d(two_buttons_and_a_box());
+        d.SetText(given);
+        EXPECT_EQ(d.Text(), kept) << given;
+        d.Handle(key(KEYCODE_BACK));
+        EXPECT_TRUE(valid_utf8(d.Text())) << given;
+    }
 }
 
 TEST(Dialog, AButtonIsPickedByAPressAndReleaseInsideIt)
@@ -157,6 +231,38 @@ TEST(SaveFileDialog, ANameWithAFolderInItIsNotTakenAndTheDialogGoesOn)
         press(d, d.FolderButton(0));
         EXPECT_EQ(d.Chosen(), std::optional<std::string>("/p/Pictures/fine")) << bad;
     }
+}
+
+// A file name holds 255 bytes; the screens add ".ogg" or ".png" to it. The field takes letters
+// while the name with that extension fits, whatever their size, and says why it takes no more.
+TEST(SaveFileDialog, TheNameWithItsExtensionFitsAFileNamesBytesAndTheDialogSaysWhyItTakesNoMore)
+{
+    const std::string han = "\xE6\xBC\xA2"; // U+6F22, three bytes
+    struct Row {
+        std::string preset;
+        uint32_t one_more;
+        std::string kept;
+    };
+    std::string han_83, han_84;
+    for (int i = 0; i < 84; ++i)
+        (i < 83 ? han_83 : han_84) += han;
+    han_84 = han_83 + han_84;
+    for (const Row& row : {Row{std::string(300, 'a'), 'b', std::string(251, 'a')},
+                           Row{han_84, 0x6F22, han_83}, // 84 of them and ".ogg" are 256 bytes
+                           Row{std::string(250, 'a') + han, 0x6F22, std::string(250, 'a')}}) {
+        SaveFileDialog d(row.preset, folders, ".ogg");
+        EXPECT_EQ(d.GetDialog().Text(), row.kept);
+        d.Handle(typed(row.one_more));
+        EXPECT_EQ(d.GetDialog().Text(), row.kept);
+        EXPECT_NE(d.GetDialog().spec().message.find("255 bytes, \".ogg\" included"), std::string::npos);
+        press(d, d.FolderButton(1));
+        ASSERT_TRUE(d.Done());
+        EXPECT_EQ(d.Chosen(), std::optional<std::string>("/p/Music/" + row.kept));
+        EXPECT_LE(d.Chosen()->size() - std::string("/p/Music/").size() + 4, 255u);
+    }
+    // Without an extension the whole 255 bytes are the name's.
+    SaveFileDialog bare(std::string(300, 'a'), folders);
+    EXPECT_EQ(bare.GetDialog().Text(), std::string(255, 'a'));
 }
 
 TEST(SaveFileDialog, CancelEscapeAndClosingChooseNothing)

@@ -181,6 +181,28 @@ TEST_F(MediaTest, ATrackIsSavedWhereThePlayerChoosesAndTheFullScreenWindowComesB
     app.mIsWindowed = true;
 }
 
+// A copy the disk does not take (here a folder that is a file) is not taken as saved, and the
+// player is told where it failed; the chooser was told the extension the screens add, which the
+// name's length counts.
+TEST_F(MediaTest, ASaveTheDiskRefusesTellsThePlayer)
+{
+    testsupport::write_file(dir.file("data/musics/A_bc.ogg"), "OggS-track");
+    testsupport::write_file(dir.file("blocker"), "a file, not a folder");
+    auto c = content("A");
+    win32::RecordingSaveFileChooser chooser;
+    win32::SaveFileChooserScope scope(chooser);
+    testsupport::MessageBoxRecorder boxes(win32::IDOK);
+    chooser.answer(dir.file("blocker/x"));
+    chooser.answer(dir.file("out/fine"));
+    EXPECT_FALSE(row(*c, "A").save_to_file("A"));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find(dir.file("blocker/x.ogg")), std::string::npos) << boxes.boxes()[0].text;
+    EXPECT_TRUE(row(*c, "A").save_to_file("A")); // a save that works says nothing
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    ASSERT_EQ(chooser.requests().size(), 2u);
+    EXPECT_EQ(chooser.requests()[0].extension, ".ogg");
+}
+
 // --- screenshots --------------------------------------------------------------------------------
 
 class Pictures : public tovak::popcap::ImageLoader {
@@ -239,6 +261,7 @@ TEST_F(MediaTest, AScreenshotIsFittedConsumesPressesAndIsSavedOpaqueAsPng)
     EXPECT_EQ(chooser.requests()[0].preset_name, "wide");
     EXPECT_TRUE(std::filesystem::exists(dir.file("shots/shot.PNG.png")));
     EXPECT_TRUE(small->save_to_file("small"));
+    EXPECT_EQ(chooser.requests()[1].extension, ".png");
     auto read = ImageLib::read_png(dir.file("shots/shot.png"));
     ASSERT_TRUE(read);
     EXPECT_FALSE(std::filesystem::exists(dir.file("shots/shot.png.png")));
@@ -261,7 +284,7 @@ struct PlayerAtTheDialog {
     std::optional<std::string> operator()(const win32::SaveFileRequest& request)
     {
         offered.push_back(request.preset_name);
-        Sexy::SaveFileDialog dialog(request.preset_name, Sexy::PlayerSaveFolders());
+        Sexy::SaveFileDialog dialog(request.preset_name, Sexy::PlayerSaveFolders(), request.extension);
         for (size_t i = 0; i < dialog.Folders().size(); ++i)
             if (dialog.Folders()[i].label.find(folder) != std::string::npos) {
                 const Sexy::Rect& r = dialog.FolderButton(i);
@@ -309,5 +332,15 @@ TEST_F(MediaTest, ThroughTheFrameworksChooserATrackGoesToTheMusicFolderAndAScree
     ASSERT_TRUE(written);
     EXPECT_EQ(written->GetWidth(), 40);
     EXPECT_EQ(written->GetBits()[0] >> 24, 255u);
-    EXPECT_EQ(player.offered, (std::vector<std::string>{"A_bc", "hall"}));
+    {
+        testsupport::MessageBoxRecorder boxes(win32::IDOK);
+        std::filesystem::remove_all(dir.file("home/Bilder"));
+        testsupport::write_file(dir.file("home/Bilder"), "a file where the folder was");
+        auto previous = win32::set_save_file_chooser(std::ref(player));
+        EXPECT_FALSE(shot->save_to_file("hall"));
+        win32::set_save_file_chooser(previous);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_NE(boxes.boxes()[0].text.find(dir.file("home/Bilder/hall.png")), std::string::npos);
+    }
+    EXPECT_EQ(player.offered, (std::vector<std::string>{"A_bc", "hall", "hall"}));
 }

@@ -29,6 +29,8 @@ public:
     virtual int CharWidthKern(wchar_t ch, wchar_t prev) const = 0;
     virtual int CharWidth(wchar_t ch) const { return CharWidthKern(ch, 0); }
     virtual int StringWidth(const std::wstring& text) const;
+    // Whether the font has a shape for the character; a font that draws every character says yes.
+    virtual bool HasGlyph(wchar_t) const { return true; }
     // The pen's advance over the string, kerning inside it included; for these fonts the same as
     // its width.
     int KernedAdvance(const std::wstring& text) const { return StringWidth(text); }

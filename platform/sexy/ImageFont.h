@@ -49,6 +49,7 @@ public:
     void Prepare();
 
     int CharWidthKern(wchar_t ch, wchar_t prev) const override;
+    bool HasGlyph(wchar_t ch) const override { return Glyph(ch) != nullptr; }
     void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
                     const Rect& clipRect) override;
 

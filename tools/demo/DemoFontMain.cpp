@@ -5,9 +5,10 @@
 //   demofont <font file> <pixel size> <folder> <name> [<comment>]
 //
 // writes <folder>/<name>.txt and <folder>/<name>_0.png. The characters are printable ASCII, the
-// Latin-1 letters and signs (umlauts, accents, sharp s, guillemets) and the typographic quotes,
-// dashes and ellipsis that English and German texts use; one the font has no outline for is left
-// out and named on standard error.
+// Latin-1 letters and signs (umlauts, accents, sharp s, guillemets), the typographic quotes,
+// dashes and ellipsis that English and German texts use, and the letters of Latin Extended, Greek
+// and Cyrillic that players' names hold; one of the first the font has no outline for is left out
+// and named on standard error, the letters it lacks are left out and counted.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -27,15 +28,28 @@ namespace {
 constexpr int PAGE_WIDTH = 512;
 constexpr int PADDING = 1; // empty pixels between glyphs on the page, so that filtering does not bleed
 
-std::vector<uint32_t> character_set()
+// The characters every demo font holds, each with whether a missing outline is named (the
+// letters of the other scripts are left out quietly where the font has none).
+struct Wanted {
+    uint32_t code;
+    bool named;
+};
+
+std::vector<Wanted> character_set()
 {
-    std::vector<uint32_t> codes;
+    std::vector<Wanted> codes;
     for (uint32_t c = 0x20; c <= 0x7E; ++c)
-        codes.push_back(c);
+        codes.push_back({c, true});
     for (uint32_t c = 0xA0; c <= 0xFF; ++c)
-        codes.push_back(c);
+        codes.push_back({c, true});
+    // The letters a player's name may hold: Latin Extended-A and -B, Greek, Cyrillic and its
+    // supplement, and the Latin Extended Additional letters (Vietnamese and others).
+    for (const auto& [first, last] :
+         {std::pair<uint32_t, uint32_t>{0x100, 0x24F}, {0x370, 0x3FF}, {0x400, 0x52F}, {0x1E00, 0x1EFF}})
+        for (uint32_t c = first; c <= last; ++c)
+            codes.push_back({c, false});
     for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Au, 0x201Cu, 0x201Du, 0x201Eu, 0x2026u, 0x20ACu})
-        codes.push_back(c);
+        codes.push_back({c, true});
     return codes;
 }
 
@@ -103,13 +117,17 @@ int main(int argc, char** argv)
     const int height = ascent + descent;
 
     std::vector<Glyph> glyphs;
-    for (uint32_t code : character_set()) {
+    int left_out_quietly = 0;
+    for (const auto& [code, named] : character_set()) {
         Glyph g;
         g.code = code;
         g.index = FT_Get_Char_Index(face, code);
         if (!g.index && code != 0x20 && code != 0xA0) {
-            std::cerr << "demofont: " << font_path << " has no outline for U+" << std::hex << code << std::dec
-                      << "; left out\n";
+            if (named)
+                std::cerr << "demofont: " << font_path << " has no outline for U+" << std::hex << code << std::dec
+                          << "; left out\n";
+            else
+                ++left_out_quietly;
             continue;
         }
         if (FT_Load_Glyph(face, g.index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) ||
@@ -183,6 +201,9 @@ int main(int argc, char** argv)
     out.close();
     FT_Done_Face(face);
     FT_Done_FreeType(library);
+    if (left_out_quietly > 0)
+        std::cerr << "demofont: " << font_path << " has no outline for " << left_out_quietly
+                  << " of the names' letters; they are left out\n";
     if (!out) {
         std::cerr << "demofont: cannot write " << folder << "/" << name << ".txt\n";
         return 1;

@@ -13,6 +13,7 @@
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
+#include "sexy/Font.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "sexy/SexyAppBase.h"
@@ -83,7 +84,7 @@ NewPlayerScreen::NewPlayerScreen(gui::GameScreenSystem& system, bool can_cancel)
     edit_text_ =
         std::make_shared<popcap::PopCapPropertyHolder>(screen_path + "/edit", popcap::lang_property_manager_id);
     edit_->set_on_enter([this](const std::wstring&) { accept(); });
-    edit_->set_char_filter([](wchar_t c) { return allow_char(c); });
+    edit_->set_char_filter([this](wchar_t c) { return accepts_char(c); });
 
     using properties::make_property_value_updater;
     auto font = [this](const std::string& id) {
@@ -158,6 +159,11 @@ void NewPlayerScreen::draw(Sexy::Graphics& g)
 }
 
 bool NewPlayerScreen::allow_char(wchar_t c) { return std::isalnum(c, name_locale()); }
+
+bool NewPlayerScreen::accepts_char(wchar_t c) const
+{
+    return allow_char(c) && (!edit_->mFont || edit_->mFont->HasGlyph(c));
+}
 
 void NewPlayerScreen::set_edit_position(const math::Point2<int>& position)
 {

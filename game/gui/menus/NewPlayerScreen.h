@@ -1,9 +1,10 @@
 #pragma once
 // The popup in which the player types the name of a new player profile ("root/gui/new_player",
-// resource group "new_player"): an edit box of letters and digits, OK and Cancel. A name that is
-// empty, blank or taken (in any letter case) shows the message box "cant_create_user_screen"; any
-// other becomes a player, saved, current and the last player, and the popup pops itself. Without
-// cancelling (the main menu's first start) Escape does nothing and Cancel is disabled.
+// resource group "new_player"): an edit box of the letters and digits its font draws, OK and
+// Cancel. A name that is empty, blank or taken (in any letter case) shows the message box
+// "cant_create_user_screen"; any other becomes a player, saved, current and the last player, and
+// the popup pops itself. Without cancelling (the main menu's first start) Escape does nothing and
+// Cancel is disabled.
 #include "game/gui/menus/BaseKRScreen.h"
 
 #include "tovak/Dimensions2.h"
@@ -47,6 +48,9 @@ public:
     void accept();
     // Letters and digits as the UTF-8 locale classifies them.
     static bool allow_char(wchar_t c);
+    // What the field takes: a letter or digit that the field's font draws, so that a name is seen
+    // as it was typed.
+    bool accepts_char(wchar_t c) const;
     void set_edit_position(const math::Point2<int>& position);
     void set_edit_dimensions(const math::Dimensions2<int>& dimensions);
 

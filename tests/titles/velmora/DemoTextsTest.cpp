@@ -165,6 +165,26 @@ TEST_P(DemoTexts, EveryTextAndCaptionHasItsGlyphsInEveryImageFontAndTheCapitalsA
     EXPECT_GT(checked, 1000u);
 }
 
+// A player's name is drawn by these fonts (the new-player field, the player list, the welcome):
+// they hold the letters of names in Latin, Greek and Cyrillic scripts, so that a name typed in one
+// shows whole, not with its letters missing.
+TEST_P(DemoTexts, EveryImageFontHoldsTheLettersOfNamesInLatinGreekAndCyrillic)
+{
+    logictest::DemoPackages packages(GetParam());
+    ASSERT_TRUE(packages.mounted());
+    const auto fonts = image_fonts(GetParam());
+    ASSERT_GE(fonts.size(), 2u);
+    for (const char* name : {"\xC5\x81ukasz", "\xD0\x96\xD0\xB5\xD0\xBD\xD1\x8F",
+                             "\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x82", "Dvo\xC5\x99\xC3\xA1k",
+                             "A\xC4\x9F\xC3\xA7"
+                             "a",
+                             "Nguy\xE1\xBB\x85n", "\xC8\x98tefan", "\xD2\x92\xD0\xB0\xD0\xBB\xD1\x96\xD1\x8F"})
+        for (const uint32_t code : code_points(name))
+            for (const auto& [path, font] : fonts)
+                EXPECT_TRUE(font->Glyph(code))
+                    << path << " has no glyph for U+" << std::hex << std::uppercase << code << " of \"" << name << "\"";
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DemoTexts, testing::Values("en", "de"));
 
 // The German files give every text and every caption's font and colour the English ones give: a

@@ -5,6 +5,8 @@
 #include "game/gui/menus/LoadingProgressRenderable.h"
 #include "game/logic/User.h"
 
+#include "sexy/ImageFont.h"
+#include "sexy/ImageLib.h"
 #include "sexy/WidgetManager.h"
 #include "tovak/popcap/gui/EditBox.h"
 #include "tovak/popcap/gui/Skin.h"
@@ -85,6 +87,30 @@ TEST_F(NewPlayerTest, LettersAndDigitsOfAnyScriptAreTypedButNotBlanksOrPunctuati
         EXPECT_TRUE(kr::NewPlayerScreen::allow_char(c)) << int(c);
     for (const wchar_t c : {L' ', L'.', L'-', L'\t'})
         EXPECT_FALSE(kr::NewPlayerScreen::allow_char(c)) << int(c);
+}
+
+// A letter the field's font cannot draw would be missing wherever the name is shown (the field,
+// the player list, the welcome): the field does not take it.
+TEST_F(NewPlayerTest, TheFieldTakesNoLetterItsFontCannotDraw)
+{
+    ImageLib::Image page;
+    page.Create(8, 6);
+    std::fill(page.mBits, page.mBits + 48, 0xFFFFFFFFu);
+    std::string glyphs;
+    for (const wchar_t c : {L'u', L'k', L'a', L's', L'z', L'\u0416'})
+        glyphs += "glyph " + std::to_string(int(c)) + " 0 0 0 4 6 0 0 5\n";
+    testsupport::write_file(dir.file("font/font.txt"), "height 8\nascent 6\npage 0 page.png\n" + glyphs);
+    ASSERT_TRUE(ImageLib::write_png(dir.file("font/page.png"), page));
+    auto font = std::make_shared<Sexy::ImageFont>(nullptr, dir.file("font/font.txt"));
+    ASSERT_TRUE(font->GetFontData()->mInitialized) << font->GetFontData()->mError;
+
+    auto screen = open(true);
+    screen->edit_box().set_font(font);
+    for (const wchar_t c : std::wstring(L"\u0141ukasz\u0416\u039D"))
+        screen->edit_box().KeyChar(c);
+    EXPECT_EQ(screen->edit_box().text(), L"ukasz\u0416");
+    EXPECT_FALSE(screen->accepts_char(L'\u0141'));
+    EXPECT_FALSE(screen->accepts_char(L'.')); // drawn or not, no letter
 }
 
 TEST_F(NewPlayerTest, ALongDefaultNameIsCutAndSelected)

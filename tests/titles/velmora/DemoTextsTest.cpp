@@ -185,6 +185,30 @@ TEST_P(DemoTexts, EveryImageFontHoldsTheLettersOfNamesInLatinGreekAndCyrillic)
                     << path << " has no glyph for U+" << std::hex << std::uppercase << code << " of \"" << name << "\"";
 }
 
+// The boxes on the pause menu's board put their text on its plate in one font and colour; the
+// refusal of a name the new-player popup cannot take is one of them, not a text under an empty
+// plate in a font of its own.
+TEST_P(DemoTexts, TheRefusalOfANameLaysItsTextAsTheOtherBoxesOnTheBoard)
+{
+    logictest::DemoPackages packages(GetParam());
+    ASSERT_TRUE(packages.mounted());
+    pugi::xml_document common, language;
+    ASSERT_TRUE(read_document("xml/properties.xml", common));
+    const std::string language_file = "xml_" + std::string(GetParam()) + "/properties_" + GetParam() + ".xml";
+    ASSERT_TRUE(read_document(language_file, language));
+    auto look = [&](const std::string& box) {
+        const pugi::xml_node at = common.select_node(("/root/gui/" + box + "/back_panel").c_str()).node();
+        const pugi::xml_node style = language.select_node(("/root/gui/" + box + "/back_panel/text").c_str()).node();
+        return std::string(at.child("image").attribute("image").value()) + " | " +
+               at.child("text").attribute("position").value() + " | " + style.attribute("font").value() + " | " +
+               style.attribute("color").value();
+    };
+    const std::string board = look("confirm_delete_user");
+    EXPECT_EQ(board, "game_menu/background | 200; 70 | small | 60; 40; 20");
+    for (const char* box : {"confirm_exit", "game_menu_confirm_save_and_exit", "cant_create_user_screen"})
+        EXPECT_EQ(look(box), board) << box;
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DemoTexts, testing::Values("en", "de"));
 
 // The German files give every text and every caption's font and colour the English ones give: a

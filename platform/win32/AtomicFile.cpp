@@ -88,14 +88,35 @@ bool put_in_place(const std::string& temp, const std::string& target, const Atom
     return true;
 }
 
-// The temporary file of a write is named path + temp_suffix + ".<process id>.<number>", the number
+// The temporary file of a write is named path + temp_suffix + ".<process id>.<number>" (a name too
+// long for that is cut, below), the number
 // counting the process's writes, so that writers in two copies of the program or on two threads
 // never share one.
 std::atomic<uint64_t> temporary_files_made{0};
 
+// A file name takes 255 bytes: the temporary file of a name that long starts with as much of the
+// name as leaves room for the suffix and the two numbers (cut before a whole UTF-8 letter), so that
+// a file may have every byte of a name.
+constexpr size_t file_name_bytes = 255;
+constexpr size_t numbers_room = 1 + 10 + 1 + 20; // ".<process id>.<number>"
+
+std::string temporary_base(const std::string& base, const std::string& suffix)
+{
+    if (base.size() + suffix.size() + numbers_room <= file_name_bytes ||
+        suffix.size() + numbers_room >= file_name_bytes)
+        return base;
+    size_t cut = file_name_bytes - suffix.size() - numbers_room;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+        --cut;
+    return base.substr(0, cut);
+}
+
 std::string temporary_path_for(const std::string& path, const std::string& suffix)
 {
-    return path + suffix + "." + std::to_string(::getpid()) + "." + std::to_string(++temporary_files_made);
+    const size_t slash = path.find_last_of("/\\");
+    const size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, name_at) + temporary_base(path.substr(name_at), suffix) + suffix + "." +
+           std::to_string(::getpid()) + "." + std::to_string(++temporary_files_made);
 }
 
 // The process id in a temporary file's name when the name is one of ours for the file `base`
@@ -140,7 +161,7 @@ void remove_leftover_temporaries(const std::string& target, const std::string& s
     if (!d)
         return;
     while (const dirent* entry = ::readdir(d)) {
-        const pid_t pid = writer_of(entry->d_name, base, suffix);
+        const pid_t pid = writer_of(entry->d_name, temporary_base(base, suffix), suffix);
         if (pid == 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
             continue;
         const std::string leftover = folder + "/" + entry->d_name;

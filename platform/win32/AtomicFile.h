@@ -9,8 +9,9 @@
 namespace win32 {
 
 struct AtomicWriteOptions {
-    // The temporary file is path + temp_suffix + ".<process id>.<number>": one of its own for each
-    // write, so that two copies of the program (or two threads) writing one file never share it.
+    // The temporary file is path + temp_suffix + ".<process id>.<number>" (of a file name too long
+    // for that, as much of it as fits a file name's 255 bytes): one of its own for each write, so
+    // that two copies of the program (or two threads) writing one file never share it.
     // Such files left by a run that was killed are removed by the next write of the file, while
     // those of a writer that still runs are kept.
     std::string temp_suffix = ".tmp";

@@ -260,6 +260,41 @@ TEST(AtomicFile, RemovesOnlyTheTemporaryFilesOfEndedRuns)
     EXPECT_EQ(read_file(path), "whole");
 }
 
+// A file name holds 255 bytes: a file whose name has them all is written, through a temporary file
+// whose name is cut to fit, and the leftover of such a file's ended run is found again.
+TEST(AtomicFile, AFileNameOfAllItsBytesIsWrittenAndItsLeftoversAreRemoved)
+{
+    testsupport::TempDir dir;
+    std::string han;
+    for (int i = 0; i < 84; ++i)
+        han += "\xE6\xBC\xA2"; // three bytes each
+    // The cut of the last falls inside the two bytes of its "Ж".
+    for (const std::string& letters :
+         {std::string(251, 'a') + ".ogg", "bbb" + han, std::string(218, 'z') + "\xD0\x96" + std::string(35, 'z')}) {
+        ASSERT_EQ(letters.size(), 255u);
+        const std::string path = dir.file(letters);
+        EXPECT_TRUE(win32::write_file_atomically(path, "whole")) << letters;
+        EXPECT_EQ(read_file(path), "whole");
+        EXPECT_TRUE(win32::write_file_atomically(path, "again"));
+        EXPECT_EQ(read_file(path), "again");
+    }
+    std::vector<std::string> names = list_folder(dir.path());
+    EXPECT_EQ(names.size(), 3u); // no temporary file is left
+
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+    const std::string name = std::string(255, 'd');
+    const std::string leftover = std::string(255 - 4 - 32, 'd') + ".tmp." + std::to_string(ended) + ".7";
+    write_file(dir.file(leftover), "half");
+    ASSERT_TRUE(win32::write_file_atomically(dir.file(name), "whole"));
+    EXPECT_FALSE(exists(dir.file(leftover)));
+    EXPECT_EQ(list_folder(dir.path()).size(), 4u);
+}
+
 // Two copies of the program and two threads of one write the same file at once: every write goes
 // in, and a reader always finds one whole version.
 TEST(AtomicFile, WritersOfOneFileAtOnceNeverMixTheirVersions)

@@ -243,8 +243,15 @@ void Dialog::Draw(MemoryImage& into)
         g.SetColor(white);
         g.FillRect(r);
         frame(g, r, shadow, white);
-        // The caret after the last character.
-        DrawWrapped(into, mText + L"|", r, mSpec.text_font, 0xFF000000);
+        // The caret after the last character; a pair of halves is drawn as the one letter it is.
+        std::wstring shown;
+        for (size_t i = 0; i < mText.size(); ++i) {
+            uint32_t c = static_cast<uint32_t>(mText[i]);
+            if (is_high_half(c) && i + 1 < mText.size())
+                c = joined(c, static_cast<uint32_t>(mText[++i]));
+            shown += static_cast<wchar_t>(c);
+        }
+        DrawWrapped(into, shown + L"|", r, mSpec.text_font, 0xFF000000);
     }
     for (size_t i = 0; i < mSpec.buttons.size(); ++i) {
         const DialogButton& b = mSpec.buttons[i];

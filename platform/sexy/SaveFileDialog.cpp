@@ -30,8 +30,8 @@ size_t file_name_size(const std::string& name, const std::string& extension)
 
 std::string too_long(const std::string& extension)
 {
-    return std::string(prompt) + "\nA file name holds at most " + std::to_string(file_name_bytes) + " bytes" +
-           (extension.empty() ? std::string() : ", \"" + extension + "\" included") + ": the name is too long.";
+    return std::string(prompt) + "\nToo long: a file name holds " + std::to_string(file_name_bytes) + " bytes" +
+           (extension.empty() ? std::string() : ", \"" + extension + "\" included") + ".";
 }
 
 DialogSpec spec_for(const std::vector<SaveFolder>& folders, const std::string& extension)

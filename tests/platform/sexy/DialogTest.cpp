@@ -312,6 +312,10 @@ TEST(SaveFileDialog, OnAnXDisplayThePlayerTypesANameAndPicksTheMusicFolder)
     app->RunPasses(2);
     const Rect music = SaveFileDialog("track_bc", PlayerSaveFolders()).FolderButton(1);
     // What the player does, queued before the dialog opens: it is the next to read the queue.
+    // A letter beyond U+FFFF comes as two units and goes whole with one Backspace.
+    ASSERT_TRUE(PushSdlText("\xF0\x9F\x98\x80"));
+    ASSERT_TRUE(PushSdlKey("Backspace", true));
+    ASSERT_TRUE(PushSdlKey("Backspace", false));
     ASSERT_TRUE(PushSdlText("2"));
     ASSERT_TRUE(PushSdlMouseButton(music.mX + 5, music.mY + 5, 0, true));
     ASSERT_TRUE(PushSdlMouseButton(music.mX + 5, music.mY + 5, 0, false));

@@ -913,7 +913,7 @@ void KestrelRoadSceneInputHandler::global_item_targets(const logic::BaseScene& s
 
 void KestrelRoadSceneInputHandler::save(io::OStream& out) const
 {
-    out.write_i32_le(1);
+    out.write_i32_le(2);
     out.write_i32_le(saved_locks_);
 }
 
@@ -927,6 +927,13 @@ void KestrelRoadSceneInputHandler::load(io::IStream& in)
     if (saved_locks_ < 0) {
         if (auto s = logs::warning().stream())
             s << "input handler: a stored input lock count of " << saved_locks_ << " loads as no lock" << std::endl;
+        saved_locks_ = 0;
+    } else if (version == 1 && saved_locks_ > 0) {
+        // Written while the diary and the map took their locks on this counter: their windows come
+        // back closed, so nothing would ever remove such a lock.
+        if (auto s = logs::warning().stream())
+            s << "input handler: " << saved_locks_
+              << " input locks stored by an older game, which no loaded window holds, load as no lock" << std::endl;
         saved_locks_ = 0;
     }
 }

@@ -3,7 +3,7 @@
 // presses and clicks on the scene's objects, clicks on its exits, miss clicks, hovers and cursors.
 // A scene makes one when it joins a game and owns it as one of its objects; while attached it is in
 // the in-game screen's list of input handlers. Its input locks are all of its state a saved game
-// holds (the version 1, then the saved lock count). What the pointer carries (an inventory item or a
+// holds (the version 2, then the saved lock count). What the pointer carries (an inventory item or a
 // scene object) is its hand's, which it owns; the operations on the carried item and object below
 // are the hand's.
 #include "game/engine/base/inventory/BaseInventoryGameObject.h"
@@ -58,7 +58,10 @@ public:
     ~KestrelRoadSceneInputHandler() override;
 
     void save(io::OStream& out) const override;
-    // A stored negative lock count (which no lock_input can make) loads as no lock.
+    // A stored negative lock count (which no lock_input can make) loads as no lock, and so do the
+    // locks of a version 1 form: games of that form locked this counter for the diary and the map,
+    // whose windows a loaded game shows closed, so no loaded window owns them. The locks of a
+    // version 2 form are the scripts' (the "enable_input" records) and load as they were.
     void load(io::IStream& in) override;
     const char* class_name() const override
     {

@@ -72,6 +72,8 @@ public:
     void detach() override;
     void mouse_move(bool handled) override;
     void mouse_down(bool handled) override;
+    // A release over the object it pressed clicks it. Whether the release is a miss is judged on the
+    // object before its click runs, and what the click raises for the handler is answered after it.
     void mouse_up(bool handled) override;
     void touch_down(int id, Point& position, bool handled, bool primary) override;
     void touch_move(int id, Point& position, bool handled) override;
@@ -300,7 +302,11 @@ private:
     void on_action(const logic::BaseAction& action);
     void on_custom_action(const NamedProperties& params);
     void choose_cursor(bool running);
-    void judge_miss(const std::shared_ptr<MaterialSceneObject>& found);
+    // Whether a release over the object (none: over nothing) is a miss candidate, judged as the
+    // player clicked it; judge_miss plays the miss of a candidate unless the penalty is off.
+    bool misses(MaterialSceneObject* found) const;
+    void judge_miss(bool missed);
+    void answer_held_records();
     void announce(const std::shared_ptr<BaseRenderable>& renderable, int render_set, int layer);
     bool wanted(MaterialSceneObject& object) const;
     void rebind();
@@ -309,6 +315,10 @@ private:
     // True when a script cancelled the event.
     bool offer_to_scripts(ScriptEvent event, int value, const Point& position);
     class EventScope;
+    // While a release runs and judges its click, the handler's own records that the click raises
+    // ("custom_action", "container_opened", "take_item_from_inventory") wait and are answered in
+    // order once the release is done: a release never hears its own click's records half way.
+    class HeldRecords;
 
     mutable std::weak_ptr<BaseTouchModeGameObject> touch_mode_object_; // found on first use
     std::shared_ptr<MaterialSceneObject> hovered_object_;
@@ -333,6 +343,8 @@ private:
     bool cursor_event_handled_ = false;
     bool event_in_progress_ = false;
     bool event_cancelled_ = false;
+    bool holding_records_ = false;
+    std::vector<std::function<void()>> held_records_;
     std::unique_ptr<logic::PacketActionRegistrator> registrator_;
     std::weak_ptr<ClickPenaltySceneObject> click_penalty_;
     std::weak_ptr<NecessaryObjectsByNameSceneObject> wanted_by_name_;

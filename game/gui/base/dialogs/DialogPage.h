@@ -103,6 +103,8 @@ public:
     void settle();
     // Every spot the next page did not take over (all of them without one) is told it was left.
     void leave(DialogPage* next);
+    // The spots in the order the page draws them (before its first update: will draw them).
+    std::vector<std::shared_ptr<DialogPageSpot>> draw_order() const;
     // The visible spot (alpha above 0) on top at the point, or none.
     std::shared_ptr<DialogPageSpot> spot_at(const math::Point2<int>& p);
 
@@ -130,8 +132,6 @@ private:
     // The carried spots, then the page's own, go into the draw layers (the own ones at the page's
     // first update).
     void place_spots();
-    // The spots in the order the page draws them (or will, before its first update).
-    std::vector<std::shared_ptr<DialogPageSpot>> draw_order() const;
     void read_spot_action_holder(const std::string& key, const std::string& node, bool keep);
     // The living spots by deep level, highest first, offered the point until one answers true.
     template <class F>

@@ -1,9 +1,10 @@
 // The housekeeper's dialog on the demo's built packages, headless through the renderer: a click on
 // her in the hall shows her dialog on the in-game screen (its begin event); page 1 dims the hall
 // behind her picture and her words (tests/data/golden/dialog_housekeeper_page1.png); clicks turn the
-// pages; page 2's button rings the chime; a save on page 2 loads to page 2; on page 3 "help" under
-// the pointer (dialog_housekeeper_question.png) and released sets "promised_help" and ends the
-// dialog (its end event).
+// pages, each drawn above the dim and the picture page 1 carries on (dialog_housekeeper_page2.png);
+// page 2's button rings the chime; a save on page 2 loads to page 2 with the dim and the picture; on
+// page 3 "help" under the pointer (dialog_housekeeper_question.png) and released sets
+// "promised_help" and ends the dialog (its end event).
 #include "titles/velmora/DemoGameStart.h"
 #include "titles/velmora/TitleInGameFixture.h"
 #include "titles/velmora/VLScreenSystem.h"
@@ -126,6 +127,9 @@ TEST_F(TitleDialog, TheHousekeeperSpeaksAsksForHelpAndASaveResumesHerPage)
     ASSERT_TRUE(dialog());
     EXPECT_EQ(dialog()->current_page_index(), 1);
     frames(8);
+    // Her words and the bell's button above the dim and beside her picture, carried from page 1.
+    std::vector<uint32_t> second = picture();
+    testsupport::expect_matches_reference(second, width, height, "dialog_housekeeper_page2");
     click(500, 440); // the button
     EXPECT_EQ(sounds, std::vector<std::string>{"chime"});
     EXPECT_NE(hall()->resources()->resource_type("sounds/chime"), -1) << "the hall has the chime";
@@ -147,6 +151,12 @@ TEST_F(TitleDialog, TheHousekeeperSpeaksAsksForHelpAndASaveResumesHerPage)
         loaded_hall->dialogs().update(0);
         ASSERT_TRUE(loaded_hall->dialogs().current_dialog());
         EXPECT_EQ(loaded_hall->dialogs().current_dialog()->current_page_index(), 1);
+        // Page 1's dim and her picture come back with the page, shown as they were.
+        const auto& resumed = *loaded_hall->dialogs().current_dialog()->pages().front();
+        for (const char* carried : {"page_1_color", "page_1_image"}) {
+            ASSERT_EQ(resumed.spots().count(carried), 1u) << carried;
+            EXPECT_EQ(resumed.spots().at(carried)->alpha(), 1.0f) << carried;
+        }
         loaded_hall->dialogs().clear();
     }
 

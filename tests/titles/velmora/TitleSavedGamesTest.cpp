@@ -2,8 +2,9 @@
 // the renderer: a new player starts from the main menu, plays with clicks on the window's widget
 // manager, saves and exits through the pause menu (the session's save that closing the window makes
 // too) and continues from the main menu's start. A game saved with the diary or the map open
-// continues with the hall taking clicks; the title's inventory keeps one open across three
-// continues; in the cellar, a game saved while the jug's second half is being taken continues with
+// continues with the hall taking clicks; one saved on the housekeeper's second page continues there
+// with her dim and her picture (tests/data/golden/dialog_housekeeper_continued.png); the title's
+// inventory keeps one open across three continues; in the cellar, a game saved while the jug's second half is being taken continues with
 // the search not done while the rope is still to find, and one saved with the strongbox's lock open
 // continues with the lock open, its sockets taking the medal and the gear from the drawer's slots.
 #include "titles/velmora/TitleMenuFixture.h"
@@ -21,6 +22,8 @@
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/dialogs/DialogControl.h"
+#include "game/gui/base/dialogs/DialogManager.h"
 #include "game/logic/Actions.h"
 #include "game/logic/StartupHooks.h"
 #include "game/play/inventory/A3DInventoryHolder.h"
@@ -212,6 +215,25 @@ TEST_F(TitleSavedGames, AGameSavedWithTheDiaryOrTheMapOpenContinuesWithTheHallTa
     ASSERT_NO_FATAL_FAILURE(continue_in("hall"));
     EXPECT_FALSE(object<kr::GlobalMapGameObject>()->is_map_open());
     ASSERT_NO_FATAL_FAILURE(expect_the_hall_takes_clicks("the map saved open"));
+}
+
+TEST_F(TitleSavedGames, ADialogSavedOnItsSecondPageContinuesWithItsDimAndPortrait)
+{
+    ASSERT_NO_FATAL_FAILURE(new_game());
+    const auto dialog = [&] { return scene()->dialogs().current_dialog(); };
+    click({277, 445}); // the housekeeper
+    ASSERT_TRUE(dialog());
+    play(6);
+    click({900, 650}); // on to page 2
+    ASSERT_TRUE(dialog());
+    ASSERT_EQ(dialog()->current_page_index(), 1);
+    play(8);
+    ASSERT_NO_FATAL_FAILURE(save_and_exit());
+    ASSERT_NO_FATAL_FAILURE(continue_in("hall"));
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(dialog()->current_page_index(), 1);
+    // Her words and the bell's button above the dimmed hall, beside her picture, as when saved.
+    expect_picture("dialog_housekeeper_continued");
 }
 
 TEST_F(TitleSavedGames, TheInventoryKeepsOneOpenAcrossThreeContinues)

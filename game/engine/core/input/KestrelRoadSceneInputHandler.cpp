@@ -179,6 +179,29 @@ private:
     bool in_progress_, cancelled_;
 };
 
+// Holds the records the handler hears while it runs and judges a release's click, and answers them
+// in their order when it is done (or when the handler detaches meanwhile).
+class KestrelRoadSceneInputHandler::HeldRecords {
+public:
+    explicit HeldRecords(KestrelRoadSceneInputHandler& h) : h_(h), outer_(h.holding_records_)
+    {
+        h.holding_records_ = true;
+    }
+    ~HeldRecords()
+    {
+        if (outer_)
+            return;
+        h_.holding_records_ = false;
+        h_.answer_held_records();
+    }
+    HeldRecords(const HeldRecords&) = delete;
+    HeldRecords& operator=(const HeldRecords&) = delete;
+
+private:
+    KestrelRoadSceneInputHandler& h_;
+    bool outer_;
+};
+
 bool KestrelRoadSceneInputHandler::offer_to_scripts(ScriptEvent event, int value, const Point& position)
 {
     KestrelRoadScene* s = scene();
@@ -467,34 +490,55 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
     pressed_exit_.clear();
     if (!over_exit_press) {
         auto pressed = pressed_object_.lock();
+        auto takeable = std::dynamic_pointer_cast<ObjectInHandSceneObject>(found);
+        // The object as the player clicked it: the click's own actions may move, turn, fade or drop
+        // it, or change its state, and none of that makes the click a miss.
+        const bool busy = found && !object_free(*found);
+        const bool missed = busy || misses(found.get());
+        HeldRecords held(*this);
         if (pressed && pressed == found)
             found->on_click(at);
-        auto takeable = std::dynamic_pointer_cast<ObjectInHandSceneObject>(found);
-        if (found && !object_free(*found)) {
-            judge_miss(nullptr);
+        if (busy) {
+            judge_miss(true);
         } else if (takeable && pressed == found) {
             if (takeable->can_take())
                 hand_.take_object_into_hand(takeable, !touch);
             else if (!takeable->run_cant_take_actions())
-                judge_miss(found);
+                judge_miss(missed);
         } else {
-            judge_miss(found);
+            judge_miss(missed);
         }
     }
     pressed_object_.reset();
 }
 
-void KestrelRoadSceneInputHandler::judge_miss(const std::shared_ptr<MaterialSceneObject>& found)
+bool KestrelRoadSceneInputHandler::misses(MaterialSceneObject* found) const
 {
-    if (found) {
-        if (!found->state_actions().empty() || dynamic_cast<ContainerFaderSceneObject*>(found.get()))
-            return;
-        if (wanted(*found))
-            return;
-    }
+    if (!found)
+        return true;
+    if (!found->state_actions().empty() || dynamic_cast<ContainerFaderSceneObject*>(found))
+        return false;
+    return !wanted(*found);
+}
+
+void KestrelRoadSceneInputHandler::judge_miss(bool missed)
+{
+    if (!missed)
+        return;
     if (auto penalty = click_penalty_.lock(); penalty && !penalty->enabled())
         return;
     miss_click();
+}
+
+void KestrelRoadSceneInputHandler::answer_held_records()
+{
+    // What an answer raises in turn is answered at once, or joins the list when held again.
+    while (!held_records_.empty()) {
+        std::vector<std::function<void()>> records;
+        records.swap(held_records_);
+        for (auto& record : records)
+            record();
+    }
 }
 
 bool KestrelRoadSceneInputHandler::wanted(MaterialSceneObject& object) const
@@ -786,6 +830,7 @@ void KestrelRoadSceneInputHandler::attach()
 
 void KestrelRoadSceneInputHandler::detach()
 {
+    answer_held_records(); // heard while attached
     BaseInputHandler::detach();
     current_cursor_.clear();
     exit_under_pointer_.clear();
@@ -796,6 +841,23 @@ void KestrelRoadSceneInputHandler::detach()
 
 void KestrelRoadSceneInputHandler::on_action(const logic::BaseAction& action)
 {
+    if (holding_records_) {
+        if (action.id == ids::custom_action) {
+            held_records_.push_back(
+                [this, properties = static_cast<const logic::CustomActionEvent&>(action).properties] {
+                    on_custom_action(properties);
+                });
+        } else if (action.id == ids::container_opened) {
+            held_records_.push_back([this] { hand_.container_opened(); });
+        } else if (action.id == ids::take_item_from_inventory) {
+            const auto& take = static_cast<const TakeItemFromInventoryAction&>(action);
+            held_records_.push_back([this, item = take.item, just_select = take.just_select, drag = take.drag] {
+                if (auto slot = std::dynamic_pointer_cast<BaseInventorySlotGameObject>(item))
+                    hand_.take_item_from_inventory(slot, just_select, drag);
+            });
+        }
+        return;
+    }
     if (action.id == ids::custom_action) {
         on_custom_action(static_cast<const logic::CustomActionEvent&>(action).properties);
     } else if (action.id == ids::container_opened) {
@@ -913,7 +975,7 @@ void KestrelRoadSceneInputHandler::global_item_targets(const logic::BaseScene& s
 
 void KestrelRoadSceneInputHandler::save(io::OStream& out) const
 {
-    out.write_i32_le(1);
+    out.write_i32_le(2);
     out.write_i32_le(saved_locks_);
 }
 
@@ -927,6 +989,13 @@ void KestrelRoadSceneInputHandler::load(io::IStream& in)
     if (saved_locks_ < 0) {
         if (auto s = logs::warning().stream())
             s << "input handler: a stored input lock count of " << saved_locks_ << " loads as no lock" << std::endl;
+        saved_locks_ = 0;
+    } else if (version == 1 && saved_locks_ > 0) {
+        // Written while the diary and the map took their locks on this counter: their windows come
+        // back closed, so nothing would ever remove such a lock.
+        if (auto s = logs::warning().stream())
+            s << "input handler: " << saved_locks_
+              << " input locks stored by an older game, which no loaded window holds, load as no lock" << std::endl;
         saved_locks_ = 0;
     }
 }

@@ -3,7 +3,7 @@
 // presses and clicks on the scene's objects, clicks on its exits, miss clicks, hovers and cursors.
 // A scene makes one when it joins a game and owns it as one of its objects; while attached it is in
 // the in-game screen's list of input handlers. Its input locks are all of its state a saved game
-// holds (the version 1, then the saved lock count). What the pointer carries (an inventory item or a
+// holds (the version 2, then the saved lock count). What the pointer carries (an inventory item or a
 // scene object) is its hand's, which it owns; the operations on the carried item and object below
 // are the hand's.
 #include "game/engine/base/inventory/BaseInventoryGameObject.h"
@@ -58,7 +58,10 @@ public:
     ~KestrelRoadSceneInputHandler() override;
 
     void save(io::OStream& out) const override;
-    // A stored negative lock count (which no lock_input can make) loads as no lock.
+    // A stored negative lock count (which no lock_input can make) loads as no lock, and so do the
+    // locks of a version 1 form: games of that form locked this counter for the diary and the map,
+    // whose windows a loaded game shows closed, so no loaded window owns them. The locks of a
+    // version 2 form are the scripts' (the "enable_input" records) and load as they were.
     void load(io::IStream& in) override;
     const char* class_name() const override
     {
@@ -69,6 +72,8 @@ public:
     void detach() override;
     void mouse_move(bool handled) override;
     void mouse_down(bool handled) override;
+    // A release over the object it pressed clicks it. Whether the release is a miss is judged on the
+    // object before its click runs, and what the click raises for the handler is answered after it.
     void mouse_up(bool handled) override;
     void touch_down(int id, Point& position, bool handled, bool primary) override;
     void touch_move(int id, Point& position, bool handled) override;
@@ -297,7 +302,11 @@ private:
     void on_action(const logic::BaseAction& action);
     void on_custom_action(const NamedProperties& params);
     void choose_cursor(bool running);
-    void judge_miss(const std::shared_ptr<MaterialSceneObject>& found);
+    // Whether a release over the object (none: over nothing) is a miss candidate, judged as the
+    // player clicked it; judge_miss plays the miss of a candidate unless the penalty is off.
+    bool misses(MaterialSceneObject* found) const;
+    void judge_miss(bool missed);
+    void answer_held_records();
     void announce(const std::shared_ptr<BaseRenderable>& renderable, int render_set, int layer);
     bool wanted(MaterialSceneObject& object) const;
     void rebind();
@@ -306,6 +315,10 @@ private:
     // True when a script cancelled the event.
     bool offer_to_scripts(ScriptEvent event, int value, const Point& position);
     class EventScope;
+    // While a release runs and judges its click, the handler's own records that the click raises
+    // ("custom_action", "container_opened", "take_item_from_inventory") wait and are answered in
+    // order once the release is done: a release never hears its own click's records half way.
+    class HeldRecords;
 
     mutable std::weak_ptr<BaseTouchModeGameObject> touch_mode_object_; // found on first use
     std::shared_ptr<MaterialSceneObject> hovered_object_;
@@ -330,6 +343,8 @@ private:
     bool cursor_event_handled_ = false;
     bool event_in_progress_ = false;
     bool event_cancelled_ = false;
+    bool holding_records_ = false;
+    std::vector<std::function<void()>> held_records_;
     std::unique_ptr<logic::PacketActionRegistrator> registrator_;
     std::weak_ptr<ClickPenaltySceneObject> click_penalty_;
     std::weak_ptr<NecessaryObjectsByNameSceneObject> wanted_by_name_;

@@ -56,10 +56,26 @@ void DialogControl::load_pages(int count)
 {
     pages_.clear();
     count = std::min(count, max_pages);
-    for (int i = current_page_; i < count; ++i)
-        pages_.push_back(std::make_shared<DialogPage>(this, resources_, dispatcher_,
-                                                      dialog_id_ + "/page_" + std::to_string(i + 1), manager_id_,
-                                                      actions_reader_, sound_player_, design_mode_));
+    // A dialog that starts past its first page (a continued one) makes its earlier pages too, settles
+    // each and passes on what lives on from it, without their sounds or leaving actions: the page it
+    // starts on has the spots the earlier ones carried into it (a dim, a portrait), as it had then.
+    std::shared_ptr<DialogPage> earlier;
+    for (int i = current_page_ < count ? 0 : count; i < count; ++i) {
+        auto page =
+            std::make_shared<DialogPage>(this, resources_, dispatcher_, dialog_id_ + "/page_" + std::to_string(i + 1),
+                                         manager_id_, actions_reader_, sound_player_, design_mode_);
+        if (earlier) {
+            page->enter(*earlier, i);
+            earlier->leave(page.get());
+            earlier.reset();
+        }
+        if (i < current_page_) {
+            page->settle();
+            earlier = std::move(page);
+        } else {
+            pages_.push_back(std::move(page));
+        }
+    }
 }
 
 void DialogControl::advance(float seconds)

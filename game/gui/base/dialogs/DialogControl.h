@@ -2,7 +2,8 @@
 // The control that shows one dialog: the pages from its current one to its last (at most 25),
 // of which the front one is shown, updated and offered input. A page that completes or is skipped
 // runs its action list as it is left; leaving the last page tells the owner. Pointer events are
-// swallowed unless the page or the dialog lets them through.
+// swallowed unless the page or the dialog lets them through. A dialog made to start on a later page
+// (continued from a saved game) starts with what its earlier pages carry into that page.
 #include "game/gui/base/dialogs/DialogPage.h"
 #include "tovak/popcap/gui/Control.h"
 

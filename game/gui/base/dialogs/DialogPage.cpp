@@ -161,6 +161,9 @@ DialogPage::~DialogPage()
     for (const Sound& sound : sounds_)
         if (sound.handle != 0 && sound.stop_on_page_complete)
             popcap::stop_sound(static_cast<uint32_t>(sound.handle));
+    // As the draw layers kill theirs: a carried spot is revived by the page it went on to.
+    for (const auto& spot : unplaced_)
+        spot->kill();
 }
 
 std::string DialogPage::spot_action_names(const std::string& type) { return (void)type, "show; hide"; }
@@ -201,7 +204,10 @@ void DialogPage::spots_changed(const std::string& text)
         // The first update at once: a control a spot lends the dialog (a button) is taken off again,
         // or the button of a page not yet shown would be live on the page before it.
         spot->update(0);
-        layers_.add(spot, 0);
+        if (placed_)
+            layers_.add(spot, 0);
+        else
+            unplaced_.push_back(spot);
         spots_[key] = spot;
         read_spot_action_holder(key, context.path, true);
         register_choices(context.path, "actions", spot_action_names(context.type), true);
@@ -286,13 +292,7 @@ void DialogPage::update(float seconds)
 {
     if (complete_)
         return;
-    if (!carried_.empty()) {
-        for (auto& [key, spot] : carried_) {
-            spot->revive();
-            layers_.add(spot, 0);
-        }
-        carried_.clear();
-    }
+    place_spots();
     layers_.update(seconds);
     elapsed_ += seconds;
 
@@ -344,6 +344,60 @@ void DialogPage::update(float seconds)
 
     if (!complete_ && duration_ != 0 && duration_ <= elapsed_)
         complete_ = true;
+}
+
+void DialogPage::place_spots()
+{
+    // The spots the page carries on go under its own, in the order they were drawn in, so that each
+    // page stands above what it carries (a dim, a portrait) as the first page does; deep levels
+    // still order them all.
+    for (auto& [key, spot] : carried_) {
+        spot->revive();
+        layers_.add(spot, 0);
+    }
+    carried_.clear();
+    if (placed_)
+        return;
+    placed_ = true;
+    for (const auto& spot : unplaced_)
+        if (!spot->is_dead())
+            layers_.add(spot, 0);
+    unplaced_.clear();
+}
+
+std::vector<std::shared_ptr<DialogPageSpot>> DialogPage::draw_order() const
+{
+    std::vector<std::shared_ptr<DialogPageSpot>> order;
+    for (const auto& [key, spot] : carried_)
+        order.push_back(spot);
+    RenderLayers::Renderables placed;
+    layers_.layer_renderables(0, placed);
+    for (const auto& renderable : placed)
+        if (auto spot = std::dynamic_pointer_cast<DialogPageSpot>(renderable))
+            order.push_back(std::move(spot));
+    order.insert(order.end(), unplaced_.begin(), unplaced_.end());
+    return order;
+}
+
+void DialogPage::settle()
+{
+    std::vector<std::pair<float, NamedProperties>> actions;
+    for (const auto& [key, list] : timed_actions_)
+        for (const NamedProperties& action : list) {
+            const std::string type = action.name.str();
+            if (type != "show" && type != "hide")
+                continue;
+            float start = FLT_MAX;
+            if (!action.get_float(key_of("start_time"), start))
+                continue; // never runs
+            NamedProperties at_once = action;
+            at_once.set_text(key_of(type == "show" ? "show_time" : "hide_time"), "0");
+            actions.emplace_back(start, std::move(at_once));
+        }
+    std::stable_sort(actions.begin(), actions.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [start, action] : actions)
+        run_spot_action(action);
+    timed_actions_.clear();
 }
 
 void DialogPage::order_spots()
@@ -407,6 +461,7 @@ std::shared_ptr<DialogPageSpot> DialogPage::spot_at(const math::Point2<int>& p)
 
 void DialogPage::enter(DialogPage& previous, int page_index)
 {
+    const std::vector<std::shared_ptr<DialogPageSpot>> drawn = previous.draw_order();
     for (const auto& [key, spot] : previous.spots_) {
         if (!spot)
             continue;
@@ -427,12 +482,17 @@ void DialogPage::enter(DialogPage& previous, int page_index)
             home = previous.path_ + "/" + key;
         }
         const std::string action_node = home + "/page_" + std::to_string(page_index + 1) + "_actions";
-        carried_[key] = spot;
+        carried_.emplace_back(key, spot);
         spots_[new_key] = spot;
         input_order_valid_ = false;
         read_spot_action_holder(new_key, action_node, false);
         register_choices(action_node, "actions", spot_action_names(strip_number_suffix(key)), true);
     }
+    const auto rank = [&drawn](const std::shared_ptr<DialogPageSpot>& spot) {
+        return std::find(drawn.begin(), drawn.end(), spot) - drawn.begin();
+    };
+    std::stable_sort(carried_.begin(), carried_.end(),
+                     [&rank](const auto& a, const auto& b) { return rank(a.second) < rank(b.second); });
 }
 
 void DialogPage::leave(DialogPage* next)

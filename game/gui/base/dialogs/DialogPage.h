@@ -93,10 +93,18 @@ public:
     float duration() const { return duration_; }
     float elapsed() const { return elapsed_; }
 
-    // The page after `previous` (whose 1-based number is `page_index`) takes over its living spots.
+    // The page after `previous` (whose 1-based number is `page_index`) takes over its living spots,
+    // which it draws under its own (in their order on `previous`) from its first update on.
     void enter(DialogPage& previous, int page_index);
+    // Gives the spots the look the page's timed "show" and "hide" actions leave them in, at once and
+    // in their start order, and drops those actions; no sound and no leaving action runs. A dialog
+    // continued past its first page settles its earlier pages, so that what they carry into the page
+    // it continues on (a dim, a portrait) looks as it did.
+    void settle();
     // Every spot the next page did not take over (all of them without one) is told it was left.
     void leave(DialogPage* next);
+    // The spots in the order the page draws them (before its first update: will draw them).
+    std::vector<std::shared_ptr<DialogPageSpot>> draw_order() const;
     // The visible spot (alpha above 0) on top at the point, or none.
     std::shared_ptr<DialogPageSpot> spot_at(const math::Point2<int>& p);
 
@@ -121,6 +129,9 @@ private:
     void actions_changed(const std::string& text);
     void run_spot_action(const NamedProperties& action);
     void order_spots();
+    // The carried spots, then the page's own, go into the draw layers (the own ones at the page's
+    // first update).
+    void place_spots();
     void read_spot_action_holder(const std::string& key, const std::string& node, bool keep);
     // The living spots by deep level, highest first, offered the point until one answers true.
     template <class F>
@@ -144,7 +155,11 @@ private:
     Spots spots_;
     std::vector<std::weak_ptr<DialogPageSpot>> input_order_;
     bool input_order_valid_ = false;
-    Spots carried_;
+    // Taken over from the page before, in its draw order, until the first update places them.
+    std::vector<std::pair<std::string, std::shared_ptr<DialogPageSpot>>> carried_;
+    // The page's own spots made before its first update, which places them above the carried ones.
+    std::vector<std::shared_ptr<DialogPageSpot>> unplaced_;
+    bool placed_ = false;
     std::vector<std::shared_ptr<popcap::PopCapPropertyHolder>> spot_holders_;
     std::vector<std::shared_ptr<popcap::PopCapPropertyHolder>> carried_holders_;
     std::vector<Sound> sounds_;

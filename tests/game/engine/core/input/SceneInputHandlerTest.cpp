@@ -171,18 +171,26 @@ TEST(SceneInputHandler, LocksCountAndNeverGoBelowNone)
     EXPECT_FALSE(h.input_enabled());
 
     h.lock_input(false, true);
-    EXPECT_EQ(handler_form(h), words(1, 1));
+    EXPECT_EQ(handler_form(h), words(2, 1));
     h.lock_input(true, true);
     h.lock_input(true, true);
     EXPECT_EQ(h.saved_locks(), 0);
+    h.lock_input(true, false);
 
     const struct {
         std::string bytes;
         int32_t locks;
-    } stored[] = {{words(1, 2), 2}, {words(1, -3), 0}, {words(0, 5), 0}};
+    } stored[] = {{words(2, 2), 2},
+                  {words(2, -3), 0},
+                  {words(0, 5), 0},
+                  // The older form's locks were the diary's and the map's, whose windows load closed.
+                  {words(1, 2), 0},
+                  {words(1, 1), 0},
+                  {words(1, -3), 0}};
     for (const auto& s : stored) {
         load_form(h, s.bytes);
-        EXPECT_EQ(h.saved_locks(), s.locks);
+        EXPECT_EQ(h.saved_locks(), s.locks) << testing::PrintToString(s.bytes);
+        EXPECT_EQ(h.input_enabled(), s.locks == 0);
     }
 }
 

@@ -1,13 +1,16 @@
 // The scene input reaching the scripts: the game scripts and then the scene's script objects receive
 // moves, presses, releases, touches and keys behind the handler's gates; and what makes a release a
-// miss click (a busy object, a switched-off penalty).
+// miss click (a busy object, a switched-off penalty), judged on the object before its click runs; and
+// the records a click raises, which the handler answers once the release is done.
 #include "tests/support/engine/input/InputTestObjects.h"
 
 #include "ScriptTestState.h"
 #include "game/engine/objects/ClickPenaltySceneObject.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/ScriptSceneObject.h"
 #include "game/scripting/LuaGameScripts.h"
 
+#include "sexy/MemoryImage.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
@@ -190,6 +193,85 @@ TEST(MissClicks, ABusyObjectIsNotPressedAndAPenaltySwitchedOffSilencesMisses)
     bench.press_at(Point(100, 100));
     bench.release_at(Point(100, 100));
     EXPECT_EQ(bench.sounds, (std::vector<std::string>{"miss_click"}));
+}
+
+// A box whose click runs what the test gives it, as the actions of its state would.
+struct Acting : Box<> {
+    Acting() : Box<>("box", 1, 0, 0, 50, 50)
+    {
+        set_state_actions({std::make_shared<tovak::popcap_game::NamedProperties>()});
+    }
+    void on_click(const Point& p) override
+    {
+        Box<>::on_click(p);
+        if (act)
+            act();
+    }
+    // A picture, which the fades need.
+    Renderable create_renderable(const std::shared_ptr<kr::ObjectResources>&) override
+    {
+        auto square = std::make_shared<Sexy::MemoryImage>();
+        square->Create(50, 50);
+        return std::make_shared<kr::SceneObjectRenderable>(square, deep_level());
+    }
+    std::function<void()> act;
+};
+
+TEST(MissClicks, AClickWhoseOwnActionsMoveTurnFadeDropOrChangeTheObjectIsNoMiss)
+{
+    const struct {
+        const char* what;
+        std::function<void(Bench&, const std::shared_ptr<Acting>&)> act;
+    } cases[] = {
+        {"turns it",
+         [](Bench& b, const std::shared_ptr<Acting>& o) {
+             b.scene->rotations().rotate(o, 1.0f, {0, 0}, 5.0f);
+         }},
+        {"drops it",
+         [](Bench& b, const std::shared_ptr<Acting>& o) {
+             b.scene->drops().drop(o, Point(0, 300), 5.0f, 0, 0, 0, 0, false);
+         }},
+        {"fades it out", [](Bench& b, const std::shared_ptr<Acting>& o) { b.scene->show_hide().hide(o, 1.0f, false); }},
+        {"leaves a state without actions", [](Bench&, const std::shared_ptr<Acting>& o) { o->set_state_actions({}); }},
+    };
+    for (const auto& c : cases) {
+        Bench bench;
+        auto box = std::make_shared<Acting>();
+        bench.scene->add_object(box);
+        box->on_start();
+        ASSERT_TRUE(box->renderable());
+        box->act = [&] { c.act(bench, box); };
+        bench.press_at(Point(5, 5));
+        bench.release_at(Point(5, 5));
+        EXPECT_EQ(box->clicks, 1) << c.what;
+        if (c.what != std::string("leaves a state without actions"))
+            EXPECT_FALSE(bench.handler().object_free(*box)) << c.what << ": the click made it busy";
+        EXPECT_TRUE(bench.sounds.empty()) << c.what;
+    }
+}
+
+TEST(MissClicks, TheRecordsAClickRaisesAreAnsweredOnceTheReleaseIsDone)
+{
+    Bench bench;
+    auto box = std::make_shared<Acting>();
+    bench.scene->add_object(box);
+    auto& h = bench.handler();
+    int locks_during_click = -1;
+    box->act = [&] {
+        bench.custom("enable_input", {{"enable", "false"}, {"need_save", "false"}});
+        bench.custom("set_cursor", {{"cursor_name", "wait"}});
+        locks_during_click = h.script_locks();
+    };
+    bench.press_at(Point(5, 5));
+    bench.release_at(Point(5, 5));
+    EXPECT_EQ(locks_during_click, 0) << "heard while its click ran";
+    EXPECT_EQ(h.script_locks(), 1);
+    EXPECT_EQ(h.current_cursor(), "wait") << "answered in their order";
+    EXPECT_TRUE(bench.sounds.empty());
+
+    // Outside a release the records are answered at once.
+    bench.custom("enable_input", {{"enable", "true"}, {"need_save", "false"}});
+    EXPECT_EQ(h.script_locks(), 0);
 }
 
 } // namespace

@@ -126,6 +126,14 @@ const std::string dialogs_xml = R"(<root><dialogs>
 <dq pages_count="2">
   <page_1 spots="color"><color position="50; 50" takes="true" actions="show"><show show_time="0"/></color></page_1>
 </dq>
+<dc pages_count="3">
+  <page_1 spots="color;text_2">
+    <color die_on_page="0" actions="show;hide"><show start_time="0.5" show_time="1"/><hide start_time="2" hide_time="1" alpha="0.25"/></color>
+    <text_2 die_on_page="3" deep_level="5" actions="show"><show show_time="1"/></text_2>
+    <actions actions="leave"/><sounds sounds="chime"/>
+  </page_1>
+  <page_2 spots="text"><text actions="show"><show/></text><actions actions="leave"/></page_2>
+</dc>
 <e pages_count="3">
   <page_1 spots="text;c2"><text die_on_page="2"><page_2_actions actions="show"/></text><c2 die_on_page="0"/></page_1>
   <page_2 duration="2"><text/></page_2>
@@ -538,6 +546,46 @@ TEST_F(Dialogs, TimedActionsFadeSpotsAndSpotsLiveOnToTheirLastPage)
     fresh->next_page();
     EXPECT_EQ(spot->left, 1);
     EXPECT_EQ(fresh->pages().front()->spots().count("page_1_color"), 0u);
+}
+
+TEST_F(Dialogs, EachPageDrawsWhatItCarriesOnUnderItsOwnSpots)
+{
+    auto c = control("dc");
+    ui::DialogPage& first = *c->pages().front();
+    const auto color = first.spots().at("color"), words = first.spots().at("text_2");
+    c->advance(3);
+    c->next_page();
+    c->advance(0);
+    ui::DialogPage& second = *c->pages().front();
+    const auto text = second.spots().at("text");
+    // The dim of page 1 under page 2's words; a higher deep level still goes above.
+    EXPECT_EQ(second.draw_order(), (std::vector<std::shared_ptr<ui::DialogPageSpot>>{color, text, words}));
+    c->next_page();
+    c->advance(0);
+    EXPECT_EQ(c->pages().front()->draw_order(), (std::vector<std::shared_ptr<ui::DialogPageSpot>>{color, words}));
+}
+
+TEST_F(Dialogs, ADialogStartedOnALaterPageHasWhatItsEarlierPagesCarryAsTheyLeftIt)
+{
+    for (const int start : {1, 2}) {
+        auto c = control("dc", start);
+        ASSERT_EQ(c->pages().size(), size_t(3 - start));
+        ui::DialogPage& page = *c->pages().front();
+        EXPECT_EQ(page.path(), "root/dialogs/dc/page_" + std::to_string(start + 1));
+        ASSERT_EQ(page.spots().count("page_1_color"), 1u) << start;
+        ASSERT_EQ(page.spots().count("page_1_text_2"), 1u) << start;
+        const auto color = page.spots().at("page_1_color"), words = page.spots().at("page_1_text_2");
+        c->advance(0);
+        EXPECT_FLOAT_EQ(color->alpha(), 0.25f) << "shown, then hidden to a quarter";
+        EXPECT_FLOAT_EQ(words->alpha(), 1.0f);
+        EXPECT_FALSE(color->is_dead());
+        EXPECT_EQ(page.spots().count("page_2_text"), 0u) << "page 2's words end with their page";
+        if (start == 1)
+            EXPECT_EQ(page.draw_order(),
+                      (std::vector<std::shared_ptr<ui::DialogPageSpot>>{color, page.spots().at("text"), words}));
+    }
+    EXPECT_TRUE(dispatcher->runs.empty()) << "the earlier pages' leaving actions ran when they were left";
+    EXPECT_TRUE(played.empty()) << "and their sounds played then";
 }
 
 TEST_F(Dialogs, ACompletingSoundEndsThePageWhenItStopsOrWhenNothingPlays)

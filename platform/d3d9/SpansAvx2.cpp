@@ -52,11 +52,27 @@ void blend_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t
     });
 }
 
+// Long spans (a faded panel, a picture of the screen's width) read their texels and target
+// ahead of the blocks being blended: fresh from a capture they are seldom in the cache.
 void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m,
                                  uint32_t c)
 {
     const TintedBlend blend(c, m);
-    rows_of_blocks(out, dst, src, n, blend);
+    if (n < 512) {
+        rows_of_blocks(out, dst, src, n, blend);
+        return;
+    }
+    const int32_t e = n - 8;
+    const __m256i last = blend(load8(src + e), load8(dst + e));
+    for (int32_t i = 0; i < e; i += 8) {
+        if ((i & 15) == 0) {
+            // One line of each, 1 KB ahead.
+            _mm_prefetch(reinterpret_cast<const char*>(src + i + 256), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(dst + i + 256), _MM_HINT_T0);
+        }
+        store8(out + i, blend(load8(src + i), load8(dst + i)));
+    }
+    store8(out + e, last);
 }
 
 // blend_src_alpha of one colour c: its channels times its alpha (and the rounding's 128) are worked

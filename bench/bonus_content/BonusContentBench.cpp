@@ -5,11 +5,11 @@
 // - BM_FadingPanelPixmanPeer, the peer: the same step composited by pixman, the panel's pictures
 //   copied into a picture of its size and that picture laid over the screen through a mask of the
 //   step's alpha. Before it is timed its screen is held against ours after the same step.
-// - BM_UnfadedPanel: the same panel at full opacity drawn onto the screen (the pictures copied:
-//   what the capture costs).
-// - BM_OneBlendedPass: the captured panel alone blended onto the screen at 0.5, beside
+// - BM_UnfadedPanel: the same panel at full opacity drawn onto the screen (the pictures copied).
+// - The floor of a fade step, its two passes apart: BM_PanelCapture, the capture alone, and
+//   BM_OneBlendedPass, the captured panel alone blended onto the screen at 0.5, beside
 //   BM_OneBlendedPassPixmanPeer, pixman's blend of the same picture through the same mask (checked
-//   the same way): the floor of a fade step is one capture and one such pass.
+//   the same way).
 // - BM_SlideshowCrossFade: a frame of the start screen's cross-fade of two fitted 1280 x 768
 //   pictures (the one on show, the next at 0.5 over it).
 // - BM_TwoFittedPicturesPeer, the peer: each of the two pictures drawn fitted once.
@@ -282,6 +282,18 @@ void BM_UnfadedPanel(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+void BM_PanelCapture(benchmark::State& state)
+{
+    World& w = world();
+    float alpha = 0.0f;
+    for (auto _ : state) {
+        alpha = alpha >= 0.95f ? 0.05f : alpha + 0.01f;
+        w.panel->set_alpha(alpha);
+    }
+    w.panel->set_alpha(1.0f);
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_OneBlendedPass(benchmark::State& state)
 {
     World& w = world();
@@ -328,6 +340,7 @@ void BM_TwoFittedPicturesPeer(benchmark::State& state)
 BENCHMARK(BM_FadingPanelFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FadingPanelPixmanPeer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnfadedPanel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelCapture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneBlendedPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneBlendedPassPixmanPeer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlideshowCrossFade)->Unit(benchmark::kMillisecond);

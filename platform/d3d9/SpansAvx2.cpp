@@ -59,7 +59,6 @@ void blend_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t
 struct FadedWhiteBlend {
     FadedWhiteBlend(uint32_t c, uint32_t m)
         : mask(opaque_value(_mm256_set1_epi32(int32_t(m)))),
-          alpha(opaque_value(_mm256_set1_epi32(int32_t(0xFF000000u)))),
           opaque_flip(opaque_value(_mm256_set1_epi32(int32_t(((0x7Fu ^ (c >> 24)) << 24) | 0x808080u)))),
           weights(opaque_value(_mm256_set1_epi16(int16_t((c >> 24) | (255 - (c >> 24)) << 8)))), any(c, m)
     {}
@@ -80,7 +79,7 @@ struct FadedWhiteBlend {
         store8(out + 8, (*this)(s1, d1));
     }
 
-    __m256i mask, alpha, opaque_flip, weights;
+    __m256i mask, opaque_flip, weights;
     HeldBlend held;
     TintedBlend any;
 };
@@ -108,7 +107,7 @@ void rows_of_block_pairs_ahead(uint32_t* out, const uint32_t* dst, const uint32_
     store8(out + e, last);
 }
 
-// TintedBlend block by block; a picture faded as a whole two blocks at a time.
+// TintedBlend's blocks, two of them at a time for the loop that reads ahead.
 struct TintedPairs {
     explicit TintedPairs(const TintedBlend& b) : b(b) {}
     __m256i operator()(__m256i s, __m256i d) const { return b(s, d); }

@@ -274,6 +274,11 @@ TexLevelView Surface_Impl_::view(const uint32_t* palette, uint64_t palette_key)
         v.texels = reinterpret_cast<const uint32_t*>(bits_.get());
         v.pitch = pitch_ / 4;
         v.or_mask = orm;
+        // The pixels change unseen while locked, and a render target's with each draw into it.
+        if (!locked_ && !(desc_.Usage & D3DUSAGE_RENDERTARGET)) {
+            runs_.version = &version_;
+            v.runs = &runs_;
+        }
         return v;
     }
     const bool paletted = desc_.Format == D3DFMT_P8 || desc_.Format == D3DFMT_A8P8;

@@ -157,6 +157,7 @@ private:
     bool opaque_ = false;
     TexLevelView kept_view_{};
     uint64_t kept_view_version_ = ~0ull;
+    RowRuns runs_;
 };
 
 class Texture_Impl_ final : public IDirect3DTexture9, public RefCounted, public ResourceBase {

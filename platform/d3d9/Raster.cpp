@@ -180,6 +180,7 @@ void stretch_rows(const TexLevelView& sub, const TargetView& dst, const RECT& dr
 void stretch(const TexLevelView& src, const RECT& sr, const TargetView& dst, const RECT& dr, bool linear)
 {
     TexLevelView sub = src;
+    sub.runs = nullptr; // the runs are those of the whole picture
     sub.texels = src.texels + size_t(sr.top) * size_t(src.pitch) + size_t(sr.left);
     sub.width = sr.right - sr.left;
     sub.height = sr.bottom - sr.top;
@@ -207,6 +208,28 @@ void stretch(const TexLevelView& src, const RECT& sr, const TargetView& dst, con
         uint8_t* out = dst.bits + size_t(dr.top + y) * size_t(dst.pitch) + size_t(dr.left) * size_t(bytes);
         encode_row(dst.format, row.get(), out, dw);
     }
+}
+
+const int32_t* row_runs(const TexLevelView& l)
+{
+    RowRuns* runs = l.runs;
+    if (!runs || !runs->version || l.height <= 0)
+        return nullptr;
+    if (runs->built != *runs->version || runs->first.size() != size_t(l.height)) {
+        runs->first.resize(size_t(l.height));
+        const size_t row_bytes = size_t(l.width) * sizeof(uint32_t);
+        const uint32_t* previous = l.texels;
+        runs->first[0] = 0;
+        for (int32_t y = 1; y < l.height; ++y) {
+            const uint32_t* row = l.texels + size_t(y) * size_t(l.pitch);
+            // Most rows differ in their first texel already.
+            const bool same = l.width > 0 && row[0] == previous[0] && std::memcmp(row, previous, row_bytes) == 0;
+            runs->first[size_t(y)] = same ? runs->first[size_t(y - 1)] : y;
+            previous = row;
+        }
+        runs->built = *runs->version;
+    }
+    return runs->first.data();
 }
 
 } // namespace d3d9::detail

@@ -707,8 +707,7 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
     const bool copy = cur_blend_ == BlendKind::Replace;
     if (!shortcuts_ || !row_mixes_ || (cur_blend_ != BlendKind::SrcAlpha && !copy) || alpha_test_ || !target_direct_ ||
         !sp.level || p.persp || !sp.linear || c.addr_u != D3DTADDRESS_CLAMP || c.addr_v != D3DTADDRESS_CLAMP ||
-        sp.dv != 0 || sp.du == 65536 || sp.u.dy != 0 || sp.v.dx != 0 || !(std::fabs(sp.v.dy) < 2.0) ||
-        n > mix_columns * chunk || n % chunk == 1)
+        sp.dv != 0 || sp.du == 65536 || sp.u.dy != 0 || sp.v.dx != 0 || n > mix_columns * chunk || n % chunk == 1)
         return false;
     const TexLevelView& l = *sp.level;
     if (l.width >= 16384 || l.height >= 16384)
@@ -733,13 +732,18 @@ bool Raster::scaled_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int3
     });
     // Texture rows of the same texels mix alike: a run of equal rows (a flat picture, the sides of a
     // frame) is mixed once, as the row that stands for them all, and the lerp of two equal rows is
-    // the row itself, lerp(a, a, f) = a. Each row is compared with the last row that stood for one.
+    // the row itself, lerp(a, a, f) = a. The texture's runs of equal rows give the first row of
+    // each run where it keeps them; otherwise each row is compared with the last row that stood
+    // for one.
+    const int32_t* const runs = row_runs(l);
     struct Stand {
         int32_t row, as;
     } stands[2] = {{-1, -1}, {-1, -1}};
     int32_t newest = 0;
     const size_t row_bytes = size_t(l.width) * sizeof(uint32_t);
     auto stand_for = [&](int32_t r) {
+        if (runs)
+            return runs[r];
         for (const Stand& s : stands)
             if (s.row == r)
                 return s.as;

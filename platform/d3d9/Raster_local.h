@@ -3,6 +3,7 @@
 // hands it one draw call with its state resolved: texture levels as 0xAARRGGBB views, the target's
 // storage, the matrices, viewport and scissor.
 #include <cstdint>
+#include <vector>
 
 #include "d3d9/d3d9.h"
 
@@ -14,8 +15,19 @@ inline constexpr int32_t tss_count = 33;
 inline constexpr int32_t samp_count = 14;
 inline constexpr int32_t rs_count = 256;
 
+// The runs of rows with the same texels of a surface's pixels: for each row, the first row of
+// the run it lies in. Kept by the surface and worked out by row_runs() when a draw first asks for
+// them after a change of the pixels (version: the surface's count of changes).
+struct RowRuns {
+    const uint64_t* version = nullptr;
+    uint64_t built = ~0ull;
+    std::vector<int32_t> first;
+};
+
 // One mip level as 0xAARRGGBB texels; or_mask is OR-ed into every texel (X8R8G8B8 storage);
-// opaque: every texel reads with alpha 255 (a format without alpha).
+// opaque: every texel reads with alpha 255 (a format without alpha); runs: the runs of equal rows
+// of exactly these texels, or null where they are not kept (render targets, locked surfaces,
+// decoded or partial views).
 // (No member initializers: draw calls set up only the levels they use.)
 struct TexLevelView {
     const uint32_t* texels;
@@ -23,7 +35,12 @@ struct TexLevelView {
     int32_t pitch; // in texels
     uint32_t or_mask;
     bool opaque;
+    RowRuns* runs;
 };
+
+// The first row of each row's run of equal rows in the view's texels (height values), worked out
+// once a change of the pixels; null where the view keeps no runs.
+const int32_t* row_runs(const TexLevelView& l);
 
 struct StageTexture {
     int32_t levels = 0; // 0: no texture on the stage

@@ -52,11 +52,86 @@ void blend_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t
     });
 }
 
+// The tinted blend of a picture faded as a whole (times white of alpha a below 255), two blocks at
+// a time, its constants held (opaque_value). An opaque texel times the colour is its colour
+// channels with alpha a: less 128 for lerp255_biased, one xor of the texel (its alpha 255 turned
+// into a - 128). Other blocks take TintedBlend's.
+struct FadedWhiteBlend {
+    FadedWhiteBlend(uint32_t c, uint32_t m)
+        : mask(opaque_value(_mm256_set1_epi32(int32_t(m)))),
+          opaque_flip(opaque_value(_mm256_set1_epi32(int32_t(((0x7Fu ^ (c >> 24)) << 24) | 0x808080u)))),
+          weights(opaque_value(_mm256_set1_epi16(int16_t((c >> 24) | (255 - (c >> 24)) << 8)))), any(c, m)
+    {}
+    __m256i opaque(__m256i s, __m256i d) const
+    {
+        return _mm256_or_si256(held.lerp255_biased(_mm256_xor_si256(s, opaque_flip), d, weights, weights), mask);
+    }
+    __m256i operator()(__m256i s, __m256i d) const { return all_opaque(s) ? opaque(s, d) : any(s, d); }
+    void pair(uint32_t* out, __m256i s0, __m256i s1, const uint32_t* dst) const
+    {
+        const __m256i d0 = load8(dst), d1 = load8(dst + 8);
+        if (all_opaque(_mm256_and_si256(s0, s1))) {
+            store8(out, opaque(s0, d0));
+            store8(out + 8, opaque(s1, d1));
+            return;
+        }
+        store8(out, (*this)(s0, d0));
+        store8(out + 8, (*this)(s1, d1));
+    }
+
+    __m256i mask, opaque_flip, weights;
+    HeldBlend held;
+    TintedBlend any;
+};
+
+// Long spans (a faded panel, a picture of the screen's width) read their texels and target ahead
+// of the blocks being blended, one line of each 1 KB ahead: fresh from a capture they are seldom
+// in the cache.
+template <class Block>
+void rows_of_block_pairs_ahead(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, const Block& block)
+{
+    if (n < 512) {
+        rows_of_block_pairs(out, dst, src, n, block);
+        return;
+    }
+    const int32_t e = n - 8;
+    const __m256i last = block(load8(src + e), load8(dst + e));
+    int32_t i = 0;
+    for (; i + 16 <= e; i += 16) {
+        _mm_prefetch(reinterpret_cast<const char*>(src + i + 256), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(dst + i + 256), _MM_HINT_T0);
+        block.pair(out + i, load8(src + i), load8(src + i + 8), dst + i);
+    }
+    for (; i < e; i += 8)
+        store8(out + i, block(load8(src + i), load8(dst + i)));
+    store8(out + e, last);
+}
+
+// TintedBlend's blocks, two of them at a time for the loop that reads ahead.
+struct TintedPairs {
+    explicit TintedPairs(const TintedBlend& b) : b(b) {}
+    __m256i operator()(__m256i s, __m256i d) const { return b(s, d); }
+    void pair(uint32_t* out, __m256i s0, __m256i s1, const uint32_t* dst) const
+    {
+        store8(out, b(s0, load8(dst)));
+        store8(out + 8, b(s1, load8(dst + 8)));
+    }
+    const TintedBlend& b;
+};
+
 void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m,
                                  uint32_t c)
 {
+    if ((c & 0xFFFFFFu) == 0xFFFFFFu && c >> 24 != 255 && n >= 16) {
+        rows_of_block_pairs_ahead(out, dst, src, n, FadedWhiteBlend(c, m));
+        return;
+    }
     const TintedBlend blend(c, m);
-    rows_of_blocks(out, dst, src, n, blend);
+    if (n < 512) {
+        rows_of_blocks(out, dst, src, n, blend);
+        return;
+    }
+    rows_of_block_pairs_ahead(out, dst, src, n, TintedPairs(blend));
 }
 
 // blend_src_alpha of one colour c: its channels times its alpha (and the rounding's 128) are worked

@@ -224,6 +224,13 @@ protected:
         }
     }
 
+    // The side of slot i of a row of 50 x 50 pictures: a 120 x 120 slot, one of 51 to 350, or one of
+    // 6 to 45 (halved for every other slot: minified by up to sixteen).
+    static float slot_side(int i, Rng& r)
+    {
+        return i % 3 == 0 ? 120.0f : i % 3 == 1 ? float(51 + r.below(300)) : float(6 + r.below(40));
+    }
+
     // Pictures blended over the target, sampled linearly and clamped.
     void blend_linear_clamped()
     {
@@ -342,11 +349,11 @@ TEST_F(RowMixQuadTest, FadedPicturesGrowingAndShrinkingDrawTheSameRowByRow)
     picture->Release();
 }
 
-// Pictures fitted into slots (an inventory's 50 x 50 pictures in 120 x 120 slots, and other
-// scales up to a few times): the texture alone, times white or faded, with transparent texels, as
-// wide as a chunk or wider, over the target's edges; a picture of one colour (the placeholder of an
-// item without one) and one whose rows repeat in runs, some rows differing from the last in their
-// first or last texel alone. Whole rows at once through shared row mixes and the general per-pixel
+// Pictures fitted into slots (an inventory's 50 x 50 pictures in 120 x 120 slots, other scales up
+// to a few times, and a dock's resting items, minified by two to sixteen): the texture alone, times
+// white or faded, with transparent texels, as wide as a chunk or wider, over the target's edges; a
+// picture of one colour (the placeholder of an item without one) and one whose rows repeat in
+// runs, some rows differing from the last in their first or last texel alone. Whole rows at once through shared row mixes and the general per-pixel
 // loops give the same bytes.
 TEST_F(RowMixQuadTest, PicturesAloneScaledIntoSlotsDrawTheSameRowByRow)
 {
@@ -371,7 +378,7 @@ TEST_F(RowMixQuadTest, PicturesAloneScaledIntoSlotsDrawTheSameRowByRow)
         clear(0xFF203040u);
         Rng r(157);
         for (int i = 0; i < 24; ++i) {
-            const float side = i % 3 == 0 ? 120.0f : float(51 + r.below(300));
+            const float side = slot_side(i, r);
             const float x = float(r.below(2400)) - 100 + float(r.below(4)) / 4, y = float(r.below(60)) - 40;
             dev->SetTexture(0, pictures[size_t(i) % pictures.size()]);
             draw_quad(x, y, side, i % 2 ? side : side / 2, i % 4 == 3 ? 0x80FFFFFFu : 0xFFFFFFFFu);
@@ -389,10 +396,10 @@ TEST_F(RowMixQuadTest, PicturesAloneScaledIntoSlotsDrawTheSameRowByRow)
         t->Release();
 }
 
-// Pictures fitted into slots that are copied rather than blended: opaque pictures (one colour, rows
-// repeating in runs, every texel different) alone, times white or tinted by an opaque colour with
-// blending on, and pictures with transparent texels with blending off, onto targets with and
-// without alpha. Whole rows at once through shared row mixes and the general per-pixel loops give
+// Pictures fitted into slots (and a dock's resting items) that are copied rather than blended:
+// opaque pictures (one colour, rows repeating in runs, every texel different) alone, times white or
+// tinted by an opaque colour with blending on, and pictures with transparent texels with blending
+// off, onto targets with and without alpha. Whole rows at once through shared row mixes and the general per-pixel loops give
 // the same bytes.
 TEST_F(RowMixQuadTest, CopiedPicturesScaledIntoSlotsDrawTheSameRowByRow)
 {
@@ -435,7 +442,7 @@ TEST_F(RowMixQuadTest, CopiedPicturesScaledIntoSlotsDrawTheSameRowByRow)
             clear(0xFF203040u);
             Rng r(167);
             for (int i = 0; i < 24; ++i) {
-                const float side = i % 3 == 0 ? 120.0f : float(51 + r.below(300));
+                const float side = slot_side(i, r);
                 const float x = float(r.below(2400)) - 100 + float(r.below(4)) / 4, y = float(r.below(60)) - 40;
                 dev->SetTexture(0, pictures[size_t(i) % pictures.size()]);
                 draw_quad(x, y, side, i % 2 ? side : side / 2, c.colour);
@@ -446,6 +453,95 @@ TEST_F(RowMixQuadTest, CopiedPicturesScaledIntoSlotsDrawTheSameRowByRow)
         for (IDirect3DTexture9* t : pictures)
             t->Release();
     }
+}
+
+// Pictures drawn scaled, then changed, then drawn scaled again: a flat picture given rows of
+// their own through a lock of the whole level, one row of it changed through a lock of a
+// rectangle, one given new texels by UpdateTexture, and a render target drawn into between the
+// draws. The second draws show the new texels: whole rows through shared row mixes and the general
+// per-pixel loops give the same bytes.
+TEST_F(RowMixQuadTest, PicturesChangedBetweenScaledDrawsDrawTheirNewTexels)
+{
+    auto lock_and = [](IDirect3DTexture9* t, const RECT* area, auto write) {
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(t->LockRect(0, &lr, area, 0), D3D_OK);
+        write(static_cast<uint8_t*>(lr.pBits), lr.Pitch);
+        ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+    };
+    auto fill = [&](IDirect3DTexture9* t, uint32_t seed) {
+        Rng r(seed);
+        lock_and(t, nullptr, [&](uint8_t* bits, INT pitch) {
+            for (int y = 0; y < 50; ++y)
+                for (int x = 0; x < 50; ++x)
+                    reinterpret_cast<uint32_t*>(bits + y * pitch)[x] = seed == 0 ? 0xFF40C080u : r.next() | 0xFF000000u;
+        });
+    };
+    const std::vector<uint32_t> flat(50 * 50, 0xFF40C080u);
+    IDirect3DTexture9* locked = texture(50, 50, flat);
+    IDirect3DTexture9* one_row = texture(50, 50, flat);
+    IDirect3DTexture9* source = texture(50, 50, flat, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM);
+    IDirect3DTexture9 *updated = nullptr, *target = nullptr;
+    ASSERT_EQ(dev->CreateTexture(50, 50, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &updated, nullptr), D3D_OK);
+    ASSERT_EQ(dev->CreateTexture(50, 50, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+              D3D_OK);
+    IDirect3DSurface9 *back = nullptr, *drawn = nullptr;
+    ASSERT_EQ(dev->GetRenderTarget(0, &back), D3D_OK);
+    ASSERT_EQ(target->GetSurfaceLevel(0, &drawn), D3D_OK);
+    const std::vector<IDirect3DTexture9*> pictures = {locked, one_row, updated, target};
+    blend_linear_clamped();
+    const auto draw_all = [&](float y) {
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            dev->SetTexture(0, pictures[i]);
+            const float x = float(i) * 400;
+            draw_quad(x, y, 120, 30, 0xFFFFFFFFu);      // magnified
+            draw_quad(x + 130, y, 20, 12, 0xFFFFFFFFu); // minified
+            draw_quad(x + 160, y, 90, 34, 0x80FFFFFFu); // faded
+        }
+    };
+    const auto frame = [&]() -> std::vector<uint32_t> {
+        // Flat at the start of each frame, drawn so, then changed.
+        fill(locked, 0);
+        fill(one_row, 0);
+        EXPECT_EQ(dev->SetRenderTarget(0, drawn), D3D_OK);
+        clear(0xFF40C080u);
+        EXPECT_EQ(dev->SetRenderTarget(0, back), D3D_OK);
+        clear(0xFF203040u);
+        fill(source, 0);
+        EXPECT_EQ(dev->UpdateTexture(source, updated), D3D_OK);
+        draw_all(0);
+        fill(locked, 7);
+        const RECT row{0, 31, 50, 32};
+        lock_and(one_row, &row, [](uint8_t* bits, INT) {
+            for (int x = 0; x < 50; ++x)
+                reinterpret_cast<uint32_t*>(bits)[x] = 0xFF000000u | uint32_t(x * 0x050301);
+        });
+        fill(source, 11);
+        EXPECT_EQ(dev->UpdateTexture(source, updated), D3D_OK);
+        EXPECT_EQ(dev->SetRenderTarget(0, drawn), D3D_OK);
+        dev->SetTexture(0, locked);
+        draw_quad(0, 0, 50, 25, 0xFFFFFFFFu);
+        EXPECT_EQ(dev->SetRenderTarget(0, back), D3D_OK);
+        draw_all(36);
+        return read().argb;
+    };
+    for (const std::string& backend : d3d9::raster_backends()) {
+        ASSERT_TRUE(d3d9::set_raster_backend(backend));
+        d3d9::detail::set_row_mixes(false);
+        d3d9::detail::set_span_shortcuts(false);
+        const std::vector<uint32_t> general = frame();
+        d3d9::detail::set_row_mixes(true);
+        d3d9::detail::set_span_shortcuts(true);
+        EXPECT_EQ(frame(), general) << backend;
+        // The changed pictures differ from the flat ones drawn above them.
+        EXPECT_NE(std::vector<uint32_t>(general.begin() + 2400 * 40, general.begin() + 2400 * 41),
+                  std::vector<uint32_t>(general.begin() + 2400 * 4, general.begin() + 2400 * 5))
+            << backend;
+    }
+    d3d9::detail::set_span_shortcuts(true);
+    drawn->Release();
+    back->Release();
+    for (IDirect3DTexture9* t : {locked, one_row, updated, source, target})
+        t->Release();
 }
 
 } // namespace

@@ -54,13 +54,14 @@ TEST(ColourBlendKernel, IsTheSourceAlphaBlendOfASpanOfTheColour)
 }
 
 // A faded picture: texels in runs of opaque ones (the whole block takes the colour's alpha), of
-// transparent ones and of any alpha, times white or another colour of each kind of alpha.
+// transparent ones and of any alpha, times white or another colour of each kind of alpha; short
+// spans and the long ones of a faded panel (read ahead), in place.
 TEST(TintedBlendKernel, IsTheBlendOfTheTexelsProducts)
 {
     const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
     Rng rng(109);
     for (uint32_t colour : {0xBFFFFFFFu, 0x00FFFFFFu, 0x01FFFFFFu, 0xFFFFFFFFu, 0x80C0FF10u, 0xFFFEFFFFu}) {
-        for (int32_t n : {1, 8, 13, 64, 255}) {
+        for (int32_t n : {1, 8, 13, 64, 255, 512, 1603}) {
             std::vector<uint32_t> src(static_cast<size_t>(n)), dst(static_cast<size_t>(n));
             for (int32_t i = 0; i < n; ++i) {
                 const uint32_t run = uint32_t(i / 8) % 3;

@@ -141,6 +141,7 @@ set_up_demo(tovak::resources::GroupResourceManager& manager, int loading_threads
     manager.set_thread_count(loading_threads);
     manager.start("", "", 2);
     popcap::set_group_resource_manager(&manager);
+    popcap::Skin::set_language(language); // the language's own files first, as the program finds them
     popcap::Skin::set_lang_text_file("xml_" + language + "/" + language + ".xml");
     popcap::Skin::create(nullptr);
     return selecter;
@@ -161,6 +162,7 @@ inline void tear_down_demo(tovak::resources::GroupResourceManager& manager)
 {
     namespace popcap = tovak::popcap;
     popcap::Skin::destroy();
+    popcap::Skin::set_language("");
     popcap::Skin::set_lang_text_file("");
     popcap::set_group_resource_manager(nullptr);
     manager.release_all();

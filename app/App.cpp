@@ -478,6 +478,10 @@ void App::Init()
     impl_->selecter = make_property_manager_selecter();
     PropertyManagerSelecter::set_instance(impl_->selecter);
     load_application_configuration();
+    // Outside design mode no property file is written: every manager, those added later too, is
+    // read-only from here on (the start-up makes them so again once the skins stand).
+    if (!config::design_mode.value())
+        impl_->selecter->set_read_only_all();
 
     impl_->frame_time_ms = frame_time_from_dt(dt());
     impl_->fixed_step = dt_fixed();

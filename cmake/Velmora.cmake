@@ -116,12 +116,16 @@ function(velmora_test)
   set_property(GLOBAL APPEND PROPERTY VELMORA_TEST_PROGRAMS "$<TARGET_FILE:${A_NAME}>")
 endfunction()
 
-# velmora_bench(NAME <target> SOURCES ... DEPS ...): built by the test command, never run by it.
+# velmora_bench(NAME <target> SOURCES ... DEPS ...): built by the test command, which also runs it
+# once at its shortest setting (the CTest test bench.<target>, scripts/run_benchmark.sh): it fails
+# when the program or one of its benchmarks stops with an error.
 function(velmora_bench)
   cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${A_NAME} ${A_SOURCES})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/bench) # the shared bench headers
+  add_test(NAME bench.${A_NAME} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/run_benchmark.sh $<TARGET_FILE:${A_NAME}>)
+  set_tests_properties(bench.${A_NAME} PROPERTIES TIMEOUT 300 LABELS benchmark)
 endfunction()
 
 # velmora_keep_registrations(<library> <marker>...)

@@ -1,6 +1,7 @@
 #include "media/VP8VideoImage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "media/ImageLock.h"
@@ -19,6 +20,10 @@ std::atomic<bool> g_key_frame_seeking{true};
 std::atomic<int32_t> g_running{0};
 
 constinit tovak::HookSlot<VP8VideoImage::DecodeGate> decode_gate;
+
+// A forward frame more than 20 frames away from the decoded one (logged as a jump). The distance is
+// taken in 64 bits: any two frame numbers a caller gives are that far apart without overflowing.
+bool is_jump(int32_t decoded, int32_t f) { return f > 0 && std::abs(int64_t(decoded) - int64_t(f)) > 20; }
 } // namespace
 
 void set_threaded_video_decoding(bool on)
@@ -169,7 +174,7 @@ void VP8VideoImage::convert_decoded()
 int32_t VP8VideoImage::show_frame(int32_t f)
 {
     const int32_t decoded = decoded_.load();
-    if (std::abs(decoded - f) > 20 && f > 0)
+    if (is_jump(decoded, f))
         if (auto s = tovak::logs::info().stream())
             s << "VP8 Jumping from " << decoded << " to " << f << ", " << path_ << std::endl;
     const int32_t count = frame_count();
@@ -218,7 +223,7 @@ int32_t VP8VideoImage::request_frame(int32_t f)
     if (f < 0 || f == displayed_)
         return displayed_;
     const int32_t decoded = decoded_.load();
-    if (std::abs(decoded - f) > 20 && f > 0)
+    if (is_jump(decoded, f))
         if (auto s = tovak::logs::info().stream())
             s << "VP8 Jumping from " << decoded << " to " << f << ", " << path_ << std::endl;
     // A frame a finished thread decoded goes on screen first.

@@ -67,6 +67,13 @@ void read_piece_lists(tovak::io::IStream& in, std::vector<std::vector<PackedFram
     }
 }
 
+// A frame number names a video frame or a frame image: never one before the first.
+void check_frame(const char* where, int32_t frame)
+{
+    if (frame < 0)
+        refuse(where, "frame " + std::to_string(frame));
+}
+
 void check_piece_sets(const std::vector<int32_t>& sets, size_t lists)
 {
     for (int32_t s : sets)
@@ -90,6 +97,8 @@ void PackedFrames::read(tovak::io::IStream& in, PackedFrames& frames)
         in.read_i32_le(unused);
         in.read_i32_le(e.video_frame);
         in.read_i32_le(e.piece_set);
+        if (in.good())
+            check_frame("PackedFrames::read", e.video_frame);
     }
     in.read_f32_le(frames.frame_time);
     in.read_i32_le(frames.width);
@@ -348,6 +357,8 @@ void OVideoController::load(io::IStream& in)
         int32_t entry_version = 0;
         in.read_i32_le(entry_version);
         in.read_i32_le(e.video_frame);
+        if (in.good())
+            Sexy::check_frame("OVideoController::load", e.video_frame);
         if (entry_version <= 0) {
             e.mesh = std::make_shared<Mesh>();
             read_mesh(in, *e.mesh);

@@ -23,8 +23,9 @@ public:
         int32_t source_x = 0, source_y = 0;
     };
 
-    // Reads a ".frames" file; a damaged or cut file raises tovak::Exception or the stream's failure.
-    // Each frame entry and each piece follows a 32-bit word the reader skips.
+    // Reads a ".frames" file; a damaged or cut file (a frame number below 0 among them) raises
+    // tovak::Exception or the stream's failure. Each frame entry and each piece follows a 32-bit
+    // word the reader skips.
     static void load_file(const std::string& path, PackedFrames& frames);
     static void read(tovak::io::IStream& in, PackedFrames& frames);
     static void write(tovak::io::OStream& out, const PackedFrames& frames); // version 1
@@ -94,7 +95,7 @@ public:
     int32_t cached_piece_set = -1;
 };
 
-// The packed video controller stored in .a3d files.
+// The packed video controller stored in .a3d files; loading refuses a frame number below 0.
 class OVideoController : public g::Controller {
 public:
     struct Entry {

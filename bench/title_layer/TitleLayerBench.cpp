@@ -97,6 +97,9 @@ struct World {
         testsupport::write_file(dir.file("common.xml"), "<root/>");
         selecter->add("hall", dir.file("hall.xml"));
         selecter->add(popcap::common_property_manager_id, dir.file("common.xml"));
+        // Read-only as outside design mode: the managers added later (the shared scene's level
+        // file, by a relative path) write nothing into the working folder either.
+        selecter->set_read_only_all();
         kr::KestrelRoadSceneInputHandler::set_hand_renderable_maker(nullptr);
         std::vector<std::shared_ptr<Pictured>> made;
         for (int i = 0; i < object_count; ++i) {

@@ -5,6 +5,7 @@
 #include "game/engine/base/data/EngineServices.h"
 #include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ColorSceneObjectRenderable.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/util/Lookups.h"
@@ -62,6 +63,23 @@ public:
     const kr::ObjectsStaticData* objects_static_data() const override { return &static_data; }
     std::shared_ptr<logic::BaseScene> scene;
     kr::ObjectsStaticData static_data;
+};
+
+// A scene object drawn as a box of its own size at its place, as the objects of a scene are drawn
+// by their pictures: the cover test of the scene's static data compares these boxes, so the chests
+// and ports, which lie apart, cover none of each other (objects without a picture would all stand
+// at the screen's corner and each cover the ones before it).
+template <class Object>
+class Boxed : public Object {
+public:
+    using Object::Object;
+    typename Object::Renderable create_renderable(const std::shared_ptr<kr::ObjectResources>&) override
+    {
+        auto box = std::make_shared<kr::ColorSceneObjectRenderable>();
+        box->set_dimensions(this->dimensions());
+        box->set_position(this->position());
+        return box;
+    }
 };
 
 std::string port_name(int i) { return "port_" + std::string(i < 10 ? "0" : "") + std::to_string(i); }
@@ -151,13 +169,13 @@ struct Hall {
         tovak::io::IStream in(&buf);
         scene->exit_rects().load(in);
         for (int i = 0; i < 20; ++i) {
-            auto chest = std::make_shared<kr::ContainerSceneObject>("chest_" + std::to_string(i));
+            auto chest = std::make_shared<Boxed<kr::ContainerSceneObject>>("chest_" + std::to_string(i));
             chest->set_dimensions({40, 30});
             chest->set_position(tovak::math::Point2<int>((i % 5) * 200, (i / 5) * 150));
             scene->add_object(chest);
         }
         for (int i = 0; i < 20; ++i) {
-            auto port = std::make_shared<kr::MaterialSceneObject>(port_name(i));
+            auto port = std::make_shared<Boxed<kr::MaterialSceneObject>>(port_name(i));
             port->set_dimensions({60, 80});
             port->set_position(tovak::math::Point2<int>(100 + (i % 5) * 180, 80 + (i / 5) * 160));
             port->set_cursor("text(hall, door, exit_scene_up)");

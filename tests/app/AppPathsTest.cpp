@@ -18,7 +18,8 @@ TEST(AppPaths, ProductFolderBelowTheUserData)
 {
     testsupport::TempDir dir;
     testsupport::DataHome data_home(dir.file("data"));
-    testsupport::OnScopeExit no_override([] { win32::set_module_file_name_override(""); });
+    testsupport::OnScopeExit no_override(
+        [program = win32::module_file_name()] { win32::set_module_file_name_override(program); });
     win32::set_module_file_name_override(dir.file("bin/velmora"));
     set_product_postfix("Brandelore/Velmora/");
     EXPECT_EQ(process_path(), dir.file("bin/"));
@@ -35,7 +36,8 @@ TEST(AppPaths, ProductFolderBelowTheUserData)
 TEST(AppPaths, EachStartTakesTheDataFolderItFinds)
 {
     testsupport::TempDir dir;
-    testsupport::OnScopeExit no_override([] { win32::set_module_file_name_override(""); });
+    testsupport::OnScopeExit no_override(
+        [program = win32::module_file_name()] { win32::set_module_file_name_override(program); });
     win32::set_module_file_name_override(dir.file("bin/velmora"));
     for (const char* data : {"first", "second"}) {
         testsupport::DataHome data_home(dir.file(data));
@@ -51,7 +53,8 @@ TEST(AppPaths, WithoutADataFolderTheProgramsFolderIsUsed)
     testsupport::TempDir dir;
     testsupport::EnvVar data_home("XDG_DATA_HOME", std::nullopt);
     testsupport::EnvVar home("HOME", std::nullopt);
-    testsupport::OnScopeExit no_override([] { win32::set_module_file_name_override(""); });
+    testsupport::OnScopeExit no_override(
+        [program = win32::module_file_name()] { win32::set_module_file_name_override(program); });
     win32::set_module_file_name_override(dir.file("bin/velmora"));
     const std::string log = testsupport::log_of([&] {
         set_product_postfix("Brandelore/Velmora");
@@ -74,7 +77,8 @@ TEST(AppPaths, LocalizedDataPath)
     // Installed below a folder named "Data": the data folder after the installation folder counts.
     testsupport::TempDir dir;
     testsupport::DataHome data_home(dir.path());
-    testsupport::OnScopeExit no_override([] { win32::set_module_file_name_override(""); });
+    testsupport::OnScopeExit no_override(
+        [program = win32::module_file_name()] { win32::set_module_file_name_override(program); });
     win32::set_module_file_name_override("/games/Data/velmora/velmora");
     set_product_postfix("installed"); // recompute with the new executable
     set_current_language("de");

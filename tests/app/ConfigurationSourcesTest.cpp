@@ -32,6 +32,7 @@ namespace {
 struct FakeInstall {
     explicit FakeInstall(const testsupport::TempDir& dir) : data_home(dir.file("home"))
     {
+        program = win32::module_file_name();
         char buf[4096];
         old_cwd = getcwd(buf, sizeof buf) ? buf : "/";
         testsupport::write_file(dir.file("game/.keep"), "");
@@ -42,11 +43,12 @@ struct FakeInstall {
     ~FakeInstall()
     {
         (void)chdir(old_cwd.c_str());
-        win32::set_module_file_name_override("");
+        win32::set_module_file_name_override(program); // where the test program stands
         win32::set_registry_file_override("");
     }
     testsupport::DataHome data_home;
     std::string old_cwd;
+    std::string program;
 };
 } // namespace
 

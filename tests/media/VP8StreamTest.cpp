@@ -508,6 +508,26 @@ TEST_F(VP8StreamTest, VideoImageShowsClampedFramesOpaqueWithoutAlphaVideo)
     EXPECT_EQ(Sexy::VP8VideoImage::alpha_path("a\\b/clip.ivf"), "a\\b/_clip.ivf");
 }
 
+// Frame numbers as far from the shown frame as 32 bits reach (a damaged animation's): before the
+// first they leave the shown frame, beyond the last they show the last, threaded or not.
+TEST_F(VP8StreamTest, FrameNumbersFarFromTheShownOneLeaveItOrShowTheLast)
+{
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded);
+        Sexy::set_threaded_video_decoding(threaded);
+        Sexy::VP8VideoImage image;
+        ASSERT_TRUE(image.open(path));
+        EXPECT_EQ(image.show_frame(5), 5);
+        image.wait_for_decoding();
+        for (const int32_t far : {INT32_MIN, INT32_MIN + 1, -21})
+            EXPECT_EQ(image.show_frame(far), 5) << far;
+        EXPECT_EQ(image.request_frame(INT32_MIN), 5);
+        EXPECT_EQ(image.show_frame(INT32_MAX), 9);
+        image.close();
+    }
+    Sexy::set_threaded_video_decoding(true);
+}
+
 TEST_F(VP8StreamTest, AlphaVideoOfAnotherSizeIsRefused)
 {
     write_file(dir.file("_clip.ivf"), encode_ivf(32, 16, 10, 30, 1, {0}).ivf);

@@ -3,6 +3,7 @@
 #include "paklib/LooseFiles.h"
 #include "paklib/PakApi.h"
 #include "paklib/PakInterface.h"
+#include "support/GlobalGuard.h"
 
 #include "win32/Folders.h"
 
@@ -85,6 +86,8 @@ TEST_F(PakSearchTest, LooseFileList)
          {"keep.txt", "Folder/In.txt", ".svn/entries", "x.bak", "sub.bak/inner.txt", "Thumbs.db", "hero_prepared.png"})
         write_file(dir.file(name), "1");
     testsupport::TempDir empty;
+    testsupport::OnScopeExit placed_back(
+        [program = win32::module_file_name()] { win32::set_module_file_name_override(program); });
     win32::set_module_file_name_override(dir.file("game"));
     paktest::WorkingFolder here(dir.path());
 
@@ -112,13 +115,14 @@ TEST_F(PakSearchTest, LooseFileList)
     PakFile* f = pak_fopen("late.txt", "rb");
     EXPECT_NE(f, nullptr);
     pak_fclose(f);
-    win32::set_module_file_name_override("");
 }
 
 TEST(PakLooseFiles, NoScanWithoutEntries)
 {
     testsupport::TempDir dir;
     write_file(dir.file("keep.txt"), "1");
+    testsupport::OnScopeExit placed_back(
+        [program = win32::module_file_name()] { win32::set_module_file_name_override(program); });
     win32::set_module_file_name_override(dir.file("game"));
     scan_loose_files(); // no interface
     EXPECT_FALSE(has_loose_file_list());
@@ -127,7 +131,6 @@ TEST(PakLooseFiles, NoScanWithoutEntries)
         scan_loose_files();
         EXPECT_FALSE(has_loose_file_list());
     }
-    win32::set_module_file_name_override("");
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The entry of every test program: runs headless unless told otherwise.
 #include "support/TestSupport.h"
+#include "win32/Folders.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer build (VELMORA_SANITIZE) stops at the first finding and looks for leaks; the
@@ -34,6 +36,12 @@ int main(int argc, char** argv)
     static testsupport::TempDir home;
     if (chdir(home.path().c_str()) != 0)
         return 1;
+    // The program stands in that folder too, under its own name: what is written beside the
+    // executable (its log, the traces) and where an application makes its working folder (the
+    // program's own folder) is the run's, never the build folder every test program shares. A test
+    // that places the program elsewhere puts this place back.
+    const std::string program = argc > 0 ? argv[0] : "tests";
+    win32::set_module_file_name_override(home.path() + "/" + program.substr(program.find_last_of('/') + 1));
     setenv("HOME", home.path().c_str(), 1);
     const struct {
         const char* variable;

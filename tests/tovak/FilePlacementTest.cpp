@@ -26,7 +26,8 @@ namespace {
 // Runs the placement rule as if the executable were <dir>/game.
 struct FakeExecutable {
     explicit FakeExecutable(const std::string& dir) { win32::set_module_file_name_override(dir + "/game"); }
-    ~FakeExecutable() { win32::set_module_file_name_override(""); }
+    ~FakeExecutable() { win32::set_module_file_name_override(program); } // where the test program stands
+    const std::string program = win32::module_file_name();
 };
 } // namespace
 

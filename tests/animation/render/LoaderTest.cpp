@@ -7,6 +7,7 @@
 #include "media/VP8VideoImage.h"
 #include "sexy/MemoryImage.h"
 #include "support/TestSupport.h"
+#include "tovak/Exception.h"
 #include "tovak/StringHelpers.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <utility>
 
 using namespace tovak::popcap::a3d;
 using testsupport::TempDir;
@@ -337,12 +339,17 @@ TEST(AnimationLoader, PackedFramesFilesAndSequences)
         Sexy::PackedFrames f;
         EXPECT_ANY_THROW(Sexy::PackedFrames::read(in, f)) << cut;
     }
-    std::string bad = bytes;
-    bad[16] = 5; // entry 0's piece set (after version, count, skipped word, page) beyond the two lists
-    std::stringbuf buf(bad);
-    tovak::io::IStream in(&buf);
-    Sexy::PackedFrames f;
-    EXPECT_ANY_THROW(Sexy::PackedFrames::read(in, f));
+    // Entry 0's piece set (after version, count, skipped word, page) beyond the two lists, and its
+    // page (frame) far before the first.
+    for (const auto& [at, damage] :
+         {std::pair<size_t, std::string>{16, std::string("\x05", 1)}, {12, std::string("\x01\x00\x00\x80", 4)}}) {
+        std::string bad = bytes;
+        bad.replace(at, damage.size(), damage);
+        std::stringbuf buf(bad);
+        tovak::io::IStream in(&buf);
+        Sexy::PackedFrames f;
+        EXPECT_THROW(Sexy::PackedFrames::read(in, f), tovak::Exception) << at;
+    }
 
     auto frames = std::make_shared<Sexy::PackedFrames>(packed(3, 0.5f, false));
     Object o;
@@ -386,6 +393,12 @@ TEST(AnimationLoader, StoredVideoControllerRoundTrip)
     EXPECT_EQ(r.piece_lists.size(), 2u);
     EXPECT_EQ(r.width, 8);
     EXPECT_TRUE(r.is_persistent());
+
+    OVideoController damaged = c; // a frame far before the first
+    damaged.entries[1].video_frame = -2147483647;
+    std::stringbuf damaged_bytes(stream_bytes([&](auto& out) { damaged.save(out); }, false));
+    tovak::io::IStream damaged_in(&damaged_bytes);
+    EXPECT_THROW(OVideoController().load(damaged_in), tovak::Exception);
 
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         std::stringbuf part(bytes.substr(0, cut));

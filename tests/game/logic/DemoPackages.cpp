@@ -4,6 +4,8 @@
 #include "win32/Folders.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace logictest {
 
@@ -12,14 +14,17 @@ DemoPackages::DemoPackages(const std::string& language) : previous_folder_(win32
     const std::string folder = std::string(VELMORA_BUILD_DIR) + "/app/packages/";
     for (const char* name : {"xml.pak", "lua.pak", "data.pak"})
         mounted_ = packages_.mount_archive(folder + name) && mounted_;
+    // The packages that only some builds and languages have, mounted as the program mounts them
+    // when they are there: the language's own files and the publisher's logo.
+    std::vector<std::string> optional;
     if (!language.empty()) {
         mounted_ = packages_.mount_archive(folder + "xml_" + language + ".pak") && mounted_;
-        // The language's own pictures, which only some languages have (as the program, which
-        // mounts the package when it is there).
-        const std::string pictures = folder + "data_" + language + ".pak";
-        if (std::filesystem::exists(pictures))
-            mounted_ = packages_.mount_archive(pictures) && mounted_;
+        optional.push_back("data_" + language + ".pak");
     }
+    optional.push_back("data_logo.pak");
+    for (const std::string& name : optional)
+        if (std::filesystem::exists(folder + name))
+            mounted_ = packages_.mount_archive(folder + name) && mounted_;
     win32::set_current_folder(dir_.path());
 }
 

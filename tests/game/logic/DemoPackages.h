@@ -13,7 +13,8 @@ namespace logictest {
 
 class DemoPackages {
 public:
-    // With a language, its packages ("xml_" + language, and "data_" + language where there is one) too.
+    // With a language, its packages ("xml_" + language, and "data_" + language where there is one)
+    // too; the publisher's logo ("data_logo") where the build has it, as the program mounts them.
     explicit DemoPackages(const std::string& language = "");
     ~DemoPackages();
     DemoPackages(const DemoPackages&) = delete;

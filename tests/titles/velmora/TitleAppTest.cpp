@@ -95,6 +95,11 @@ TEST(TitleApp, TheRegistrationMakesAVLAppAndPushesTheMainMenuFirst)
     const tovak::screens::Screen& first = *system->screens().front();
     EXPECT_TRUE(dynamic_cast<const vl::VLMainMenu*>(&first)) << typeid(first).name();
     system->reset();
+    // Outside design mode its end writes no property file into its folder (the program's own).
+    const std::string program_folder = win32::current_folder();
+    made.reset();
+    for (const char* file : {"xml/properties.xml", "xml/templates.xml", "xml_en/properties_en.xml"})
+        EXPECT_FALSE(testsupport::exists(program_folder + "/" + file)) << file;
 }
 
 } // namespace

@@ -116,10 +116,10 @@ private:
     std::string profiles_;
 };
 
-// The demo's set-up as the program makes it: its property files, reads from the mounted packages,
-// the actions' hooks and templates, the manager's loaders (loading with the threads given; the
-// pictures through the loader given, else the program's) and the skin of the language (its package
-// must be mounted). The selecter is the one installed.
+// The demo's set-up as the program makes it outside design mode: its property files (read-only),
+// reads from the mounted packages, the actions' hooks and templates, the manager's loaders (loading
+// with the threads given; the pictures through the loader given, else the program's) and the skin
+// of the language (its package must be mounted). The selecter is the one installed.
 inline std::shared_ptr<tovak::popcap::PropertyManagerSelecter>
 set_up_demo(tovak::resources::GroupResourceManager& manager, int loading_threads, const std::string& language = "en",
             std::shared_ptr<tovak::resources::ResourceLoader> picture_loader = nullptr)
@@ -129,6 +129,9 @@ set_up_demo(tovak::resources::GroupResourceManager& manager, int loading_threads
     popcap::PropertyManagerSelecter::set_instance(selecter);
     selecter->add(popcap::common_property_manager_id, "xml/properties.xml");
     selecter->add(popcap::lang_property_manager_id, "xml_" + language + "/properties_" + language + ".xml");
+    // Outside design mode no property file is written: the managers (and those added later, the
+    // levels' and the templates') are read-only, as the program's start-up makes them.
+    selecter->set_read_only_all();
     Sexy::SetFileReader(popcap::read_package_file);
     tovak::popcap_game::kr_engine::install_action_runtime_hooks();
     tovak::popcap_game::kr_engine::register_templates_property_manager();
@@ -141,6 +144,7 @@ set_up_demo(tovak::resources::GroupResourceManager& manager, int loading_threads
     manager.set_thread_count(loading_threads);
     manager.start("", "", 2);
     popcap::set_group_resource_manager(&manager);
+    popcap::Skin::set_language(language); // the language's own files first, as the program finds them
     popcap::Skin::set_lang_text_file("xml_" + language + "/" + language + ".xml");
     popcap::Skin::create(nullptr);
     return selecter;
@@ -161,6 +165,7 @@ inline void tear_down_demo(tovak::resources::GroupResourceManager& manager)
 {
     namespace popcap = tovak::popcap;
     popcap::Skin::destroy();
+    popcap::Skin::set_language("");
     popcap::Skin::set_lang_text_file("");
     popcap::set_group_resource_manager(nullptr);
     manager.release_all();

@@ -203,6 +203,26 @@ int truncated_int(float v)
     return int(v);
 }
 
+// Whether the file is in the packages or on the disk; a name without an extension stands for a
+// file of that name with any extension (a sound or a picture named as the resources name them).
+bool file_is_there(const std::string& path)
+{
+    if (paklib::pak_file_exists(path) && !paklib::pak_folder_exists(path)) // a folder on the disk answers too
+        return true;
+    const size_t slash = path.find_last_of("/\\");
+    if (path.find('.', slash == std::string::npos ? 0 : slash) != std::string::npos)
+        return false;
+    paklib::FindData found;
+    paklib::FindHandle search = paklib::pak_find_first_file(path + ".*", found);
+    if (search == paklib::INVALID_HANDLE_VALUE)
+        return false;
+    bool file = (found.file_attributes & paklib::FILE_ATTRIBUTE_DIRECTORY) == 0;
+    while (!file && paklib::pak_find_next_file(search, found))
+        file = (found.file_attributes & paklib::FILE_ATTRIBUTE_DIRECTORY) == 0;
+    paklib::pak_find_close(search);
+    return file;
+}
+
 } // namespace
 
 void Skin::set_language(const std::string& v) { settings().language = v; }
@@ -262,8 +282,11 @@ std::string Skin::localized_path(const std::string& path)
         (path[folder.size()] != '/' && path[folder.size()] != '\\'))
         return path;
     for (const std::string& candidate : {folder + "/" + language, folder + "_" + language, folder + "-" + language})
-        if (paklib::pak_folder_exists(candidate))
-            return normalised(candidate + path.substr(folder.size()));
+        if (paklib::pak_folder_exists(candidate)) {
+            std::string localized = normalised(candidate + path.substr(folder.size()));
+            if (file_is_there(localized))
+                return localized;
+        }
     return path;
 }
 

@@ -62,8 +62,9 @@ public:
     // before its extension.
     static std::string derived_lang_resources_file();
     // The path with its data folder replaced by the language's data folder (the first of
-    // data/<language>, data_<language>, data-<language> that exists), in lower case; the path
-    // itself when it is not in the data folder or there is no such folder.
+    // data/<language>, data_<language>, data-<language> that holds the file, in the packages or on
+    // the disk; a name without an extension stands for that name with any extension), in lower
+    // case; the path itself when it is not in the data folder or no language folder holds the file.
     static std::string localized_path(const std::string& path);
     // The application's image loader for images by path; the default asks the resource layer.
     using ImageLoader = std::function<std::shared_ptr<Sexy::Image>(const std::string& path)>;

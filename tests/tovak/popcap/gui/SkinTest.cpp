@@ -437,6 +437,14 @@ TEST_F(SkinFixture, LanguageFilesBeforePlainOnes)
     EXPECT_EQ(Skin::localized_path("data/Sounds/Click"), "data_de/sounds/click");
     EXPECT_EQ(Skin::localized_path("database/x"), "database/x");
     EXPECT_EQ(Skin::localized_path("other/x"), "other/x");
+    // A file the language folder lacks is the common one, whatever is looked up this way.
+    testsupport::write_file("data/animations/intro_phrases.bin", "phrases");
+    testsupport::write_file("data_de/animations/hall_phrases.bin", "phrases");
+    EXPECT_EQ(Skin::localized_path("data/sounds/only"), "data/sounds/only");
+    EXPECT_EQ(Skin::localized_path("data/animations/intro_phrases.bin"), "data/animations/intro_phrases.bin");
+    EXPECT_EQ(Skin::localized_path("data/animations/Hall_phrases.bin"), "data_de/animations/hall_phrases.bin");
+    EXPECT_EQ(Skin::localized_path("data/animations/hall_phrases"), "data_de/animations/hall_phrases");
+    EXPECT_EQ(Skin::localized_path("data/animations"), "data/animations"); // a folder is no file
 
     files["xml/resources.xml"] = R"(<ResourceManifest><Resources id="S">
         <Sound id="CLICK" path="data/sounds/click"/><Sound id="ONLY" path="data/sounds/only"/>
@@ -452,8 +460,10 @@ TEST_F(SkinFixture, LanguageFilesBeforePlainOnes)
         asked_images.push_back(path);
         return nullptr;
     });
+    testsupport::write_file("data_de/gui/a.png", "picture");
     EXPECT_EQ(manager.localized_image("data/gui/a"), nullptr);
-    EXPECT_EQ(asked_images, (std::vector<std::string>{"data_de/gui/a", "data/gui/a"}));
+    EXPECT_EQ(manager.localized_image("data/gui/b"), nullptr); // no German picture: not asked for
+    EXPECT_EQ(asked_images, (std::vector<std::string>{"data_de/gui/a", "data/gui/a", "data/gui/b"}));
     win32::set_current_folder(previous);
 }
 

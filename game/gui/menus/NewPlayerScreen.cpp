@@ -58,6 +58,57 @@ std::wstring skin_text(const std::string& key)
     return skin && skin->exists(key) ? skin->value(key) : std::wstring();
 }
 
+// The name field. While it holds the proposed name wholly selected, a click in it keeps the name
+// selected, so that the first letter typed replaces it even when a click meant for the screen
+// before (the intro) lands in the field; a drag from the click selects from where it was pressed.
+class NameField : public popcap::EditBox {
+public:
+    using EditBox::EditBox;
+
+    void propose(const std::wstring& name)
+    {
+        proposed_ = name;
+        set_text(name);
+        SetSelection(0, static_cast<int>(name.size()));
+    }
+
+    void MouseDown(int x, int y, int button, int count) override
+    {
+        const bool keep = button == 0 && !proposed_.empty() && mString == proposed_ && mHilitePos == 0 &&
+                          mCursorPos == static_cast<int>(mString.size());
+        EditBox::MouseDown(x, y, button, count);
+        if (keep) {
+            SetSelection(0, static_cast<int>(mString.size()));
+            pressed_x_ = x;
+        }
+    }
+
+    void MouseDrag(int x, int y) override
+    {
+        if (pressed_x_ >= 0) {
+            MoveTo(pressed_x_);
+            pressed_x_ = -1;
+        }
+        EditBox::MouseDrag(x, y);
+    }
+
+    void MouseUp(int x, int y, int button, int count) override
+    {
+        pressed_x_ = -1;
+        EditBox::MouseUp(x, y, button, count);
+    }
+
+private:
+    void MoveTo(int x)
+    {
+        const int at = GetCharAt(x);
+        SetSelection(at, at);
+    }
+
+    std::wstring proposed_;
+    int pressed_x_ = -1; // where a click that kept the proposed name selected was pressed
+};
+
 } // namespace
 
 NewPlayerScreen::NewPlayerScreen(gui::GameScreenSystem& system, bool can_cancel)
@@ -78,7 +129,9 @@ NewPlayerScreen::NewPlayerScreen(gui::GameScreenSystem& system, bool can_cancel)
     if (!can_cancel_)
         cancel_->set_enabled(false);
 
-    edit_ = std::make_unique<popcap::EditBox>(control().widget());
+    auto field = std::make_unique<NameField>(control().widget());
+    NameField& name_field = *field;
+    edit_ = std::move(field);
     edit_layout_ =
         std::make_shared<popcap::PopCapPropertyHolder>(screen_path + "/edit", popcap::common_property_manager_id);
     edit_text_ =
@@ -121,9 +174,7 @@ NewPlayerScreen::NewPlayerScreen(gui::GameScreenSystem& system, bool can_cancel)
     if (!default_name.empty()) {
         if (max_chars >= 0 && default_name.size() > static_cast<size_t>(max_chars))
             default_name.resize(static_cast<size_t>(max_chars));
-        edit_->set_text(default_name);
-        edit_->mCursorPos = static_cast<int>(default_name.size());
-        edit_->mHilitePos = 0;
+        name_field.propose(default_name);
     }
 }
 

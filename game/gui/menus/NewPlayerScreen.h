@@ -1,7 +1,8 @@
 #pragma once
 // The popup in which the player types the name of a new player profile ("root/gui/new_player",
 // resource group "new_player"): an edit box of the letters and digits its font draws, OK and
-// Cancel. A name that is empty, blank or taken (in any letter case) shows the message box
+// Cancel. The box proposes the skin's default name wholly selected, and a click in the box keeps it
+// so until the player types or moves the cursor, so that the first letter typed replaces it. A name that is empty, blank or taken (in any letter case) shows the message box
 // "cant_create_user_screen"; any other becomes a player, saved, current and the last player, and
 // the popup pops itself. Without cancelling (the main menu's first start) Escape does nothing and
 // Cancel is disabled.

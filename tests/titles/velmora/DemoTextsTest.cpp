@@ -186,9 +186,9 @@ TEST_P(DemoTexts, EveryImageFontHoldsTheLettersOfNamesInLatinGreekAndCyrillic)
 }
 
 // The boxes on the pause menu's board put their text on its plate in one font and colour; the
-// refusal of a name the new-player popup cannot take is one of them, not a text under an empty
-// plate in a font of its own.
-TEST_P(DemoTexts, TheRefusalOfANameLaysItsTextAsTheOtherBoxesOnTheBoard)
+// refusal of a name the new-player popup cannot take and the question before the hardcore
+// difficulty are among them, not a text under an empty plate in a font of its own.
+TEST_P(DemoTexts, EveryBoxOnTheBoardLaysItsTextOnThePlateInOneFontAndColour)
 {
     logictest::DemoPackages packages(GetParam());
     ASSERT_TRUE(packages.mounted());
@@ -205,7 +205,8 @@ TEST_P(DemoTexts, TheRefusalOfANameLaysItsTextAsTheOtherBoxesOnTheBoard)
     };
     const std::string board = look("confirm_delete_user");
     EXPECT_EQ(board, "game_menu/background | 200; 70 | small | 60; 40; 20");
-    for (const char* box : {"confirm_exit", "game_menu_confirm_save_and_exit", "cant_create_user_screen"})
+    for (const char* box :
+         {"confirm_exit", "game_menu_confirm_save_and_exit", "cant_create_user_screen", "confirm_hardcore_difficult"})
         EXPECT_EQ(look(box), board) << box;
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace kr = tovak::popcap_game::kr_engine;
 
@@ -123,6 +124,73 @@ TEST_F(NewPlayerTest, ALongDefaultNameIsCutAndSelected)
     EXPECT_EQ(screen->edit_box().text(), L"Fifteen_lett");
     EXPECT_EQ(screen->edit_box().mCursorPos, 12);
     EXPECT_EQ(screen->edit_box().mHilitePos, 0);
+}
+
+// The proposed name stays selected when a click lands in the field (the popup opens under the
+// clicks that skip the intro), so that the first letter typed replaces it; once the player has
+// typed or moved the cursor, a click places the cursor.
+TEST_F(NewPlayerTest, AClickInTheFieldKeepsTheProposedNameSelectedForTheFirstLetter)
+{
+    ImageLib::Image page;
+    page.Create(8, 6);
+    std::fill(page.mBits, page.mBits + 48, 0xFFFFFFFFu);
+    std::string glyphs;
+    for (const wchar_t c : std::wstring(L"PlayerEmA"))
+        glyphs += "glyph " + std::to_string(int(c)) + " 0 0 0 4 6 0 0 5\n";
+    testsupport::write_file(dir.file("font/font.txt"), "height 8\nascent 6\npage 0 page.png\n" + glyphs);
+    ASSERT_TRUE(ImageLib::write_png(dir.file("font/page.png"), page));
+    auto font = std::make_shared<Sexy::ImageFont>(nullptr, dir.file("font/font.txt"));
+    ASSERT_TRUE(font->GetFontData()->mInitialized) << font->GetFontData()->mError;
+    auto open_proposing_player = [&] {
+        tovak::popcap::Skin::create(nullptr);
+        tovak::popcap::Skin::instance()->set_value("root/screens/new_player/@default_name", L"Player");
+        tovak::popcap::SkinAccess::install(&skin, &skin);
+        auto opened = open(true);
+        tovak::popcap::Skin::destroy();
+        opened->edit_box().set_font(font);
+        return opened;
+    };
+    // A click before the first letter, as the window's mouse reaches the field.
+    auto click_at_the_start = [](tovak::popcap::EditBox& field) {
+        field.MouseDown(1, 4, 0, 1);
+        field.MouseUp(1, 4, 0, 1);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before; // what the player does before the click
+        int hilite, cursor;           // the selection after the click
+        const wchar_t* typed;         // the text after typing "Em"
+    };
+    std::shared_ptr<kr::NewPlayerScreen> screen;
+    auto press = [&](Sexy::KeyCode key) { app.mWidgetManager->KeyDown(key); };
+    const Case cases[] = {
+        {"nothing", [] {}, 0, 6, L"Em"},
+        {"a second click", [&] { click_at_the_start(screen->edit_box()); }, 0, 6, L"Em"},
+        {"a typed letter", [&] { app.mWidgetManager->KeyChar(L'A'); }, -1, 0, L"EmA"},
+        {"the Left key", [&] { press(Sexy::KEYCODE_LEFT); }, -1, 0, L"EmPlayer"},
+    };
+    for (const Case& c : cases) {
+        screen = open_proposing_player();
+        tovak::popcap::EditBox& field = screen->edit_box();
+        ASSERT_EQ(app.mWidgetManager->mFocusWidget, &field);
+        c.before();
+        click_at_the_start(field);
+        EXPECT_EQ(field.mHilitePos, c.hilite) << c.what;
+        EXPECT_EQ(field.mCursorPos, c.cursor) << c.what;
+        app.mWidgetManager->KeyChar(L'E');
+        app.mWidgetManager->KeyChar(L'm');
+        EXPECT_EQ(field.text(), c.typed) << c.what;
+        system->pop_top_now();
+    }
+
+    // A drag selects from where it was pressed, not from the start of the proposed name.
+    screen = open_proposing_player();
+    tovak::popcap::EditBox& field = screen->edit_box();
+    field.MouseDown(14, 4, 0, 1); // before "a"
+    field.MouseDrag(24, 4);       // before "e"
+    field.MouseUp(24, 4, 0, 1);
+    EXPECT_EQ(field.mHilitePos, 2);
+    EXPECT_EQ(field.mCursorPos, 4);
 }
 
 TEST_F(NewPlayerTest, WithoutCancellingEscapeDoesNothingAndCancelIsDisabled)

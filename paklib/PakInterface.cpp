@@ -220,8 +220,12 @@ bool PakInterface::has_base_name(const std::string& name)
 {
     const std::string n = normalize_pak_name(without_extension(name));
     std::shared_lock lock(mutex_);
-    auto it = entries_.lower_bound(std::string_view(n));
-    return it != entries_.end() && without_extension(it->first.c_str()) == n;
+    // Names that go on past the base name ("hero-x.png" before "hero.png") sort among its entries.
+    for (auto it = entries_.lower_bound(std::string_view(n)); it != entries_.end() && starts_with(it->first.c_str(), n);
+         ++it)
+        if (without_extension(it->first.c_str()) == n)
+            return true;
+    return false;
 }
 
 FindHandle PakInterface::find_first(const std::string& pattern, FindData& data)

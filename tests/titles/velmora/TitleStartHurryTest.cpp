@@ -1,8 +1,7 @@
 // Hurrying the program's start as a player does, with the window's own mouse and keys on the
 // title's main menu over the demo's built packages: a click or a key cuts the publisher's logo short
-// once the intro's group has loaded, and in the intro a click elsewhere
-// does nothing, while a move of the mouse shows the skip button, whose click ends the intro and
-// leaves the menu.
+// once the intro's group has loaded, and in the intro a click elsewhere or a key does nothing, while
+// a move of the mouse shows the skip button, whose click ends the intro and leaves the menu.
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLMainMenu.h"
 

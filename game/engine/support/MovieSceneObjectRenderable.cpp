@@ -39,7 +39,7 @@ MovieSceneObjectRenderable::MovieSceneObjectRenderable(std::string animation_id,
       fonts_(std::move(fonts)), paused_(paused ? 1 : 0), have_alpha_(have_alpha ? 1 : 0)
 {
     const std::string file = phrases_file(animation_path);
-    phrases_path_ = file.empty() ? file : popcap::Skin::localized_path(file);
+    phrases_path_ = file.empty() ? file : popcap::Skin::localized_file(file);
 }
 
 MovieSceneObjectRenderable::MovieSceneObjectRenderable(std::shared_ptr<popcap::a3d::Animation> animation,
@@ -51,7 +51,7 @@ MovieSceneObjectRenderable::MovieSceneObjectRenderable(std::shared_ptr<popcap::a
       fonts_(std::move(fonts)), paused_(paused ? 1 : 0), have_alpha_(have_alpha ? 1 : 0)
 {
     const std::string file = phrases_file(animation_path);
-    phrases_path_ = file.empty() ? file : popcap::Skin::localized_path(file);
+    phrases_path_ = file.empty() ? file : popcap::Skin::localized_file(file);
 }
 
 MovieSceneObjectRenderable::~MovieSceneObjectRenderable() = default;

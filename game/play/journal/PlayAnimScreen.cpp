@@ -53,7 +53,7 @@ PlayAnimControl::PlayAnimControl(std::shared_ptr<GameResources> resources,
 {
     const std::string phrases = phrases_file(path);
     if (!phrases.empty())
-        phrases_path_ = popcap::Skin::localized_path(phrases);
+        phrases_path_ = popcap::Skin::localized_file(phrases);
     player_ =
         std::make_shared<popcap::TextRenderControl>(std::make_shared<DiaryControlAnimFontLoader>(resources_), nullptr);
     player_->set_animation(std::move(animation));

@@ -267,6 +267,12 @@ std::string Skin::localized_path(const std::string& path)
     return path;
 }
 
+std::string Skin::localized_file(const std::string& path)
+{
+    const std::string localized = localized_path(path);
+    return localized != path && !paklib::pak_file_exists(localized) ? path : localized;
+}
+
 Skin::Skin(bool common, Sexy::ResourceManager* manager) : common_(common), manager_(manager) {}
 
 Skin::~Skin() = default;

@@ -65,6 +65,9 @@ public:
     // data/<language>, data_<language>, data-<language> that exists), in lower case; the path
     // itself when it is not in the data folder or there is no such folder.
     static std::string localized_path(const std::string& path);
+    // The language's copy of a whole file name when the language's folder holds that file, else the
+    // name itself: a language folder holds only the files that differ.
+    static std::string localized_file(const std::string& path);
     // The application's image loader for images by path; the default asks the resource layer.
     using ImageLoader = std::function<std::shared_ptr<Sexy::Image>(const std::string& path)>;
     static ImageLoader set_image_loader(ImageLoader loader); // returns the previous one

@@ -358,7 +358,7 @@ void TextRenderControl::load_phrases(const std::string& path)
 
 void TextRenderControl::load_own_phrases()
 {
-    impl->read_file(Skin::localized_path(phrase_file_name(impl->animation_path)));
+    impl->read_file(Skin::localized_file(phrase_file_name(impl->animation_path)));
     impl->build_spots();
 }
 

@@ -194,6 +194,9 @@ void property_sounds(const std::string& file, Sounds& sounds)
     ASSERT_TRUE(doc.load_string(packaged_text(file).c_str())) << file;
     for (pugi::xpath_node found : doc.select_nodes("//*[@sound]"))
         sounds.button(found.node().attribute("sound").value(), file + ": " + found.node().name());
+    // A skin's button may name its pattern in a "sound" node of its own.
+    for (pugi::xpath_node found : doc.select_nodes("//sound[@path]"))
+        sounds.button(found.node().attribute("path").value(), file + ": " + found.parent().name() + "/sound");
     const pugi::xml_node interface = doc.child("root").child("gui").child("interface");
     if (interface.child("hint")) {
         sounds.common("hint", file + ": hint");

@@ -1,9 +1,11 @@
 #include "titles/velmora/VLMainMenu.h"
 
+#include "titles/velmora/VLEndingScreen.h"
 #include "titles/velmora/VLGame.h"
 
 #include "animation/render/AnimationRender.h"
 #include "app/ScreenCapture.h"
+#include "game/gui/menus/MenuScreens.h"
 #include "media/RTImage.h"
 #include "resources/ResourceA3d.h"
 #include "tovak/popcap/gui/NoProgressEffects.h"
@@ -29,6 +31,17 @@ std::shared_ptr<popcap::NoProgressEffect> VLMainMenu::make_loading_effect()
     auto render = std::make_shared<popcap::a3d::AnimationRender>();
     render->set_animation(read_animation(loading_animation_path));
     return std::make_shared<popcap::A3dNPEffect>(std::move(snapshot), std::move(render));
+}
+
+void VLMainMenu::show_final_image(std::shared_ptr<Sexy::Image> image)
+{
+    std::shared_ptr<popcap::a3d::Animation> ending = read_animation(VLEndingScreen::animation_path);
+    if (!ending) {
+        KRMainMenu::show_final_image(std::move(image));
+        return;
+    }
+    push_popup(std::make_shared<VLEndingScreen>(game_screen_system(), std::move(ending), [this] { open_credits(); }));
+    push_popup(std::make_shared<kr_engine::ImageFaderScreen>(game_screen_system(), std::move(image), 2.0f, true));
 }
 
 } // namespace tovak::popcap_game::velmora

@@ -1,6 +1,7 @@
 #pragma once
 // This title's main menu, the first screen the program shows: the engine title's menu with this
-// title's game and a loading effect whose animation is a file of its own.
+// title's game, a loading effect whose animation is a file of its own and, when the game is won,
+// the story's close before the credits.
 #include "game/gui/engine/TitleMainMenus.h"
 
 #include <memory>
@@ -23,6 +24,9 @@ public:
     // The loading animation of its file (none when the file does not load) over a snapshot of the
     // screen taken at the call.
     std::shared_ptr<popcap::NoProgressEffect> make_loading_effect() override;
+    // The game's end: the last picture fades out over the ending (VLEndingScreen), and the credits
+    // open when the ending is over; without the ending's animation the credits come at once.
+    void show_final_image(std::shared_ptr<Sexy::Image> image) override;
 
 protected:
     virtual std::shared_ptr<popcap::a3d::Animation> read_animation(const std::string& path);

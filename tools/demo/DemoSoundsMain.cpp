@@ -5,12 +5,16 @@
 // a falling sweep of short tones), the clicks of the mirror and game-menu buttons
 // ("mirror_button_activated.wav", "game_menu_button_activated.wav"), the ticks of the plain and the
 // in-game menu buttons in each of their states ("default_button_<state>.wav",
-// "in_game_menu_button_<state>.wav"), the interface's menu button's other states, the options'
+// "in_game_menu_button_<state>.wav"), those of the dialogs' buttons, the diary's page buttons and
+// the close-up's close button, the interface's menu and mirror buttons' other states, the options'
 // boxes ("options_checkbox_<state>.wav") and the sliders' test notes ("test_sfx_volume.wav",
 // "test_voice_volume.wav"), the pick-ups of a found or taken item, the chest's creak as it
-// opens and shuts, the hint's chime and its recharge, and the inventory panel sliding open and shut;
+// opens and shuts, the hint's chime, its recharge and its pointer at an exit, the item in hand
+// flying back, pointing at its target or used where it does nothing, the walk along the global map,
+// and the inventory panel sliding open and shut;
 // or, with --scene-effects, the scenes' own sounds into the folder of the scenes' objects (the hall's
-// lamp switch, the cellar's murmur when it is too dark to take something, its drip and its wind).
+// lamp switch, the attic keypad's keys, the cellar's murmur when it is too dark to take something,
+// its drip and its wind).
 //
 //   demosounds [--shift <semitones>] <chime.wav> <music.ogg> [<miss_click_0.wav> <miss_click_1.wav>]
 //   demosounds --effects <folder>
@@ -25,6 +29,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -213,6 +218,8 @@ bool write_all(const std::string& folder, const Sounds& sounds, int rate)
 {
     for (const auto& [name, samples] : sounds) {
         const std::string path = folder + "/" + name;
+        std::error_code ignored; // a folder that cannot be made fails the write below
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
         if (!write_wav(path, samples, rate)) {
             std::cerr << "demosounds: cannot write " << path << "\n";
             return false;
@@ -235,6 +242,10 @@ int write_effects(const std::string& folder, int rate)
     add_tone(mirror_click, rate, 0.0, 0.25, 1567.98, 0.4);
     add_tone(mirror_click, rate, 0.05, 0.3, 2093.0, 0.25);
     add_tone(sound("game_menu_button_activated.wav"), rate, 0.0, 0.12, 660.0, 0.4);
+    // The mirror button's other states tick as the interface's menu button does, a little brighter.
+    add_click(sound("mirror_button_deactivated.wav"), rate, 0.0, 0.035, 1350.0 * 0.8, 0.1);
+    add_click(sound("mirror_button_selected.wav"), rate, 0.0, 0.06, 950.0 * 0.8, 0.45);
+    add_click(sound("mirror_button_deselected.wav"), rate, 0.0, 0.045, 1400.0 * 0.8, 0.25);
 
     // The buttons' ticks: the pointer coming over (activated) and leaving (deactivated) a soft high
     // tick, the press (selected) a firmer click and the release (deselected) a lighter one; the
@@ -242,7 +253,11 @@ int write_effects(const std::string& folder, int rate)
     const struct {
         const char* kind;
         double pitch;
-    } buttons[] = {{"default", 1.0}, {"in_game_menu", 0.62}};
+    } buttons[] = {{"default", 1.0},
+                   {"in_game_menu", 0.62},
+                   {"dialog", 0.8},
+                   {"diary_switch_page", 0.7},
+                   {"container_close", 0.9}};
     for (const auto& [kind, pitch] : buttons) {
         const std::string prefix = std::string(kind) + "_button_";
         add_click(sound(prefix + "activated.wav"), rate, 0.0, 0.04, 1800.0 * pitch, 0.18);
@@ -294,6 +309,25 @@ int write_effects(const std::string& folder, int rate)
     add_tone(recharged, rate, 0.0, 0.25, 1318.51, 0.18);
     add_tone(recharged, rate, 0.1, 0.3, 1760.0, 0.16);
 
+    // The hint pointing at an exit: the hint's chime falling away towards the door.
+    std::vector<float>& exits = sound("hint_exits.wav");
+    for (int i = 0; i < 4; ++i)
+        add_tone(exits, rate, i * 0.06, 0.4, arpeggio[3 - i], 0.2);
+    // An item in hand flying back where it came from: a falling whoosh; the item in hand pointing
+    // at its target two soft high notes; an inventory item used where it does nothing a dull
+    // double knock; the walk along the global map a few soft steps.
+    add_sweep(sound("object_in_hand_fly_back.wav"), rate, 0.0, 0.35, 1600.0, 400.0, 0.45);
+    add_sweep(sound("item_in_hand_fly_back.wav"), rate, 0.0, 0.3, 1400.0, 350.0, 0.45);
+    std::vector<float>& target_hint = sound("item_in_hand_target_hint.wav");
+    add_tone(target_hint, rate, 0.0, 0.2, 1567.98, 0.18);
+    add_tone(target_hint, rate, 0.08, 0.25, 2093.0, 0.15);
+    std::vector<float>& miss_target = sound("inventory_item_miss_target.wav");
+    add_tone(miss_target, rate, 0.0, 0.1, 180.0, 0.4);
+    add_tone(miss_target, rate, 0.12, 0.12, 150.0, 0.4);
+    std::vector<float>& walk = sound("global_map_walk.wav");
+    for (int i = 0; i < 4; ++i)
+        add_click(walk, rate, i * 0.18, 0.05, i % 2 ? 260.0 : 300.0, 0.35);
+
     // The inventory panel sliding along its rail, up to open and down to shut, with a latch at its end.
     std::vector<float>& panel_open = sound("inventory_open.wav");
     add_sweep(panel_open, rate, 0.0, 0.3, 300.0, 1400.0, 0.6);
@@ -324,7 +358,27 @@ int write_scene_effects(const std::string& objects, int rate)
     const int wind_rate = rate / 2;
     add_sweep(wind, wind_rate, 0.0, 1.2, 180.0, 420.0, 0.35);
     add_sweep(wind, wind_rate, 1.0, 1.0, 420.0, 160.0, 0.3);
+    // The attic's keypad: each key ticks as the pointer comes over and leaves it and clicks as it is
+    // pressed and let go, the digits rising from 0 to 9, the erase key lower and the submit key
+    // a firmer, lower click.
+    Sounds keypad;
+    const auto key = [&](const std::string& name, double pitch) {
+        const std::string prefix = "password_buttons/" + name + "_";
+        add_click(keypad.emplace_back(prefix + "activated.wav", std::vector<float>{}).second, rate, 0.0, 0.04,
+                  1800.0 * pitch, 0.15);
+        add_click(keypad.emplace_back(prefix + "deactivated.wav", std::vector<float>{}).second, rate, 0.0, 0.035,
+                  1350.0 * pitch, 0.1);
+        add_tone(keypad.emplace_back(prefix + "selected.wav", std::vector<float>{}).second, rate, 0.0, 0.08,
+                 700.0 * pitch, 0.35);
+        add_click(keypad.emplace_back(prefix + "deselected.wav", std::vector<float>{}).second, rate, 0.0, 0.045,
+                  1400.0 * pitch, 0.2);
+    };
+    for (int digit = 0; digit <= 9; ++digit)
+        key("number_" + std::to_string(digit), std::pow(2.0, digit / 12.0));
+    key("erase", 0.75);
+    key("submit", 0.6);
     return write_all(objects + "/hall/sounds", Sounds{{"lamp_switch.wav", lamp_switch}}, rate) &&
+                   write_all(objects + "/attic/sounds", keypad, rate) &&
                    write_all(objects + "/cellar/sounds", Sounds{{"too_dark.wav", too_dark}, {"drip.wav", drip}},
                              rate) &&
                    write_all(objects + "/cellar/sounds", Sounds{{"wind.wav", wind}}, wind_rate)

@@ -10,6 +10,8 @@ cmake --build "$build" --target a3dmake demosounds -j 4 >/dev/null
 
 "$make" demo/animations/intro.txt "$data/animations/intro.a3d"
 "$make" demo/animations/intro.txt "$data/animations/intro/intro.a3d"
+mkdir -p "$data/animations/ending"
+"$make" demo/animations/ending.txt "$data/animations/ending/ending.a3d"
 "$make" demo/animations/logo.txt "$data/animations/logo.a3d"
 "$make" demo/animations/logo.txt "$data/logo/velmora/logo.a3d"
 "$make" demo/animations/hall_lamp.txt "$data/objects/manor/hall/lamp/lamp.a3d"

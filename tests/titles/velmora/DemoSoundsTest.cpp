@@ -1,9 +1,12 @@
-// Every sound the demo plays, opened from its built packages as the game opens a sound: the sounds its
-// levels name (play_sound commands, the ambient groups, the containers' opening and closing sounds),
-// those its scene scripts play, the buttons' sounds of its property files, and the engine's own
-// sounds for what the content holds (the pick-up of an item by name, by contour or into the
-// inventory, the hint and its recharge, the inventory panel sliding, the menus' buttons). Each must
-// open, also with its path in capitals, and hold some sound rather than a silent placeholder.
+// Every sound the demo can play, opened from its built packages as the game opens a sound: the
+// sounds its levels name (play_sound commands, the ambient groups, the containers' opening and
+// closing sounds, the keys of a close-up's keypad), those its scripts play, the buttons' sounds of
+// every property file of every language, and the sounds the code plays by names of its own for what
+// the content holds (the pick-ups, the hint and its pointer at an exit, the item in hand flying
+// back, the close-up's close button, the inventory panel, the menus', the dialogs', the diary's and
+// the interface's buttons). The content is read whole, file by file, so that a scene or a screen
+// added later is checked as well. Each sound must open, also with its path in capitals, and hold
+// some sound rather than a silent placeholder.
 #include "tests/game/logic/DemoPackages.h"
 
 #include "game/engine/util/EngineNames.h"
@@ -127,6 +130,16 @@ void level_sounds(const std::string& file, Sounds& sounds)
                 sounds.scene(name, sound, by + " ambient group " + found.node().name());
         for (pugi::xpath_node found : scene.select_nodes(".//*[@sound]"))
             sounds.button(found.node().attribute("sound").value(), by + " " + found.node().name());
+        // A close-up's keypad plays its keys' sounds from the scene's sounds.
+        for (pugi::xpath_node found : scene.select_nodes(".//enter_password")) {
+            std::vector<std::string> keys = {"submit", "erase"};
+            for (int digit = 0; digit <= 9; ++digit)
+                keys.push_back("number_" + std::to_string(digit));
+            for (const std::string& key : keys)
+                for (const char* state : button_states)
+                    sounds.scene(name, "password_buttons/" + key + "_" + state,
+                                 by + " keypad " + found.parent().name());
+        }
         for (pugi::xpath_node found : scene.select_nodes(".//*[@object_type]")) {
             const pugi::xml_node object = found.node();
             const std::string type = object.attribute("object_type").value();
@@ -181,6 +194,9 @@ void property_sounds(const std::string& file, Sounds& sounds)
     ASSERT_TRUE(doc.load_string(packaged_text(file).c_str())) << file;
     for (pugi::xpath_node found : doc.select_nodes("//*[@sound]"))
         sounds.button(found.node().attribute("sound").value(), file + ": " + found.node().name());
+    // A skin's button may name its pattern in a "sound" node of its own.
+    for (pugi::xpath_node found : doc.select_nodes("//sound[@path]"))
+        sounds.button(found.node().attribute("path").value(), file + ": " + found.parent().name() + "/sound");
     const pugi::xml_node interface = doc.child("root").child("gui").child("interface");
     if (interface.child("hint")) {
         sounds.common("hint", file + ": hint");
@@ -199,18 +215,50 @@ std::string upper(std::string text)
     return text;
 }
 
+// The sounds the code plays by names of its own, for what the demo holds: the menus' buttons (the
+// plain ones, the difficulty's choice among them, and those of the in-game menus), the interface's
+// menu and mirror buttons, the options' boxes and sliders, the dialogs' and the diary's buttons, the
+// close-up's close button, the hint pointing at an exit, the item in hand flying back, pointing at
+// its target or used where it does nothing, the task list's scroll, the miss click and the global
+// map's walk.
+void code_sounds(Sounds& sounds)
+{
+    sounds.button(kr_engine::default_button_sound_id(), "the menus' buttons");
+    sounds.button(kr_engine::in_game_menu_button_sound_id(), "the in-game menus' buttons");
+    sounds.button(kr_engine::button_sound_id("game_menu"), "the interface's menu button");
+    sounds.button(kr_engine::button_sound_id("mirror"), "the interface's mirror button");
+    sounds.button("data/sounds/options_checkbox_%state%", "the options' boxes");
+    sounds.button("data/sounds/dialog_button_%state%", "the dialogs' buttons and answers");
+    sounds.button("data/sounds/diary_switch_page_button_%state%", "the diary's and the guide's page buttons");
+    sounds.button(kr_engine::common_sound_path("container_close_button_%state%"), "the close-up's close button");
+    for (const char* test : {"data/sounds/test_sfx_volume", "data/sounds/test_voice_volume"})
+        sounds.named[test].insert("the options' sliders");
+    for (const char* name :
+         {"hint_exits", "object_in_hand_fly_back", "item_in_hand_fly_back", "item_in_hand_target_hint",
+          "inventory_item_miss_target", "global_map_walk", "tasks_scroll"})
+        sounds.common(name, "the code");
+    // A click that finds nothing plays one of the numbered variants, of which the first must be there.
+    sounds.common("miss_click_0", "a click on nothing");
+}
+
 TEST(DemoSounds, EverySoundTheDemoPlaysOpensFromItsPackages)
 {
     Sounds sounds;
-    {
-        logictest::DemoPackages german("de");
-        ASSERT_TRUE(german.mounted());
-        property_sounds("xml_de/properties_de.xml", sounds);
+    std::vector<std::string> levels, scripts;
+    for (const char* language : {"de", "en"}) {
+        logictest::DemoPackages packages(language);
+        ASSERT_TRUE(packages.mounted());
+        // Every property file of the language's packages and of the common one, the levels aside.
+        std::vector<std::string> files;
+        packaged_files("xml", ".xml", files);
+        packaged_files(std::string("xml_") + language, ".xml", files);
+        for (const std::string& file : files)
+            if (file.rfind("xml/levels/", 0) != 0)
+                property_sounds(file, sounds);
     }
     logictest::DemoPackages packages("en");
     ASSERT_TRUE(packages.mounted());
     sounds.folders = read_objects_folder_table();
-    std::vector<std::string> levels, scripts;
     packaged_files("xml/levels", ".xml", levels);
     packaged_files("lua", ".lua", scripts);
     ASSERT_FALSE(levels.empty());
@@ -219,21 +267,13 @@ TEST(DemoSounds, EverySoundTheDemoPlaysOpensFromItsPackages)
         level_sounds(level, sounds);
     for (const std::string& script : scripts)
         script_sounds(script, sounds);
-    for (const char* file : {"xml/properties.xml", "xml_en/properties_en.xml"})
-        property_sounds(file, sounds);
-    // The menus' buttons: the plain ones (the difficulty's choice) and those of the in-game menus.
-    sounds.button(kr_engine::default_button_sound_id(), "the menus' buttons");
-    sounds.button(kr_engine::in_game_menu_button_sound_id(), "the in-game menus' buttons");
-    sounds.button(kr_engine::button_sound_id("game_menu"), "the interface's menu button");
-    sounds.button("data/sounds/options_checkbox_%state%", "the options' boxes");
-    // The options' sliders play their test sounds as they are let go.
-    for (const char* test : {"data/sounds/test_sfx_volume", "data/sounds/test_voice_volume"})
-        sounds.named[test].insert("the options' sliders");
+    code_sounds(sounds);
 
     // Each kind of naming was read: a level's command, an ambient group, a container's default, a
-    // pick-up, a script's call and the menus' buttons.
+    // pick-up, a keypad's key, a script's call, a property file's interface and the menus' buttons.
     for (const char* path : {"data/objects/Manor\\Hall/sounds/lamp_switch", "data/objects/Manor\\Cellar/sounds/wind",
                              "data/sounds/container_open", "data/sounds/take_item_by_name",
+                             "data/objects/Manor\\Attic/sounds/password_buttons/number_7_selected",
                              "data/objects/Manor\\Cellar/sounds/voice_squeak", "data/sounds/hint",
                              "data/sounds/in_game_menu_button_activated"})
         EXPECT_TRUE(sounds.named.count(path)) << path;

@@ -5,11 +5,13 @@
 // the start bonus screen's cross-fade (start_bonus_crossfade.png: the second picture at 0.5 over
 // the first) before the "bonus" game starts.
 #include "titles/velmora/TitleMenuFixture.h"
+#include "titles/velmora/VLEndingScreen.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
 
 #include "app/ScreenCapture.h"
 #include "game/engine/base/data/EngineActions.h"
+#include "game/engine/objects/MovieSkipControl.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/dialogs/DialogControl.h"
 #include "game/gui/menus/BonusContentScreen.h"
@@ -17,6 +19,7 @@
 #include "game/gui/menus/BonusUnlock.h"
 #include "game/gui/menus/ContentListViewer.h"
 #include "game/gui/menus/CreditsScreen.h"
+#include "game/gui/menus/Ferrowick3IntroLoader.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/gui/menus/MusicsBonusContent.h"
 #include "game/gui/menus/ScreenShotsContent.h"
@@ -117,6 +120,10 @@ TEST_F(TitleBonus, TheBonusContentOpensLockedThenPlaysTheCellarPlaysATrackAndSho
     // The story's final picture over the screens (it fades by the frame time, which these frames lack).
     if (auto* fader = dynamic_cast<kr::ImageFaderScreen*>(system->top().get()))
         fader->close();
+    frames(2);
+    // The story's close comes next; its skip button ends it.
+    if (auto* ending = dynamic_cast<tovak::popcap_game::velmora::VLEndingScreen*>(system->top().get()))
+        ending->ending().skip_control().button().on_click();
     frames(2);
     // The credits roll once the story is finished; Escape leaves them.
     if (auto* credits = dynamic_cast<kr::CreditsScreen*>(system->top().get()))

@@ -4,9 +4,11 @@
 // tests/data/golden/play_through_hall_scroll.png); the key used on the door completes the hall's
 // tasks; through the door the attic's scroll asks for the trunk, and down the trapdoor the cellar's
 // for the list's things. The cellar searched, the scenario is complete: outside bot mode the game's
-// last view fades out over the credits (ending_fades_into_the_credits.png: half way), which the
-// player leaves for the main menu, whose bonus game and bonus content are now open to the player.
+// last view fades out over the story's close (last_view_fades_into_the_ending.png: half way), after
+// which the credits roll; the player leaves them for the main menu, whose bonus game and bonus
+// content are now open to the player.
 #include "titles/velmora/TitleMenuFixture.h"
+#include "titles/velmora/VLEndingScreen.h"
 #include "titles/velmora/VLTasksGameObject.h"
 
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
@@ -247,7 +249,7 @@ TEST_F(TitlePlayThrough, TheSearchedCellarEndsTheStoryWithTheCreditsAndTheMenuOp
     }
     ASSERT_TRUE(click_on("coin_3"));
 
-    // The story's end: the game is gone and its last view fades out over the credits.
+    // The story's end: the game is gone and its last view fades out over the story's close.
     auto fader = [&] { return dynamic_cast<kr::ImageFaderScreen*>(system->top().get()); };
     ASSERT_TRUE(drawn_until([&] { return fader() != nullptr; }, 100)) << typeid(*system->top()).name();
     EXPECT_FALSE(system->game_session()->game());
@@ -255,9 +257,12 @@ TEST_F(TitlePlayThrough, TheSearchedCellarEndsTheStoryWithTheCreditsAndTheMenuOp
     EXPECT_TRUE(fader()->fades_out());
     EXPECT_FLOAT_EQ(fader()->seconds(), 2.0f);
     ASSERT_TRUE(drawn_until([&] { return fader() && fader()->opacity() <= 0.5f; }, 100));
-    expect_picture("ending_fades_into_the_credits");
+    expect_picture("last_view_fades_into_the_ending");
+    ASSERT_TRUE(drawn_until([&] { return dynamic_cast<vl::VLEndingScreen*>(system->top().get()) != nullptr; }, 40))
+        << typeid(*system->top()).name();
+    // Played to its end (11 s), it gives way to the credits.
     auto credits = [&] { return dynamic_cast<kr::CreditsScreen*>(system->top().get()); };
-    ASSERT_TRUE(drawn_until([&] { return credits() != nullptr; }, 100)) << typeid(*system->top()).name();
+    ASSERT_TRUE(drawn_until([&] { return credits() != nullptr; }, 200)) << typeid(*system->top()).name();
 
     // The player leaves the credits for the main menu, which the finished story has opened the bonus of.
     credits()->on_escape_key();

@@ -20,6 +20,7 @@
 #include "tovak/popcap/gui/ResourceManager.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/TextSpotProp.h"
+#include "win32/Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -464,6 +465,36 @@ TEST(TextRenderControlFile, ThePhraseFileIsNamedAfterTheAnimation)
     ASSERT_NE(played.player(), nullptr);
     EXPECT_EQ(played.player()->animation(), loader.animation);
     EXPECT_EQ(played.phrases().size(), 1u);
+}
+
+// A language's data folder holds only the files that differ: an animation's phrase file comes from
+// it when it has one, else from the common data folder (the German intro's texts were lost while
+// data_de held other files only).
+TEST(TextRenderControlFile, ThePhraseFileOfTheLanguageFolderOnlyWhenItHasOne)
+{
+    testsupport::TempDir dir;
+    const std::string previous = win32::current_folder();
+    win32::set_current_folder(dir.path());
+    const std::string language = Skin::language(), folder = Skin::data_folder();
+    Skin::set_language("de");
+    Skin::set_data_folder("data");
+    testsupport::write_file("data_de/gui/title.png", "x"); // the language folder, without phrases
+    testsupport::write_file("data/intro/anim_phrases.bin", stored({timed(0, 1)}, {}));
+    Control parent;
+    {
+        TextRenderControl common(&parent, nullptr, "data/intro/anim.a3d", nullptr, nullptr);
+        EXPECT_EQ(common.phrases().size(), 1u) << "the common phrase file";
+    }
+    testsupport::write_file("data_de/intro/anim_phrases.bin", stored({timed(0, 1), timed(1, 2)}, {}));
+    {
+        TextRenderControl german(&parent, nullptr, "data/intro/anim.a3d", nullptr, nullptr);
+        EXPECT_EQ(german.phrases().size(), 2u) << "the language's own phrase file";
+    }
+    EXPECT_EQ(Skin::localized_path("data/intro/none.bin"), "data/intro/none.bin");
+    EXPECT_EQ(Skin::localized_path("other/intro/anim_phrases.bin"), "other/intro/anim_phrases.bin");
+    Skin::set_language(language);
+    Skin::set_data_folder(folder);
+    win32::set_current_folder(previous);
 }
 
 TEST(TextRenderControlTimeline, PhrasesShowFromTheirStartUntilTheirEnd)

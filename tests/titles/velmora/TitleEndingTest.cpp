@@ -1,0 +1,138 @@
+// The game's end in the title's main menu, English and German, on the demo's built packages: the
+// last picture fades out over the story's close, whose two panels, drawn as the intro's are, carry
+// the lines of the language file (tests/data/golden/ending_en.png, ending_de.png: the garden awake
+// at sunrise, both panels written); when it has played the credits open. The skip button, shown
+// once the mouse moves, ends it early with the window's own mouse, as a player would.
+#include "titles/velmora/TitleMenuFixture.h"
+#include "titles/velmora/VLEndingScreen.h"
+#include "titles/velmora/VLMainMenu.h"
+
+#include "game/engine/base/data/EngineActions.h"
+#include "game/engine/objects/MovieSkipControl.h"
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/menus/CreditsScreen.h"
+#include "game/gui/menus/Ferrowick3IntroLoader.h"
+#include "game/gui/menus/MenuScreens.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/GameSession.h"
+
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/Spot.h"
+#include "tovak/popcap/gui/TextRenderControl.h"
+#include "tovak/popcap/gui/TextSpotProp.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace titletest;
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace vl = tovak::popcap_game::velmora;
+namespace ids = tovak::popcap_game::ids;
+
+// By then both panels are at rest and their texts typed out (they fade out from 10.4 s).
+constexpr float ending_texts_written = 8.0f;
+
+class TitleEnding : public TitleMenuFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    TitleEnding() : TitleMenuFixture(1280, 768, GetParam()) {}
+
+    // The game won, as the game announces it, with the menu shown to Ada: the ending on top once
+    // the last picture has faded out.
+    vl::VLEndingScreen* win()
+    {
+        show_the_menu_to_ada();
+        if (HasFatalFailure())
+            return nullptr;
+        // The screens' frames as long as the controls' (the headless loop gives no time).
+        app->mUpdateDuration = window->update_interval_ms();
+        auto& session = dynamic_cast<kr::KestrelRoadGameSession&>(*system->game_session());
+        session.actions_dispatcher().dispatch(kr::ScenarioCompleteAction(ids::scenario_complete, nullptr, nullptr));
+        vl::VLEndingScreen* ending = nullptr;
+        EXPECT_TRUE(frames_until([&] {
+            ending = dynamic_cast<vl::VLEndingScreen*>(system->top().get());
+            return ending != nullptr;
+        })) << typeid(*system->top()).name();
+        for (const auto& screen : system->screens())
+            EXPECT_FALSE(dynamic_cast<kr::CreditsScreen*>(screen.get())) << "the credits come after the ending";
+        return ending;
+    }
+    bool credits_on_top() const { return dynamic_cast<kr::CreditsScreen*>(system->top().get()) != nullptr; }
+};
+
+TEST_P(TitleEnding, ThePanelsTellTheStorysCloseAndTheCreditsFollow)
+{
+    std::vector<uint8_t> bytes;
+    const std::string file = language + "/" + language + ".xml";
+    ASSERT_TRUE(logictest::read_packaged_file("xml_" + file, bytes));
+    pugi::xml_document texts;
+    ASSERT_TRUE(texts.load_buffer(bytes.data(), bytes.size()));
+
+    vl::VLEndingScreen* ending = win();
+    ASSERT_TRUE(ending);
+    tovak::popcap::TextRenderControl& control = ending->ending().intro_control();
+    ASSERT_EQ(control.phrases().size(), 2u) << "the phrases beside the ending's animation";
+    ASSERT_EQ(control.spots().size(), 2u);
+    ASSERT_TRUE(frames_until([&] { return control.time() >= ending_texts_written; }, 600));
+    std::vector<std::wstring> shown;
+    for (size_t i = 0; i < control.spots().size(); ++i) {
+        const std::string& key = control.phrases()[i]->text_key; // root/ending/@name
+        SCOPED_TRACE(key);
+        const size_t at = key.find("/@");
+        ASSERT_EQ(key.rfind("root/ending/", 0), 0u);
+        ASSERT_NE(at, std::string::npos);
+        const pugi::xml_attribute attribute =
+            texts.first_element_by_path(key.substr(0, at).c_str()).attribute(key.substr(at + 2).c_str());
+        ASSERT_TRUE(attribute) << "in " << file;
+        const std::wstring want = pugi::as_wide(attribute.value());
+        EXPECT_GT(want.size(), 40u) << "a line or two of story";
+        tovak::popcap::TextSpot& spot = *control.spots()[i]->spot();
+        EXPECT_EQ(spot.text(), want);
+        EXPECT_TRUE(spot.is_visible());
+        EXPECT_GE(spot.visible_chars(), int(want.size())) << "typed out";
+        EXPECT_LE(spot.block_size().height(), 128) << "inside the panel";
+        shown.push_back(spot.text());
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    frame();
+    expect_picture(std::string("ending_") + language);
+
+    // Played to its end, it goes and the credits open.
+    ASSERT_TRUE(frames_until([&] { return credits_on_top(); }, 300)) << typeid(*system->top()).name();
+    for (const auto& screen : system->screens())
+        EXPECT_FALSE(dynamic_cast<vl::VLEndingScreen*>(screen.get()));
+}
+
+TEST_P(TitleEnding, TheSkipButtonShownByAMouseMoveEndsIt)
+{
+    vl::VLEndingScreen* ending = win();
+    ASSERT_TRUE(ending);
+    kr::MovieSkipControl& skip = ending->ending().skip_control();
+    ASSERT_TRUE(frames_until([&] { return skip.parent() != nullptr; })) << "the skip button comes";
+    frames(10); // more than the second before a move can show it
+    ASSERT_EQ(system->top().get(), ending) << typeid(*system->top()).name();
+    // A click anywhere else does not end it.
+    app->mWidgetManager->MouseMove(640, 200);
+    app->mWidgetManager->MouseDown(640, 200, 1);
+    app->mWidgetManager->MouseUp(640, 200, 1);
+    frames(6); // the button fades in
+    ASSERT_EQ(system->top().get(), ending) << typeid(*system->top()).name();
+    ASSERT_EQ(skip.state(), kr::MovieSkipControl::shown) << "the move showed the button";
+    const tovak::math::Point2<int> at = skip.button().absolute_position();
+    const int x = at.x() + skip.button().dimensions().width() / 2;
+    const int y = at.y() + skip.button().dimensions().height() / 2;
+    app->mWidgetManager->MouseMove(x, y);
+    app->mWidgetManager->MouseDown(x, y, 1);
+    app->mWidgetManager->MouseUp(x, y, 1);
+    EXPECT_TRUE(frames_until([&] { return credits_on_top(); }, 10)) << typeid(*system->top()).name();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TitleEnding, ::testing::Values("en", "de"));
+
+} // namespace

@@ -215,6 +215,34 @@ TEST_F(SavedGames, FailedSaveIsReportedAndKeepsEverySave)
     EXPECT_EQ(testsupport::list_folder(dir.file("1/games/s")), (std::vector<std::string>{"game.sav", "game1.sav"}));
 }
 
+// The copies once moved up before the new save was written: every failed save shifted them and made
+// copy 1 a second name of the current save, so that repeated failures (a full disk) pushed the
+// real older copies out. They turn now only once the new save is in place.
+TEST_F(SavedGames, FailedSavesLeaveTheCopiesWhereTheyWere)
+{
+    for (uint32_t i = 1; i <= 3; ++i)
+        ASSERT_TRUE(session->save_game(game(i), user, false));
+    const std::vector<std::string> names = testsupport::list_folder(dir.file("1/games/s"));
+    ASSERT_EQ(names, (std::vector<std::string>{"game.sav", "game1.sav", "game2.sav"}));
+    std::vector<std::string> before;
+    for (const std::string& name : names)
+        before.push_back(testsupport::read_file(file(name)));
+    {
+        testsupport::BlockedTemporaryFiles full_disk; // the new save's file cannot be written
+        for (int attempt = 0; attempt < 12; ++attempt)
+            EXPECT_FALSE(session->save_game(game(100), user, false));
+    }
+    EXPECT_EQ(testsupport::list_folder(dir.file("1/games/s")), names);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(testsupport::read_file(file(names[i])), before[i]) << names[i];
+    EXPECT_EQ(loaded_serial(), 3u);
+    // The next save that works turns them once.
+    ASSERT_TRUE(session->save_game(game(4), user, false));
+    EXPECT_EQ(testsupport::read_file(file("game1.sav")), before[0]);
+    EXPECT_EQ(testsupport::read_file(file("game3.sav")), before[2]);
+    EXPECT_EQ(loaded_serial(), 4u);
+}
+
 TEST_F(SavedGames, KilledAtAnyStepLeavesALoadableSave)
 {
     for (uint32_t i = 1; i <= 11; ++i)

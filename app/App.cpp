@@ -387,6 +387,11 @@ void App::switch_user_configuration(const std::string& path)
         apply_user_options();
 }
 
+bool App::save_user_configuration()
+{
+    return impl_->config.player_file.empty() || user_configuration().save(impl_->config.player_file);
+}
+
 void App_Impl_::start_demo()
 {
     if (!owner->mRecordingDemo && !owner->mPlayingDemo)

@@ -148,16 +148,18 @@ bool playing_demo()
     return demo && demo->playing;
 }
 
+// Told to the log, or the standard error when no log is open, and to the player; the data stays in
+// memory and the next write of the file carries it.
 void log_write_failure(const std::string& what, const std::string& path, const char* reason = nullptr)
 {
-    if (auto s = logs::error().stream())
-        s << "can't write " << what << " \"" << path << "\"" << (reason ? std::string(": ") + reason : "") << std::endl;
+    report_failed_write("can't write " + std::string(what) + " \"" + path + "\"" +
+                        (reason ? std::string(": ") + reason : std::string()));
 }
 
 // Writes an object-stream file through a temporary file beside it; false when any step fails. In
 // the background (the usual way: profiles change while a scene plays), the file is filled at once
 // and its sync and rename are left to the background writer, in the order asked (a failure there is
-// logged and keeps the previous file).
+// reported as one at once is, and keeps the previous file).
 bool write_object_file(const std::string& path, const char* what, const std::function<void(io::OStream&)>& fill,
                        bool in_background = true)
 {

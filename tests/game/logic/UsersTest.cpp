@@ -3,6 +3,7 @@
 #include "game/logic/User.h"
 
 #include "app/ConfigValue.h"
+#include "tovak/FilePlacement.h"
 #include "tovak/io/IStream.h"
 
 #include "win32/AtomicFile.h"
@@ -300,6 +301,39 @@ TEST(Users, AWriteThatCannotCompleteAnswersFalseAndKeepsTheOldFile)
     EXPECT_EQ(testsupport::read_file(dir.file("user_names.dat")), list);
     EXPECT_EQ(testsupport::read_file(dir.file("last_logged_user.dat")), last);
     EXPECT_EQ(testsupport::read_file(dir.file("0/user.dat")), profile);
+}
+
+// A profile whose background write fails was reported as saved and then told nowhere but a closed
+// log: now it is told (the notice the application shows the player) and counted, and the profile
+// in memory goes with the next write.
+TEST(Users, AProfileWriteThatFailsInTheBackgroundIsToldAndTheNextWriteCarriesIt)
+{
+    testsupport::TempDir dir;
+    Users users(dir.path());
+    auto a = users.create_user(u"A");
+    ASSERT_TRUE(users.save_user(*a));
+    win32::finish_background_writes();
+    std::vector<std::string> told;
+    const tovak::FailedWriteNotice previous =
+        tovak::set_failed_write_notice([&](const std::string& text) { told.push_back(text); });
+    testsupport::OnScopeExit restore([&] { tovak::set_failed_write_notice(previous); });
+    const uint64_t failed_before = tovak::failed_writes();
+    win32::set_atomic_write_hook([](const std::string& temp) { std::filesystem::remove(temp); });
+    a->set_flag("bonus_game_unlocked");
+    EXPECT_TRUE(users.save_user(*a)); // in the background: the failure comes later
+    win32::finish_background_writes();
+    win32::set_atomic_write_hook(nullptr);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(dir.file("0/user.dat")), std::string::npos) << told[0];
+    EXPECT_EQ(tovak::failed_writes(), failed_before + 1);
+    User back(u"A", "0");
+    ASSERT_TRUE(users.read_user(back));
+    EXPECT_FALSE(back.has_flag("bonus_game_unlocked"));
+
+    ASSERT_TRUE(users.save_user(*a));
+    ASSERT_TRUE(users.read_user(back));
+    EXPECT_TRUE(back.has_flag("bonus_game_unlocked"));
+    EXPECT_EQ(told.size(), 1u);
 }
 
 TEST(Users, ADamagedListKeepsWhatReadAndRemovesNoFolder)

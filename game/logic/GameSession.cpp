@@ -271,10 +271,34 @@ bool KestrelRoadGameSession::save_game(const std::shared_ptr<logic::BaseGame>& g
         // become copy 1. A save that fails leaves every copy where it was, and a complete save
         // exists at every moment.
         const std::string held = path + ".held";
+        // The copies move up one number, copy 10 going, and the held save becomes copy 1.
+        const auto turn_copies = [&] {
+            int n = max_copies;
+            while (n >= 1 && !file_exists(copy(n)))
+                --n;
+            if (n == max_copies) {
+                delete_file(copy(max_copies));
+                step("deleted");
+                n = max_copies - 1;
+            }
+            for (int i = n; i >= 1; --i)
+                if (file_exists(copy(i)) && rename_file(copy(i), copy(i + 1)))
+                    step("renamed");
+            if (!rename_file(held, copy(1))) // the new save is in place all the same
+                log_error("can't keep the previous save as copy 1: \"" + held + "\"");
+        };
+        if (file_exists(held)) {
+            // Left by a save that was stopped: before its new save went in the held one is the
+            // current save again; after, it is the previous save, whose copies did not turn.
+            std::string held_bytes, current_bytes;
+            if (read_whole_file(held, held_bytes) && read_whole_file(path, current_bytes) &&
+                held_bytes == current_bytes)
+                delete_file(held);
+            else
+                turn_copies();
+        }
         const bool had_save = file_exists(path);
         if (had_save) {
-            if (file_exists(held))
-                delete_file(held); // left by a save that was stopped before its copies turned
             // A second name of the current save, which is on the disk already: only the new save
             // is synced. Where the file system has no hard links its bytes are copied.
             if (!win32::create_hard_link(path, held)) {
@@ -291,21 +315,8 @@ bool KestrelRoadGameSession::save_game(const std::shared_ptr<logic::BaseGame>& g
                 delete_file(held);
             throw std::runtime_error("the save cannot be written: " + path);
         }
-        if (had_save) {
-            int n = max_copies;
-            while (n >= 1 && !file_exists(copy(n)))
-                --n;
-            if (n == max_copies) {
-                delete_file(copy(max_copies));
-                step("deleted");
-                n = max_copies - 1;
-            }
-            for (int i = n; i >= 1; --i)
-                if (file_exists(copy(i)) && rename_file(copy(i), copy(i + 1)))
-                    step("renamed");
-            if (!rename_file(held, copy(1))) // the new save is in place all the same
-                log_error("can't keep the previous save as copy 1: \"" + held + "\"");
-        }
+        if (had_save)
+            turn_copies();
         step("saved");
         return true;
     } catch (const std::exception& e) {

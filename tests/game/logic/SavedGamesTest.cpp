@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 using namespace logictest;
@@ -262,6 +263,39 @@ TEST_F(SavedGames, KilledAtAnyStepLeavesALoadableSave)
         EXPECT_NE(serial, 0u) << "kill after step " << kill_at;
         EXPECT_FALSE(testsupport::has_temporary_file(file("game.sav")));
     }
+}
+
+// A save stopped once its new save was in place but before the copies turned leaves the previous
+// save held: the next save turns it in, so that no save is lost.
+TEST_F(SavedGames, ASaveStoppedBeforeItsCopiesTurnedKeepsThePreviousSave)
+{
+    for (uint32_t i = 1; i <= 3; ++i)
+        ASSERT_TRUE(session->save_game(game(i), user, false));
+    const int code = testsupport::run_in_child([&] {
+        save_step_hook() = [](const char* step) {
+            if (std::string(step) == "renamed")
+                std::_Exit(7);
+        };
+        session->save_game(game(4), user, false);
+        return 0;
+    });
+    ASSERT_EQ(code, 7);
+    EXPECT_EQ(loaded_serial(), 4u);
+    ASSERT_TRUE(session->save_game(game(5), user, false));
+    std::set<uint32_t> serials;
+    for (const std::string& name : testsupport::list_folder(dir.file("1/games/s"))) {
+        EXPECT_NE(name.find(".sav"), std::string::npos) << name;
+        EXPECT_EQ(name.find(".held"), std::string::npos) << name;
+        // Each file alone, as the copy a damaged newer save falls back to.
+        const std::string bytes = testsupport::read_file(file(name));
+        testsupport::write_file(dir.file("probe/games/s/game.sav"), bytes);
+        auto probe = std::dynamic_pointer_cast<SlotGame>(
+            session->load_game("s", std::make_shared<User>(u"Probe", "probe"), false));
+        ASSERT_NE(probe, nullptr) << name;
+        serials.insert(probe->serial);
+    }
+    EXPECT_EQ(serials, (std::set<uint32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(loaded_serial(), 5u);
 }
 
 TEST_F(SavedGames, RequestsWaitForTheUpdateWithTheirOwnQuickFlags)

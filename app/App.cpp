@@ -30,6 +30,7 @@
 #include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
 #include "resources/SysFontCache.h"
+#include "tovak/FilePlacement.h"
 #include "tovak/FrameStatistics.h"
 #include "tovak/LogChannel.h"
 #include "tovak/MemoryUsageScope.h"
@@ -55,6 +56,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -192,7 +194,13 @@ public:
     bool loading_mode = false;
     Sexy::RandState saved_rand;                           // while in the loading mode
     std::optional<math::Dimensions2<int>> reference_size; // fixed when the window is first made
+    // The first write of saved data that failed in this run (on any thread), told to the player
+    // once, on the main thread; every one goes to the log or the standard error as it happens.
+    std::mutex failed_write_lock;
+    std::string failed_write_text;
+    bool failed_write_told = false;
 
+    void tell_failed_write();
     void start_demo();
     // A failed write is logged and, when `report`, also shown (not after a crash).
     bool write_demo(bool report = true);
@@ -256,6 +264,11 @@ WindowFit fit_window(const Sexy::Rect& work, const Sexy::Rect& window, int clien
 App::App() : impl_(std::make_unique<App_Impl_>(this))
 {
     g_app = this;
+    set_failed_write_notice([impl = impl_.get()](const std::string& text) {
+        std::lock_guard<std::mutex> guard(impl->failed_write_lock);
+        if (impl->failed_write_text.empty())
+            impl->failed_write_text = text;
+    });
     // The main thread is not pinned to the first processor: here every thread it starts later (the
     // loading threads, the planner, the sound's) would inherit that one processor, and the clocks
     // read the same on every processor.
@@ -277,6 +290,7 @@ App::App() : impl_(std::make_unique<App_Impl_>(this))
 
 App::~App()
 {
+    set_failed_write_notice(nullptr);
     impl_->end_demo();
     if (auto s = logs::info().stream())
         s << "popcap::~App()" << std::endl;
@@ -385,6 +399,11 @@ void App::switch_user_configuration(const std::string& path)
         user_configuration().save(impl_->config.player_file);
     if (impl_->config.player_file != previous)
         apply_user_options();
+}
+
+bool App::save_user_configuration()
+{
+    return impl_->config.player_file.empty() || user_configuration().save(impl_->config.player_file);
 }
 
 void App_Impl_::start_demo()
@@ -699,9 +718,27 @@ void App::toggle_property_window()
     }
 }
 
+void App_Impl_::tell_failed_write()
+{
+    std::string text;
+    {
+        std::lock_guard<std::mutex> guard(failed_write_lock);
+        if (failed_write_told || failed_write_text.empty())
+            return;
+        failed_write_told = true;
+        text = failed_write_text;
+    }
+    win32::message_box(nullptr,
+                       "Your progress or settings could not be saved. Make sure the disk has room and the "
+                       "game's folders can be written: the game tries again at the next save.\n\n" +
+                           text,
+                       owner->mProductName, win32::MB_OK | win32::MB_ICONWARNING);
+}
+
 bool App::UpdateAppStep(bool* updated)
 {
     Sexy::SexyAppBase::UpdateAppStep(updated);
+    impl_->tell_failed_write();
     // The inactivity rule: full speed for 5 s after losing activation, then 10 ms sleeps.
     Timer& idle = impl_->inactivity;
     if (mActive) {

@@ -155,6 +155,10 @@ public:
     // Switches the per-player configuration to the file (the default one when empty) and stores
     // it at once, which makes the player's folder.
     void switch_user_configuration(const std::string& path);
+    // Writes the per-player configuration to its file now (the options screen's OK), so that a
+    // program that is killed keeps the options; false when the write failed (reported). True when
+    // there is no player file yet.
+    bool save_user_configuration();
     // The framework's flag of demo playback.
     bool is_playing_demo() const { return mPlayingDemo; }
     void save_window_position();

@@ -371,7 +371,7 @@ bool Configuration::save(const std::string& file_name) const
 
     // Written beside the file and renamed over it, so a failed write leaves the old file. Its sync
     // and rename go to the background writer: options change while a scene plays, and the main
-    // thread never waits for the disk (a failure there is logged, and the previous file stays).
+    // thread never waits for the disk (a failure there is reported, and the previous file stays).
     AtomicWriteOptions options;
     options.in_background = true;
     const bool saved = tovak::write_file_atomically(
@@ -385,10 +385,11 @@ bool Configuration::save(const std::string& file_name) const
             return f.close() && ok;
         },
         options);
-    // The settings of this run are lost with it: the log says so, whoever saved.
+    // The settings stay in the store, and the next save writes them; meanwhile the log (or the
+    // standard error) and the player are told, whoever saved. A failure on the background writer
+    // is told the same way.
     if (!saved)
-        if (auto s = logs::error().stream())
-            s << "Cannot save the configuration file " << file_name << std::endl;
+        report_failed_write("Cannot save the configuration file " + file_name);
     return saved;
 }
 

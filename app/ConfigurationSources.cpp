@@ -139,7 +139,7 @@ void load_player_configuration(ConfigurationState& state, const std::string& pat
         // background writer syncs and renames it, as it does the player's file.
         AtomicWriteOptions options;
         options.in_background = true;
-        tovak::write_file_atomically(
+        const bool saved = tovak::write_file_atomically(
             last,
             [&](const std::string& temp) {
                 io::OFStream out(temp, file_write | file_create, 13);
@@ -152,9 +152,10 @@ void load_player_configuration(ConfigurationState& state, const std::string& pat
                 return ok;
             },
             options);
+        if (!saved)
+            report_failed_write("the last player's file name was not saved in \"" + last + "\"");
     } catch (...) {
-        if (auto s = logs::error().stream())
-            s << "the last player's file name was not saved: " << current_exception_text() << std::endl;
+        report_failed_write("the last player's file name was not saved: " + current_exception_text());
     }
 
     const bool loaded = user.load(state.player_file);

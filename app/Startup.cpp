@@ -374,7 +374,7 @@ int run_application()
 
     note("main loop");
     app.Start();
-    win32::finish_background_writes(); // a failure among them is in the log already
+    win32::finish_background_writes(); // each failure among them is told already
     note("main loop ended; synced writes on the main thread so far: " +
          std::to_string(win32::synced_writes_on_main_thread()) +
          ", background writes failed: " + std::to_string(win32::failed_background_writes()));

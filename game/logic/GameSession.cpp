@@ -266,9 +266,13 @@ bool KestrelRoadGameSession::save_game(const std::shared_ptr<logic::BaseGame>& g
         const std::string bytes = serialize_game(*game, game);
         step("written");
         create_parent_folders(path);
-        if (file_exists(path)) {
-            // The copies move up one number, copy 10 going; the current save stays in place until
-            // the new one replaces it, so a complete save exists at every moment.
+        // The current save is held under a second name while the new one goes in; only once the
+        // new save is in place do the copies move up one number (copy 10 going) and the held save
+        // become copy 1. A save that fails leaves every copy where it was, and a complete save
+        // exists at every moment.
+        const std::string held = path + ".held";
+        // The copies move up one number, copy 10 going, and the held save becomes copy 1.
+        const auto turn_copies = [&] {
             int n = max_copies;
             while (n >= 1 && !file_exists(copy(n)))
                 --n;
@@ -280,19 +284,39 @@ bool KestrelRoadGameSession::save_game(const std::shared_ptr<logic::BaseGame>& g
             for (int i = n; i >= 1; --i)
                 if (file_exists(copy(i)) && rename_file(copy(i), copy(i + 1)))
                     step("renamed");
-            // Copy 1 is a second name of the current save, which is on the disk already: only the
-            // new save is synced. Where the file system has no hard links its bytes are copied.
-            if (!win32::create_hard_link(path, copy(1))) {
+            if (!rename_file(held, copy(1))) // the new save is in place all the same
+                log_error("can't keep the previous save as copy 1: \"" + held + "\"");
+        };
+        if (file_exists(held)) {
+            // Left by a save that was stopped: before its new save went in the held one is the
+            // current save again; after, it is the previous save, whose copies did not turn.
+            std::string held_bytes, current_bytes;
+            if (read_whole_file(held, held_bytes) && read_whole_file(path, current_bytes) &&
+                held_bytes == current_bytes)
+                delete_file(held);
+            else
+                turn_copies();
+        }
+        const bool had_save = file_exists(path);
+        if (had_save) {
+            // A second name of the current save, which is on the disk already: only the new save
+            // is synced. Where the file system has no hard links its bytes are copied.
+            if (!win32::create_hard_link(path, held)) {
                 std::string previous;
                 if (!read_whole_file(path, previous))
                     throw std::runtime_error("the current save cannot be read: " + path);
-                if (!win32::write_file_atomically(copy(1), std::string_view(previous)))
-                    throw std::runtime_error("the previous save cannot be kept: " + copy(1));
+                if (!win32::write_file_atomically(held, std::string_view(previous)))
+                    throw std::runtime_error("the previous save cannot be kept: " + held);
             }
             step("copied");
         }
-        if (!win32::write_file_atomically(path, std::string_view(bytes)))
+        if (!win32::write_file_atomically(path, std::string_view(bytes))) {
+            if (had_save)
+                delete_file(held);
             throw std::runtime_error("the save cannot be written: " + path);
+        }
+        if (had_save)
+            turn_copies();
         step("saved");
         return true;
     } catch (const std::exception& e) {

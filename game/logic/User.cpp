@@ -8,6 +8,7 @@
 #include "tovak/Exception.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
+#include "tovak/io/IFStream.h"
 #include "tovak/io/OFStream.h"
 #include "tovak/io/RefsPtrIo.h"
 #include "win32/FileSystem.h"
@@ -147,16 +148,18 @@ bool playing_demo()
     return demo && demo->playing;
 }
 
+// Told to the log, or the standard error when no log is open, and to the player; the data stays in
+// memory and the next write of the file carries it.
 void log_write_failure(const std::string& what, const std::string& path, const char* reason = nullptr)
 {
-    if (auto s = logs::error().stream())
-        s << "can't write " << what << " \"" << path << "\"" << (reason ? std::string(": ") + reason : "") << std::endl;
+    report_failed_write("can't write " + std::string(what) + " \"" + path + "\"" +
+                        (reason ? std::string(": ") + reason : std::string()));
 }
 
 // Writes an object-stream file through a temporary file beside it; false when any step fails. In
 // the background (the usual way: profiles change while a scene plays), the file is filled at once
 // and its sync and rename are left to the background writer, in the order asked (a failure there is
-// logged and keeps the previous file).
+// reported as one at once is, and keeps the previous file).
 bool write_object_file(const std::string& path, const char* what, const std::function<void(io::OStream&)>& fill,
                        bool in_background = true)
 {
@@ -278,6 +281,41 @@ std::vector<std::string> numbered_folders(const std::string& profiles_folder)
     return folders;
 }
 
+// The names in a folder, "." and ".." left out; only folders or only files.
+std::vector<std::string> folder_entries(const std::string& folder, bool folders)
+{
+    std::vector<std::string> names;
+    win32::FolderSearch search;
+    if (!search.open(folder + "/*.*"))
+        return names;
+    win32::FindData found;
+    while (search.next(found))
+        if (found.name != "." && found.name != ".." && found.attributes.folder == folders)
+            names.push_back(found.name);
+    search.close();
+    return names;
+}
+
+bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// True when the player's folder holds a file of a player: the profile, the name, the
+// configuration or a saved game ("games/<slot>/game*.sav", the same under "quick_saves").
+bool holds_player_file(const std::string& folder)
+{
+    for (const char* file : {"/user.dat", "/user_name.dat", "/config/user.cfg.xml"})
+        if (file_exists(folder + file))
+            return true;
+    for (const char* saves : {"/games", "/quick_saves"})
+        for (const std::string& slot : folder_entries(folder + saves, true))
+            for (const std::string& file : folder_entries(folder + saves + "/" + slot, false))
+                if (ends_with(file, ".sav"))
+                    return true;
+    return false;
+}
+
 } // namespace
 
 class Users_Impl_ {
@@ -290,6 +328,10 @@ public:
     std::vector<UserEntry> entries;
     std::set<std::u16string> names;
     std::u16string last_user;
+    // The folders the list on the disk named when this copy last read or wrote it, and the players
+    // this copy deleted: what the merge with the list on the disk goes by.
+    std::set<std::string> known_folders;
+    std::vector<UserEntry> deleted;
 
     std::string folder_path(const std::string& folder) const { return profiles_folder + "/" + folder; }
     std::string config_path(const std::string& folder) const { return folder_path(folder) + "/config/user.cfg.xml"; }
@@ -324,6 +366,69 @@ public:
                   << std::endl;
         for (const UserEntry& entry : entries)
             names.insert(entry.name);
+        if (list_read)
+            for (const UserEntry& entry : entries)
+                known_folders.insert(entry.folder);
+    }
+
+    bool names_folder(const std::vector<UserEntry>& list, const std::string& folder) const
+    {
+        return std::any_of(list.begin(), list.end(), [&](const UserEntry& e) { return e.folder == folder; });
+    }
+
+    // The list as it is on the disk now (another copy of the program may have written it since),
+    // read past the demo store: true when it was there and read whole.
+    bool read_list_on_disk(std::vector<UserEntry>& out) const
+    {
+        win32::finish_background_writes_of(list_path);
+        if (!file_exists(list_path))
+            return false;
+        try {
+            io::IFStream in(list_path, file_read, io::Stream::usual_mask);
+            return read_user_entries(in, out);
+        } catch (const std::exception& e) {
+            if (auto s = logs::error().stream())
+                s << "can't read the player list to merge: " << e.what() << std::endl;
+        }
+        return false;
+    }
+
+    // Takes in the players another copy of the program added to the list on the disk, and drops
+    // those it deleted there (their folder gone), so that a write never drops another's players.
+    // Players this copy deleted stay out; on a folder both name, this copy's entry is kept.
+    void merge_with_list_on_disk()
+    {
+        std::vector<UserEntry> disk;
+        if (!read_list_on_disk(disk)) { // missing or damaged: this copy's list is all there is
+            known_folders.clear();
+            for (const UserEntry& entry : entries)
+                known_folders.insert(entry.folder);
+            return;
+        }
+        std::erase_if(entries, [&](const UserEntry& e) {
+            return known_folders.count(e.folder) != 0 && !names_folder(disk, e.folder) &&
+                   !file_exists(folder_path(e.folder));
+        });
+        size_t added = 0;
+        for (UserEntry& entry : disk) {
+            if (names_folder(entries, entry.folder) ||
+                std::find(deleted.begin(), deleted.end(), entry) != deleted.end())
+                continue;
+            if (name_taken(entry.name))
+                entry.name = unused_name(entry.name);
+            entries.push_back(std::move(entry));
+            ++added;
+        }
+        names.clear();
+        known_folders.clear();
+        for (const UserEntry& entry : entries) {
+            names.insert(entry.name);
+            known_folders.insert(entry.folder);
+        }
+        if (added > 0)
+            if (auto s = logs::warning().stream())
+                s << "the player list \"" << list_path << "\" had " << added
+                  << " players written by another copy of the program: they are kept" << std::endl;
     }
 
     // The name kept in the player's folder; empty when it is missing or does not read.
@@ -363,19 +468,18 @@ public:
         return name;
     }
 
-    // Without a list that read whole, every numbered folder that holds a profile ("user.dat") or
-    // its player's name and that no entry names joins the list, in folder order: under the name
-    // kept in the folder, or "Player" and the folder's number where that is missing or taken. A
-    // damaged list is kept beside as "user_names.dat.bad". True when the list is to be written.
+    // Every numbered folder that holds a player's file (the profile, the name, the configuration or
+    // a saved game) and that no entry names joins the list, in folder order: under the name kept in
+    // the folder, or "Player" and the folder's number where that is missing or taken. A list read
+    // whole can be older than the folders (another copy of the program wrote its own, or the list's
+    // write failed while the player's folder was written); without one, every folder may be a
+    // player's. A damaged list is kept beside as "user_names.dat.bad". True when the list is to be
+    // written.
     bool rebuild_from_folders()
     {
-        if (list_read)
-            return false;
         size_t added = 0;
         for (const std::string& folder : numbered_folders(profiles_folder)) {
-            if (std::any_of(entries.begin(), entries.end(), [&](const UserEntry& e) { return e.folder == folder; }))
-                continue;
-            if (!file_exists(folder_path(folder) + "/user.dat") && !file_exists(name_path(folder)))
+            if (names_folder(entries, folder) || !holds_player_file(folder_path(folder)))
                 continue;
             std::u16string name = read_folder_name(folder);
             if (name.empty() || name_taken(name))
@@ -412,12 +516,11 @@ public:
                   << std::endl;
             return;
         }
+        // The folders that hold a player's file have joined the list by now: what is left is nobody's.
         for (int n = 0; n <= 9; ++n) {
             const std::string folder = std::to_string(n);
             const std::string path = folder_path(folder);
-            if (!file_exists(path))
-                continue;
-            if (std::none_of(entries.begin(), entries.end(), [&](const UserEntry& e) { return e.folder == folder; }))
+            if (file_exists(path) && !names_folder(entries, folder) && !holds_player_file(path))
                 delete_folder_tree(path);
         }
     }
@@ -454,10 +557,17 @@ bool Users::is_name_taken(const std::u16string& name) const { return impl_->name
 
 std::shared_ptr<User> Users::create_user(const std::u16string& name)
 {
+    // A number neither a folder on the disk nor an entry uses, in this list or the one on the disk
+    // (an entry can name a folder that is not there: removed by hand, restored without it).
+    std::vector<UserEntry> disk;
+    if (!playing_demo())
+        impl_->read_list_on_disk(disk);
     unsigned n = 0;
-    while (file_exists(impl_->folder_path(std::to_string(n))))
+    while (file_exists(impl_->folder_path(std::to_string(n))) ||
+           impl_->names_folder(impl_->entries, std::to_string(n)) || impl_->names_folder(disk, std::to_string(n)))
         ++n;
     const std::string folder = std::to_string(n);
+    std::erase_if(impl_->deleted, [&](const UserEntry& e) { return e.folder == folder; });
     std::shared_ptr<User> user = make_user(name, folder);
     impl_->entries.push_back({name, folder});
     impl_->names.insert(name);
@@ -498,6 +608,7 @@ void Users::delete_user(const std::u16string& name)
     if (found != impl_->entries.end()) {
         win32::finish_background_writes(); // nothing is renamed into the folder while it goes
         delete_folder_tree(impl_->folder_path(found->folder));
+        impl_->deleted.push_back(*found);
         *found = std::move(impl_->entries.back());
         impl_->entries.pop_back();
         if (impl_->find(name) == impl_->entries.end())
@@ -587,6 +698,7 @@ bool Users::write_user_names()
 {
     if (playing_demo())
         return true;
+    impl_->merge_with_list_on_disk();
     return write_object_file(impl_->list_path, "the player list",
                              [&](io::OStream& out) { write_user_entries(out, impl_->entries); });
 }

@@ -95,16 +95,19 @@ class Users_Impl_;
 // The players of the installation and their numbered folders under the profiles folder. Each
 // folder holds the player's "user.dat", "config/user.cfg.xml" and saved games; the profiles folder
 // holds the list "user_names.dat" and the last player "last_logged_user.dat". Every change of the
-// list is written at once, through a temporary file, so a failed write keeps the previous file.
+// list is written at once, through a temporary file, so a failed write keeps the previous file; it
+// is written merged with the list on the disk, so that a second copy of the program on the same
+// profiles folder never drops the players the first added (nor brings back those it deleted).
 // Each folder also keeps its player's name ("user_name.dat", as "last_logged_user.dat" holds one),
 // so that a missing or damaged list is rebuilt from the folders. Nothing is written during demo
 // playback.
 class Users {
 public:
-    // Reads the list, then removes the folders 0 to 9 no entry names; only when the list file was
-    // there and read whole. Otherwise every folder stays (logged), and each numbered folder with a
-    // profile or a name that no entry names joins the list, which is written again (a damaged one
-    // kept beside as "user_names.dat.bad").
+    // Reads the list; each numbered folder that no entry names and that holds a player's file (the
+    // profile, the name, the configuration or a saved game) joins it, and the list is written again
+    // (a damaged one kept beside as "user_names.dat.bad"). Then, only when the list file was there
+    // and read whole, the folders 0 to 9 that still no entry names are removed; otherwise every
+    // folder stays (logged).
     explicit Users(std::string profiles_folder);
     virtual ~Users();
     Users(const Users&) = delete;
@@ -120,8 +123,9 @@ public:
     // Compared in lower case, as the player name locale folds the letters.
     bool is_name_taken(const std::u16string& name) const;
 
-    // A new player in the lowest free folder number; the name is not checked (callers ask
-    // is_name_taken first). Switches the per-player configuration to the new folder's.
+    // A new player in the lowest folder number that neither a folder on the disk nor an entry (of
+    // this list or the one on the disk) uses; the name is not checked (callers ask is_name_taken
+    // first). Switches the per-player configuration to the new folder's.
     std::shared_ptr<User> create_user(const std::u16string& name);
     // The first player of exactly that name, empty when there is none. A player whose "user.dat"
     // does not read is recreated in its own folder and place (recreated set): its folder, saved

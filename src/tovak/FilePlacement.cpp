@@ -5,6 +5,10 @@
 
 #include "win32/FileSystem.h"
 #include "win32/Folders.h"
+#include "win32/Process.h"
+
+#include <atomic>
+#include <mutex>
 
 namespace tovak {
 
@@ -215,13 +219,16 @@ bool replace_file(const std::string& source, const std::string& target) { return
 
 namespace {
 
-// A write left to the background writer that fails there goes to the log, with the file and why.
+std::atomic<uint64_t> failed_write_count{0};
+std::mutex notice_lock;
+FailedWriteNotice failed_write_notice;
+
+// A write left to the background writer that fails there is reported, with the file and why.
 void log_background_write_failures()
 {
     static const bool installed = [] {
         win32::set_write_failure_reporter([](const std::string& path, const std::string& reason) {
-            if (auto s = logs::io_error().stream())
-                s << "background write of \"" << path << "\" failed: " << reason << std::endl;
+            report_failed_write("background write of \"" + path + "\" failed: " + reason);
         });
         return true;
     }();
@@ -229,6 +236,31 @@ void log_background_write_failures()
 }
 
 } // namespace
+
+void report_failed_write(const std::string& text)
+{
+    ++failed_write_count;
+    if (auto s = logs::io_error().stream())
+        s << text << std::endl;
+    else
+        win32::write_standard_error(text + "\n");
+    FailedWriteNotice notice;
+    {
+        std::lock_guard<std::mutex> guard(notice_lock);
+        notice = failed_write_notice;
+    }
+    if (notice)
+        notice(text);
+}
+
+uint64_t failed_writes() { return failed_write_count.load(); }
+
+FailedWriteNotice set_failed_write_notice(FailedWriteNotice notice)
+{
+    std::lock_guard<std::mutex> guard(notice_lock);
+    std::swap(notice, failed_write_notice);
+    return notice;
+}
 
 bool write_file_atomically(const std::string& path, const std::function<bool(const std::string&)>& write,
                            const AtomicWriteOptions& options)

@@ -41,4 +41,15 @@ bool write_file_atomically(const std::string& path, const std::function<bool(con
                            const AtomicWriteOptions& options = {});
 bool write_file_atomically(const std::string& path, std::string_view bytes, const AtomicWriteOptions& options = {});
 
+// A write of saved data that failed (at once, or later on the background writer, for the writes
+// made in the background through write_file_atomically above), told where it is seen: the error
+// log when it is open, the standard error when it is not, and the notice when one is set (the
+// application tells the player). Counted; callable on any thread.
+void report_failed_write(const std::string& text);
+uint64_t failed_writes();
+// Called with the text of each failed write, on the thread that found it. Returns the one it
+// replaces.
+using FailedWriteNotice = std::function<void(const std::string& text)>;
+FailedWriteNotice set_failed_write_notice(FailedWriteNotice notice);
+
 } // namespace tovak

@@ -227,6 +227,30 @@ TEST(Program, ADemoThatCannotBeWrittenEndsTheRunWithAFailure)
     EXPECT_EQ(testsupport::read_file(game.dir.file("game/blocked")), "");
 }
 
+// A write of the player's files that failed was counted and, with the log closed (the default),
+// told nowhere: the program ended with 0 and the player lost the options silently.
+TEST(Program, AFailedWriteOfThePlayersFileIsToldAndEndsTheRunWithAFailure)
+{
+    Installed game;
+    std::filesystem::remove(game.dir.file("game/velmora.log.ini")); // no log: as the program ships
+    const std::string err = game.dir.file("stderr.txt");
+    const auto run = [&] {
+        return testsupport::run_program(
+            "/bin/sh", {"-c", "\"$0\" --frames 5 --window headless 2>\"$1\"", game.exe, err}, game.env);
+    };
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(testsupport::read_file(err), "");
+    // A folder in the place of the player's file: it can be neither replaced nor removed (even as root).
+    const std::string player_file = game.dir.file("home/Brandelore/Velmora/brandelore/config/config_user.cfg.xml");
+    std::filesystem::remove(player_file);
+    testsupport::write_file(player_file + "/in_the_way", "");
+    EXPECT_EQ(run(), 1);
+    const std::string told = testsupport::read_file(err);
+    EXPECT_NE(told.find("background write of \"" + player_file + "\" failed"), std::string::npos) << told;
+    EXPECT_NE(told.find("Your progress or settings could not be saved"), std::string::npos) << told; // the player's box
+    EXPECT_NE(told.find("writes of saved data failed"), std::string::npos) << told;
+}
+
 TEST(Program, WideScreenDefaultFollowsTheDesktopSeenAtStart)
 {
     // In a window of SDL's dummy display, a desktop of 1024 x 768, a fresh player is given the 4:3

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,4 +164,25 @@ TEST(FilePlacement, ABackgroundWriteThatCannotBePlacedIsLogged)
     EXPECT_NE(log.find("background write of \"" + path + "\" failed: can't rename"), std::string::npos) << log;
     EXPECT_NE(log.find("Permission denied"), std::string::npos) << log;
     EXPECT_EQ(read_file(path), "old");
+}
+
+// With the log closed (as the program starts), a failed write of saved data went nowhere: it goes
+// to the standard error, is counted and reaches the notice the application tells the player by.
+TEST(FilePlacement, AFailedWriteIsToldOnTheStandardErrorWhenNoLogIsOpen)
+{
+    testsupport::TempDir dir;
+    const std::string err = dir.file("stderr.txt");
+    const int code = testsupport::run_in_child([&] {
+        tovak::disable_log_classes(7, -2147483647);
+        const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, 2) < 0)
+            return 2;
+        std::string noticed;
+        tovak::set_failed_write_notice([&](const std::string& text) { noticed = text; });
+        const uint64_t before = tovak::failed_writes();
+        tovak::report_failed_write("can't write the player list \"x\"");
+        return noticed == "can't write the player list \"x\"" && tovak::failed_writes() == before + 1 ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read_file(err), "can't write the player list \"x\"\n");
 }

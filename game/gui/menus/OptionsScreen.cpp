@@ -389,6 +389,10 @@ void OptionsScreen::apply()
             Sexy::gSexyAppBase->SwitchScreenMode(!cfg_full_screen(), true, true);
         popcap::GuiHost::get().set_custom_cursors(cfg_custom_cursor());
     }
+    // Written now, not only at the program's end, so that a program that is killed keeps them (the
+    // window state taken in at the opening among them).
+    if (popcap::App* app = application())
+        app->save_user_configuration();
     post_statistics_event(
         "options&action=apply&fullscreen=" + yes_no(cfg_full_screen()) + "&widescreen=" + yes_no(cfg_wide_screen()) +
         "&keep_aspect_ratio=" + yes_no(cfg_keep_aspect_ratio()) + "&custom_cursor=" + yes_no(cfg_custom_cursor()) +

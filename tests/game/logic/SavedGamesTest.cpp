@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 using namespace logictest;
@@ -215,6 +216,34 @@ TEST_F(SavedGames, FailedSaveIsReportedAndKeepsEverySave)
     EXPECT_EQ(testsupport::list_folder(dir.file("1/games/s")), (std::vector<std::string>{"game.sav", "game1.sav"}));
 }
 
+// The copies once moved up before the new save was written: every failed save shifted them and made
+// copy 1 a second name of the current save, so that repeated failures (a full disk) pushed the
+// real older copies out. They turn now only once the new save is in place.
+TEST_F(SavedGames, FailedSavesLeaveTheCopiesWhereTheyWere)
+{
+    for (uint32_t i = 1; i <= 3; ++i)
+        ASSERT_TRUE(session->save_game(game(i), user, false));
+    const std::vector<std::string> names = testsupport::list_folder(dir.file("1/games/s"));
+    ASSERT_EQ(names, (std::vector<std::string>{"game.sav", "game1.sav", "game2.sav"}));
+    std::vector<std::string> before;
+    for (const std::string& name : names)
+        before.push_back(testsupport::read_file(file(name)));
+    {
+        testsupport::BlockedTemporaryFiles full_disk; // the new save's file cannot be written
+        for (int attempt = 0; attempt < 12; ++attempt)
+            EXPECT_FALSE(session->save_game(game(100), user, false));
+    }
+    EXPECT_EQ(testsupport::list_folder(dir.file("1/games/s")), names);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(testsupport::read_file(file(names[i])), before[i]) << names[i];
+    EXPECT_EQ(loaded_serial(), 3u);
+    // The next save that works turns them once.
+    ASSERT_TRUE(session->save_game(game(4), user, false));
+    EXPECT_EQ(testsupport::read_file(file("game1.sav")), before[0]);
+    EXPECT_EQ(testsupport::read_file(file("game3.sav")), before[2]);
+    EXPECT_EQ(loaded_serial(), 4u);
+}
+
 TEST_F(SavedGames, KilledAtAnyStepLeavesALoadableSave)
 {
     for (uint32_t i = 1; i <= 11; ++i)
@@ -234,6 +263,39 @@ TEST_F(SavedGames, KilledAtAnyStepLeavesALoadableSave)
         EXPECT_NE(serial, 0u) << "kill after step " << kill_at;
         EXPECT_FALSE(testsupport::has_temporary_file(file("game.sav")));
     }
+}
+
+// A save stopped once its new save was in place but before the copies turned leaves the previous
+// save held: the next save turns it in, so that no save is lost.
+TEST_F(SavedGames, ASaveStoppedBeforeItsCopiesTurnedKeepsThePreviousSave)
+{
+    for (uint32_t i = 1; i <= 3; ++i)
+        ASSERT_TRUE(session->save_game(game(i), user, false));
+    const int code = testsupport::run_in_child([&] {
+        save_step_hook() = [](const char* step) {
+            if (std::string(step) == "renamed")
+                std::_Exit(7);
+        };
+        session->save_game(game(4), user, false);
+        return 0;
+    });
+    ASSERT_EQ(code, 7);
+    EXPECT_EQ(loaded_serial(), 4u);
+    ASSERT_TRUE(session->save_game(game(5), user, false));
+    std::set<uint32_t> serials;
+    for (const std::string& name : testsupport::list_folder(dir.file("1/games/s"))) {
+        EXPECT_NE(name.find(".sav"), std::string::npos) << name;
+        EXPECT_EQ(name.find(".held"), std::string::npos) << name;
+        // Each file alone, as the copy a damaged newer save falls back to.
+        const std::string bytes = testsupport::read_file(file(name));
+        testsupport::write_file(dir.file("probe/games/s/game.sav"), bytes);
+        auto probe = std::dynamic_pointer_cast<SlotGame>(
+            session->load_game("s", std::make_shared<User>(u"Probe", "probe"), false));
+        ASSERT_NE(probe, nullptr) << name;
+        serials.insert(probe->serial);
+    }
+    EXPECT_EQ(serials, (std::set<uint32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(loaded_serial(), 5u);
 }
 
 TEST_F(SavedGames, RequestsWaitForTheUpdateWithTheirOwnQuickFlags)

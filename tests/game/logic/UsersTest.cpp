@@ -3,6 +3,7 @@
 #include "game/logic/User.h"
 
 #include "app/ConfigValue.h"
+#include "tovak/FilePlacement.h"
 #include "tovak/io/IStream.h"
 
 #include "win32/AtomicFile.h"
@@ -302,6 +303,39 @@ TEST(Users, AWriteThatCannotCompleteAnswersFalseAndKeepsTheOldFile)
     EXPECT_EQ(testsupport::read_file(dir.file("0/user.dat")), profile);
 }
 
+// A profile whose background write fails was reported as saved and then told nowhere but a closed
+// log: now it is told (the notice the application shows the player) and counted, and the profile
+// in memory goes with the next write.
+TEST(Users, AProfileWriteThatFailsInTheBackgroundIsToldAndTheNextWriteCarriesIt)
+{
+    testsupport::TempDir dir;
+    Users users(dir.path());
+    auto a = users.create_user(u"A");
+    ASSERT_TRUE(users.save_user(*a));
+    win32::finish_background_writes();
+    std::vector<std::string> told;
+    const tovak::FailedWriteNotice previous =
+        tovak::set_failed_write_notice([&](const std::string& text) { told.push_back(text); });
+    testsupport::OnScopeExit restore([&] { tovak::set_failed_write_notice(previous); });
+    const uint64_t failed_before = tovak::failed_writes();
+    win32::set_atomic_write_hook([](const std::string& temp) { std::filesystem::remove(temp); });
+    a->set_flag("bonus_game_unlocked");
+    EXPECT_TRUE(users.save_user(*a)); // in the background: the failure comes later
+    win32::finish_background_writes();
+    win32::set_atomic_write_hook(nullptr);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(dir.file("0/user.dat")), std::string::npos) << told[0];
+    EXPECT_EQ(tovak::failed_writes(), failed_before + 1);
+    User back(u"A", "0");
+    ASSERT_TRUE(users.read_user(back));
+    EXPECT_FALSE(back.has_flag("bonus_game_unlocked"));
+
+    ASSERT_TRUE(users.save_user(*a));
+    ASSERT_TRUE(users.read_user(back));
+    EXPECT_TRUE(back.has_flag("bonus_game_unlocked"));
+    EXPECT_EQ(told.size(), 1u);
+}
+
 TEST(Users, ADamagedListKeepsWhatReadAndRemovesNoFolder)
 {
     testsupport::TempDir dir;
@@ -431,4 +465,112 @@ TEST(Users, LastPlayerFileCutShortReadsEmpty)
         testsupport::write_file(dir.file("last_logged_user.dat"), whole.substr(0, cut));
         EXPECT_EQ(users.last_user(), u"") << cut;
     }
+}
+
+// A list read whole can be older than the folders: each copy of the program once wrote the list it
+// read at its start with its own changes, so the copy that wrote last dropped the other's players,
+// and the next start removed their folders with the saved games. The list is now written merged
+// with the one on the disk, and a folder that holds a player's file is never removed: it joins.
+TEST(Users, ASecondCopyOfTheProgramNeverDropsTheFirstsPlayers)
+{
+    testsupport::TempDir dir;
+    {
+        Users users(dir.path());
+        users.create_user(u"Ann");
+        users.create_user(u"Old");
+    }
+    Users first(dir.path()); // the first copy started; the second starts while it runs
+    const int code = testsupport::run_in_child([&] {
+        Users second(dir.path());
+        auto bo = second.create_user(u"Bo");
+        if (!second.save_user(*bo))
+            return 1;
+        testsupport::write_file(dir.file(bo->folder_id() + "/games/main/game.sav"), "saved");
+        second.delete_user(u"Old");
+        return 0;
+    });
+    ASSERT_EQ(code, 0);
+    auto cy = first.create_user(u"Cy");
+    EXPECT_NE(cy->folder_id(), "2") << "Bo's folder";
+    EXPECT_EQ(first.names(), (std::set<std::u16string>{u"Ann", u"Bo", u"Cy"}));
+
+    Users next(dir.path());
+    EXPECT_EQ(next.names(), (std::set<std::u16string>{u"Ann", u"Bo", u"Cy"}));
+    EXPECT_EQ(testsupport::read_file(dir.file("2/games/main/game.sav")), "saved");
+    bool recreated = true;
+    ASSERT_NE(next.load_user(u"Bo", &recreated), nullptr);
+    EXPECT_FALSE(recreated);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("1"))) << "Old, deleted by the second copy";
+}
+
+// A list whose background write fails keeps the previous list while the new player's folder, name
+// and saved games are written: at the next start the player joins the list, folder and saves kept.
+TEST(Users, APlayerWhoseListWriteFailedJoinsTheListAtTheNextStart)
+{
+    testsupport::TempDir dir;
+    {
+        Users users(dir.path());
+        users.create_user(u"Ann");
+    }
+    {
+        Users users(dir.path());
+        win32::set_atomic_write_hook([](const std::string& temp) {
+            if (temp.find("user_names.dat") != std::string::npos)
+                std::filesystem::remove(temp); // the sync fails: the previous list stays
+        });
+        testsupport::OnScopeExit unhook([] { win32::set_atomic_write_hook(nullptr); });
+        auto bo = users.create_user(u"Bo");
+        ASSERT_TRUE(users.save_user(*bo));
+        testsupport::write_file(dir.file("1/games/main/game.sav"), "saved");
+        win32::finish_background_writes();
+    }
+    Users next(dir.path());
+    EXPECT_EQ(entries_of(next), (std::vector<UserEntry>{{u"Ann", "0"}, {u"Bo", "1"}}));
+    EXPECT_EQ(testsupport::read_file(dir.file("1/games/main/game.sav")), "saved");
+    EXPECT_EQ(entries_of(Users(dir.path())), entries_of(next)); // written again, whole
+}
+
+// A folder holding only saved games (its profile and name lost) was kept at the first start after
+// a missing list and removed with its saves at the second; one with nothing of a player still goes.
+TEST(Users, AFolderWithOnlySavedGamesIsAPlayersAtEveryStart)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("0/games/main/game.sav"), "saved");
+    testsupport::write_file(dir.file("1/quick_saves/main/game3.sav"), "quick");
+    testsupport::write_file(dir.file("2/games/main/notes.txt"), "not a save");
+    for (int start = 1; start <= 3; ++start) {
+        Users users(dir.path());
+        EXPECT_EQ(entries_of(users), (std::vector<UserEntry>{{u"Player 0", "0"}, {u"Player 1", "1"}}))
+            << "start " << start;
+        EXPECT_EQ(testsupport::read_file(dir.file("0/games/main/game.sav")), "saved") << "start " << start;
+        EXPECT_EQ(testsupport::read_file(dir.file("1/quick_saves/main/game3.sav")), "quick") << "start " << start;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("2"))) << "nobody's folder, removed once the list reads";
+}
+
+// The list can name a folder that is not on the disk (removed by hand, restored without it): a new
+// player took that number, and two players shared one profile, configuration and saved games.
+TEST(Users, ANewPlayerTakesANumberNeitherTheListNorTheDiskUses)
+{
+    testsupport::TempDir dir;
+    {
+        Users users(dir.path());
+        users.create_user(u"Ann");
+        users.create_user(u"Bo");
+        users.create_user(u"Cy");
+    }
+    std::filesystem::remove_all(dir.file("0"));
+    std::filesystem::remove_all(dir.file("2"));
+    Users users(dir.path());
+    EXPECT_EQ(users.create_user(u"Dee")->folder_id(), "3");
+    // Nor one that only the list on the disk names (written by another copy since this one read).
+    const int code = testsupport::run_in_child([&] {
+        Users other(dir.path());
+        other.create_user(u"Eve");
+        std::filesystem::remove_all(dir.file("4"));
+        return 0;
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(users.create_user(u"Fay")->folder_id(), "5");
+    EXPECT_EQ(Users(dir.path()).names(), (std::set<std::u16string>{u"Ann", u"Bo", u"Cy", u"Dee", u"Eve", u"Fay"}));
 }

@@ -21,6 +21,9 @@
 #include "tovak/popcap/gui/Spot.h"
 #include "tovak/popcap/gui/TextSpotProp.h"
 
+#include "support/DataHome.h"
+#include "win32/AtomicFile.h"
+
 namespace kr = tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
 using menustest::Log;
@@ -178,6 +181,23 @@ TEST_F(OptionsTest, SlidersAreLiveAndCancelPutsTheStoredVolumesBack)
     moved->apply();
     EXPECT_EQ(kr::cfg_sfx_volume(), 40u);
     EXPECT_EQ(log.front(), apply_event("false", "40"));
+}
+
+// The options were written only at the program's end, so a program that was killed forgot them.
+TEST_F(OptionsTest, OkWritesTheOptionsToThePlayersFileAtOnce)
+{
+    testsupport::DataHome data_home(dir.file("home"));
+    app.load_player_configuration(dir.file("players/0/config/user.cfg.xml"));
+    const std::string path = app.player_config_file(); // the shared one, or the player's own
+    ASSERT_EQ(path.compare(0, dir.path().size(), dir.path()), 0) << path;
+    auto options = open();
+    options->slider(kr::OptionsScreen::sfx).set_percent(40);
+    options->check_button(kr::OptionsScreen::extra_sounds).set_checked(false);
+    options->apply();
+    win32::finish_background_writes_of(path);
+    const std::string saved = testsupport::read_file(path);
+    EXPECT_NE(saved.find("sfx_volume=\"40\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("extra_sounds_enabled=\"false\""), std::string::npos) << saved;
 }
 
 // A release after a voice move tries the voice test sound, then the effect test sound in its place.

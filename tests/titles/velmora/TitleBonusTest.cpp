@@ -214,6 +214,69 @@ TEST_F(TitleBonus, TheStartBonusScreenCrossFadesAndStartsTheBonusGame)
     EXPECT_EQ(game->level_set_name(), "bonus");
 }
 
+// The bonus game from the start bonus screen: the workshop, its six things found by clicks on
+// them, ends the game, whose saved game goes; its last picture fades into the credits, and leaving
+// those shows the menu.
+TEST_F(TitleBonus, TheBonusGameIsTheWorkshopsSearchAndEndsInTheMenu)
+{
+    show_the_menu_to_ada();
+    kr::unlock_bonus_game();
+    dynamic_cast<popcap::BasicButton&>(*menu->bonus_game_button().control).on_click();
+    kr::StartBonusScreen* start = nullptr;
+    ASSERT_TRUE(frames_until([&] { return (start = dynamic_cast<kr::StartBonusScreen*>(system->top().get())); }));
+    frames(100);
+    start->start_button().on_click();
+    frames(5);
+    if (auto* difficulty = dynamic_cast<kr::KRSelectDifficultScreen*>(system->top().get())) {
+        difficulty->select(1);
+        difficulty->accept();
+    }
+    auto* game = static_cast<tovak::popcap_game::kr_engine::KestrelRoadGame*>(nullptr);
+    auto in_the_workshop = [&] {
+        game = dynamic_cast<tovak::popcap_game::kr_engine::KestrelRoadGame*>(system->game_session()->game().get());
+        return game && game->current_scene() && game->current_scene()->name() == "workshop" &&
+               dynamic_cast<vl::VLGameScreen*>(system->top().get()) != nullptr;
+    };
+    ASSERT_TRUE(frames_until(in_the_workshop, 400)) << typeid(*system->top()).name();
+    app->mUpdateDuration = 50; // frames of 50 ms, as the found things fly to the list
+    frames(60);
+    bool complete = false;
+    logic::PacketActionRegistrator listen(&system->game_session()->actions_dispatcher());
+    listen.add(tovak::popcap_game::ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });
+    // The middles of the six things on the layout, less the part of it left of the 4:3 screen; the
+    // list names four at a time, so the rounds go on until the last is found.
+    const std::vector<std::pair<int, int>> things = {{408, 146}, {978, 310},  {336, 454},
+                                                     {586, 444}, {1006, 452}, {712, 260}};
+    auto drawn_frame = [&] {
+        frame();
+        tovak::popcap::snapshot_screen(); // the finds' flights advance as drawn
+    };
+    for (int round = 0; round < 6 && !complete; ++round)
+        for (size_t t = 0; t < things.size() && !complete; ++t) {
+            click_window(*app, things[t].first - 128, things[t].second, drawn_frame);
+            for (int i = 0; i < 30 && !complete; ++i)
+                drawn_frame();
+        }
+    for (int i = 0; i < 400 && !complete; ++i)
+        drawn_frame();
+    ASSERT_TRUE(complete);
+    EXPECT_FALSE(system->game_session()->game());
+    EXPECT_EQ(saved_games(), 0);
+    // The last picture fading (by the frame time) over the credits, which Escape leaves.
+    bool credits = false;
+    for (int i = 0; i < 400 && !(credits && dynamic_cast<vl::VLMainMenu*>(system->top().get())); ++i) {
+        if (auto* fader = dynamic_cast<kr::ImageFaderScreen*>(system->top().get()))
+            fader->close();
+        if (auto* rolling = dynamic_cast<kr::CreditsScreen*>(system->top().get())) {
+            credits = true;
+            rolling->on_escape_key();
+        }
+        drawn_frame();
+    }
+    EXPECT_TRUE(credits);
+    EXPECT_TRUE(dynamic_cast<vl::VLMainMenu*>(system->top().get())) << typeid(*system->top()).name();
+}
+
 // The texts a control and everything below it would draw without a font, with the state or place.
 void texts_without_font(const popcap::Control& control, std::vector<std::string>& out)
 {

@@ -178,7 +178,7 @@ TEST_F(BotPlaythrough, TheHintFollowerPlaysTheBonusGamesWorkshopToTheEnd)
     EXPECT_TRUE(complete) << all;
     EXPECT_TRUE(captured) << all;
     EXPECT_EQ(kr::bot_run_report().scenes, (std::vector<std::string>{"workshop"})) << all;
-    for (const char* thing : {"pocket_watch", "hammer", "spring", "lens", "pliers", "winding_key"})
+    for (const char* thing : {"screwdriver", "hammer", "spring", "lens", "pliers", "winding_key"})
         EXPECT_NE(all.find(std::string("workshop: click ") + thing), std::string::npos) << thing << "\n" << all;
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("; scenario complete"), std::string::npos) << lines.back();

@@ -245,7 +245,7 @@ TEST_F(TitleBonus, TheBonusGameIsTheWorkshopsSearchAndEndsInTheMenu)
     listen.add(tovak::popcap_game::ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });
     // The middles of the six things on the layout, less the part of it left of the 4:3 screen; the
     // list names four at a time, so the rounds go on until the last is found.
-    const std::vector<std::pair<int, int>> things = {{408, 146}, {978, 310},  {336, 454},
+    const std::vector<std::pair<int, int>> things = {{414, 144}, {978, 310},  {336, 454},
                                                      {586, 444}, {1006, 452}, {712, 260}};
     auto drawn_frame = [&] {
         frame();
@@ -399,7 +399,7 @@ TEST_P(TitleBonusScreens, LieOnTheWideLayoutAndDrawEveryTextWithItsFont)
     screen->close();
     frames(40);
 
-    // The start bonus screen: its pictures and buttons in the middle, their captions drawn.
+    // The start bonus screen: its backdrop over the whole screen, its buttons' captions drawn.
     dynamic_cast<popcap::BasicButton&>(*menu->bonus_game_button().control).on_click();
     kr::StartBonusScreen* start = nullptr;
     ASSERT_TRUE(frames_until([&] { return (start = dynamic_cast<kr::StartBonusScreen*>(system->top().get())); }));
@@ -408,7 +408,6 @@ TEST_P(TitleBonusScreens, LieOnTheWideLayoutAndDrawEveryTextWithItsFont)
     const std::vector<uint32_t> start_shown = picture();
     for (int x : {0, width - 1})
         EXPECT_GT(brightness(start_shown[size_t(300) * width + x]), 20) << "the backdrop at " << x;
-    EXPECT_GT(brightness(at(start_shown, 640, 360)), 3 * 40) << "the picture in the middle";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, TitleBonusScreens,

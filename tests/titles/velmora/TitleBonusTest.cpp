@@ -5,7 +5,7 @@
 // the start bonus screen's cross-fade (start_bonus_crossfade.png: the second picture at 0.5 over
 // the first) before the "bonus" game starts. Both screens in either shape and language: laid on the
 // wide layout with the screen showing its middle, every text they draw with its font, the music
-// list's track names and the kinds' captions drawn (bonus_musics_wide.png, bonus_musics_4x3.png),
+// list's track names (left of their buttons) and the kinds' captions drawn (bonus_musics_wide.png, bonus_musics_4x3.png),
 // and a screenshot shown above its row of thumbnails (bonus_screenshot_wide.png, _4x3.png).
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLGameScreen.h"
@@ -374,6 +374,9 @@ TEST_P(TitleBonusScreens, LieOnTheWideLayoutAndDrawEveryTextWithItsFont)
                 dark += brightness(at(shown, layout_x, layout_y)) < 3 * 110;
             }
         EXPECT_GT(dark, 60) << "the letters of " << name;
+        // The name ends before the row's play button.
+        EXPECT_LT(track.row->title().spots_dimensions().first, track.row->play_button().position().x())
+            << "the name of " << name;
     }
     if (language == "en")
         expect_picture("bonus_musics_" + shape_name());

@@ -3,10 +3,12 @@
 // (no saved game), a track played and saved through the recording chooser, a screenshot opened in
 // the gallery (tests/data/golden/bonus_panel_half_faded.png: the gallery half way in at 0.5), and
 // the start bonus screen's cross-fade (start_bonus_crossfade.png: the second picture at 0.5 over
-// the first) before the "bonus" game starts. Both screens in either shape and language: laid on the
-// wide layout with the screen showing its middle, every text they draw with its font, the music
-// list's track names (left of their buttons) and the kinds' captions drawn (bonus_musics_wide.png, bonus_musics_4x3.png),
-// and a screenshot shown above its row of thumbnails (bonus_screenshot_wide.png, _4x3.png).
+// the first) before the "bonus" game starts; the bonus game, the workshop's search, played to its
+// end, which comes back to the menu. Both screens in either shape and language: laid on the wide
+// layout with the screen showing its middle, every text they draw with its font, the music list's
+// track names (left of their buttons) and the kinds' captions drawn (bonus_musics_wide.png,
+// bonus_musics_4x3.png), and a screenshot shown above its row of thumbnails (bonus_screenshot_wide.png,
+// bonus_screenshot_4x3.png).
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"

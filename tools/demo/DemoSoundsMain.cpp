@@ -14,11 +14,13 @@
 // and the inventory panel sliding open and shut;
 // or, with --scene-effects, the scenes' own sounds into the folder of the scenes' objects (the hall's
 // lamp switch, the attic keypad's keys, the cellar's murmur when it is too dark to take something,
-// its drip and its wind).
+// its drip and its wind); or, with --bonus-effects, the bonus game's workshop's sounds into its
+// sounds folder (the great clock's tick and its chime once it is wound).
 //
 //   demosounds [--shift <semitones>] <chime.wav> <music.ogg> [<miss_click_0.wav> <miss_click_1.wav>]
 //   demosounds --effects <folder>
 //   demosounds --scene-effects <objects folder>
+//   demosounds --bonus-effects <the workshop's sounds folder>
 //
 // The music is shifted by the given number of semitones (0 when none is given), so that one tune
 // gives several tracks.
@@ -386,6 +388,22 @@ int write_scene_effects(const std::string& objects, int rate)
                : 1;
 }
 
+int write_bonus_effects(const std::string& folder, int rate)
+{
+    // The great clock's tick: a short high click and its wooden echo.
+    std::vector<float> tick;
+    add_click(tick, rate, 0.0, 0.02, 2600.0, 0.3);
+    add_click(tick, rate, 0.025, 0.04, 900.0, 0.15);
+    // The clock wound: the key's three quick turns, then its chime of three notes rising.
+    std::vector<float> wound;
+    for (int turn = 0; turn < 3; ++turn)
+        add_click(wound, rate, turn * 0.12, 0.03, 1800.0, 0.3);
+    add_tone(wound, rate, 0.4, 0.6, 659.25, 0.3);
+    add_tone(wound, rate, 0.6, 0.6, 783.99, 0.3);
+    add_tone(wound, rate, 0.8, 0.9, 1046.5, 0.3);
+    return write_all(folder, Sounds{{"tick.wav", tick}, {"clock_wound.wav", wound}}, rate) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -395,6 +413,8 @@ int main(int argc, char** argv)
         return write_effects(argv[2], rate);
     if (argc == 3 && std::string(argv[1]) == "--scene-effects")
         return write_scene_effects(argv[2], rate);
+    if (argc == 3 && std::string(argv[1]) == "--bonus-effects")
+        return write_bonus_effects(argv[2], rate);
     int semitones = 0;
     if (argc >= 3 && std::string(argv[1]) == "--shift") {
         semitones = std::atoi(argv[2]);
@@ -404,7 +424,8 @@ int main(int argc, char** argv)
     if (argc != 3 && argc != 5) {
         std::cerr << "usage: demosounds [--shift <semitones>] <chime.wav> <music.ogg> "
                      "[<miss_click_0.wav> <miss_click_1.wav>] | demosounds --effects <folder> | "
-                     "demosounds --scene-effects <objects folder>\n";
+                     "demosounds --scene-effects <objects folder> | "
+                     "demosounds --bonus-effects <sounds folder>\n";
         return 2;
     }
     const double shift = std::pow(2.0, semitones / 12.0);

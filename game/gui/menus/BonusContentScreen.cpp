@@ -24,6 +24,7 @@
 #include "resources/ResourceLookup.h"
 #include "resources/SplitList.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
+#include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/ScreenControl.h"
 #include "tovak/popcap/gui/Skin.h"
 
@@ -78,8 +79,8 @@ BonusContentScreen::BonusContentScreen(gui::GameScreenSystem& system)
     if (auto* root = dynamic_cast<popcap::ScreenControl*>(&control()))
         root->set_heatmap_names("menu", "bonus_content");
     popcap::GroupScope group("bonus_content");
-    popcap::App& app = system.app();
-    const math::Dimensions2<int> screen(app.mWidth, app.mHeight);
+    // The whole layout, of which the screen shows its middle when narrower.
+    const math::Dimensions2<int> screen = popcap::GuiHost::get().layout_size();
     control().set_dimensions(screen);
     const std::weak_ptr<GameResources> resources = game_resources();
     auto images = gui::GameResourcesImageLoader::create(resources);

@@ -81,6 +81,8 @@ public:
 
     gui::ButtonWithSpots& play_button() const { return *play_; }
     gui::ButtonWithSpots& save_button() const { return *save_; }
+    // The track's name.
+    const gui::SpotsPanel& title() const { return title_; }
 
 private:
     gui::SpotsPanel title_;

@@ -22,6 +22,7 @@
 #include "sexy/Image.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
+#include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/Tooltip.h"
@@ -193,8 +194,8 @@ void StartBonusControl::draw(Sexy::Graphics& g) { background_.draw_spots(g); }
 StartBonusScreen::StartBonusScreen(gui::GameScreenSystem& system, std::function<void()> start)
     : system_(system), start_(std::move(start)), dialogs_([this] { attach_dialog_control(); }, {}, {}, design_mode())
 {
-    popcap::App& app = system.app();
-    const math::Dimensions2<int> screen(app.mWidth, app.mHeight);
+    // The whole layout, of which the screen shows its middle when narrower.
+    const math::Dimensions2<int> screen = popcap::GuiHost::get().layout_size();
     control().set_dimensions(screen);
     logic::BaseGameSession* session = system.current_game_session();
     const std::weak_ptr<GameResources> resources = session ? session->resources() : nullptr;

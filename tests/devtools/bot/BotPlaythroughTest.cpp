@@ -2,7 +2,9 @@
 // mode: it follows the hints from the hall through the attic to the cellar, where the scenario
 // completes. And a player who only ever takes the hint finishes too: with "debug/@bot_mode" off
 // (the level data's bot-mode conditions false), from the main menu's start the hint follower reads
-// the vase's note, passes the computer's pad and opens the strongbox on its way to the end.
+// the vase's note, passes the computer's pad and opens the strongbox on its way to the end. The bonus
+// game, a chapter of its own, the bot plays to its end as well: the workshop's search, whose last
+// find winds the great clock (bot_bonus_workshop.png: the screen at its first click).
 #include "devtools/bot/BotPlayerGameObject.h"
 #include "devtools/bot/BotServices.h"
 
@@ -143,6 +145,43 @@ TEST_F(BotPlaythrough, ScenesPlayWithoutSyncedWritesOrFolderListingsOnEveryFrame
         // The scene's own loads (its objects' resources, its neighbours preloaded) list folders.
         EXPECT_LT(p.frames_listing_folders * 10, p.frames) << name;
     }
+}
+
+TEST_F(BotPlaythrough, TheHintFollowerPlaysTheBonusGamesWorkshopToTheEnd)
+{
+    std::shared_ptr<logic::BaseGame> game;
+    app->mUpdateDuration = 50; // frames of 50 ms
+    ASSERT_TRUE(start_at_the_hall(game, "bonus"));
+    auto* kr_game = dynamic_cast<kr::KestrelRoadGame*>(game.get());
+    ASSERT_TRUE(kr_game);
+    ASSERT_TRUE(kr_game->current_scene());
+    EXPECT_EQ(kr_game->current_scene()->name(), "workshop");
+    bool complete = false;
+    auto registrator = std::make_shared<logic::PacketActionRegistrator>(&game->actions_dispatcher());
+    registrator->add(ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });
+    game->actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, 0));
+    bool captured = false;
+    for (int i = 0; i < 30000 && !complete; ++i) {
+        const size_t before = lines.size();
+        frame();
+        for (size_t l = before; l < lines.size(); ++l)
+            if (!captured && lines[l].find("workshop: click ") == 0) {
+                captured = true;
+                frame(); // the mark's first frame drawn
+                std::vector<uint32_t> shot = picture();
+                testsupport::expect_matches_reference(shot, width, height, "bot_bonus_workshop");
+            }
+    }
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    EXPECT_TRUE(complete) << all;
+    EXPECT_TRUE(captured) << all;
+    EXPECT_EQ(kr::bot_run_report().scenes, (std::vector<std::string>{"workshop"})) << all;
+    for (const char* thing : {"screwdriver", "hammer", "spring", "lens", "pliers", "winding_key"})
+        EXPECT_NE(all.find(std::string("workshop: click ") + thing), std::string::npos) << thing << "\n" << all;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("; scenario complete"), std::string::npos) << lines.back();
 }
 
 class BotFromTheMenu : public titletest::TitleMenuFixture {

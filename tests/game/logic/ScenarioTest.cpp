@@ -369,8 +369,9 @@ TEST(PackagedScenario, TheDemoScenesAreCreated)
         EXPECT_TRUE(main->build_scene(name)) << name;
     auto bonus = std::make_shared<TestScenario>();
     bonus->set_scenes(doc.find("root/bonus/scenario/scenes").get());
+    EXPECT_EQ(bonus->scene_order(), (std::vector<std::string>{"workshop"})); // the bonus game's one scene
     EXPECT_TRUE(bonus->build_scene("workshop"));
-    EXPECT_FALSE(bonus->build_scene("greenhouse")); // its folder of this part is in no package
+    EXPECT_FALSE(bonus->build_scene("greenhouse")); // the main part's scene, none of this part's
     EXPECT_EQ(find_scenario_part("greenhouse"), "main");
     EXPECT_EQ(find_scenario_part("workshop"), "bonus");
     EXPECT_EQ(first_scene_of_part("bonus"), "workshop");

@@ -2,7 +2,9 @@
 // every text of the language packages (xml_en, xml_de: the text files, the guide, the language's
 // property files) and every caption of the common property file must be drawable by each image font
 // of the manifests (any of them may draw it), and each font's capitals must stand at least 11 pixels
-// from cap line to baseline at the layout size, so that a player can read them.
+// from cap line to baseline at the layout size, so that a player can read them. And every text the
+// screens draw (a node of the common property file with a "text_key", given or filled by the code)
+// has its font in each language.
 #include "tests/game/logic/DemoPackages.h"
 
 #include "paklib/PakApi.h"
@@ -15,6 +17,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -208,6 +211,39 @@ TEST_P(DemoTexts, EveryBoxOnTheBoardLaysItsTextOnThePlateInOneFontAndColour)
     for (const char* box :
          {"confirm_exit", "game_menu_confirm_save_and_exit", "cant_create_user_screen", "confirm_hardcore_difficult"})
         EXPECT_EQ(look(box), board) << box;
+}
+
+// A text spot's font comes from the language's property file at the spot's own path (or from the
+// spot's node itself): a text without one draws nothing, in either language alike, which comparing
+// the languages cannot see.
+TEST_P(DemoTexts, EveryTextTheScreensDrawHasItsFont)
+{
+    const std::string language = GetParam();
+    logictest::DemoPackages packages(language);
+    ASSERT_TRUE(packages.mounted());
+    pugi::xml_document common, styles;
+    ASSERT_TRUE(read_document("xml/properties.xml", common));
+    ASSERT_TRUE(read_document("xml_" + language + "/properties_" + language + ".xml", styles));
+    auto has_font = [](const pugi::xml_node& node) {
+        for (const pugi::xml_attribute& a : node.attributes())
+            if (std::string(a.name()).find("font") != std::string::npos && *a.value())
+                return true;
+        return false;
+    };
+    size_t texts = 0;
+    std::function<void(const pugi::xml_node&, const pugi::xml_node&, const std::string&)> walk =
+        [&](const pugi::xml_node& node, const pugi::xml_node& style, const std::string& where) {
+            if (node.attribute("text_key")) {
+                ++texts;
+                EXPECT_TRUE(has_font(node) || (style && has_font(style)))
+                    << where << " (\"" << node.attribute("text_key").value() << "\") has no font in " << language;
+            }
+            for (const pugi::xml_node& child : node.children())
+                if (child.type() == pugi::node_element)
+                    walk(child, style ? style.child(child.name()) : pugi::xml_node(), where + "/" + child.name());
+        };
+    walk(common.document_element(), styles.document_element(), "root");
+    EXPECT_GT(texts, 20u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DemoTexts, testing::Values("en", "de"));

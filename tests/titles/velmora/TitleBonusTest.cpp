@@ -3,7 +3,12 @@
 // (no saved game), a track played and saved through the recording chooser, a screenshot opened in
 // the gallery (tests/data/golden/bonus_panel_half_faded.png: the gallery half way in at 0.5), and
 // the start bonus screen's cross-fade (start_bonus_crossfade.png: the second picture at 0.5 over
-// the first) before the "bonus" game starts.
+// the first) before the "bonus" game starts; the bonus game, the workshop's search, played to its
+// end, which comes back to the menu. Both screens in either shape and language: laid on the wide
+// layout with the screen showing its middle, every text they draw with its font, the music list's
+// track names (left of their buttons) and the kinds' captions drawn (bonus_musics_wide.png,
+// bonus_musics_4x3.png), and a screenshot shown above its row of thumbnails (bonus_screenshot_wide.png,
+// bonus_screenshot_4x3.png).
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLEndingScreen.h"
 #include "titles/velmora/VLGameScreen.h"
@@ -13,6 +18,8 @@
 #include "game/engine/base/data/EngineActions.h"
 #include "game/engine/objects/MovieSkipControl.h"
 #include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/SpotsPanel.h"
+#include "game/gui/base/TextButtonSpot.h"
 #include "game/gui/base/dialogs/DialogControl.h"
 #include "game/gui/menus/BonusContentScreen.h"
 #include "game/gui/menus/BonusGameContents.h"
@@ -34,6 +41,7 @@
 #include "resources/SoundResources.h"
 #include "sexy/WidgetManager.h"
 #include "tovak/popcap/gui/BasicButton.h"
+#include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/PushButtons.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "win32/SaveFileChooser.h"
@@ -48,6 +56,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -211,5 +222,211 @@ TEST_F(TitleBonus, TheStartBonusScreenCrossFadesAndStartsTheBonusGame)
     ASSERT_TRUE(game);
     EXPECT_EQ(game->level_set_name(), "bonus");
 }
+
+// The bonus game from the start bonus screen: the workshop, its six things found by clicks on
+// them, ends the game, whose saved game goes; its last picture fades into the credits, and leaving
+// those shows the menu.
+TEST_F(TitleBonus, TheBonusGameIsTheWorkshopsSearchAndEndsInTheMenu)
+{
+    show_the_menu_to_ada();
+    kr::unlock_bonus_game();
+    dynamic_cast<popcap::BasicButton&>(*menu->bonus_game_button().control).on_click();
+    kr::StartBonusScreen* start = nullptr;
+    ASSERT_TRUE(frames_until([&] { return (start = dynamic_cast<kr::StartBonusScreen*>(system->top().get())); }));
+    frames(100);
+    start->start_button().on_click();
+    frames(5);
+    if (auto* difficulty = dynamic_cast<kr::KRSelectDifficultScreen*>(system->top().get())) {
+        difficulty->select(1);
+        difficulty->accept();
+    }
+    auto* game = static_cast<tovak::popcap_game::kr_engine::KestrelRoadGame*>(nullptr);
+    auto in_the_workshop = [&] {
+        game = dynamic_cast<tovak::popcap_game::kr_engine::KestrelRoadGame*>(system->game_session()->game().get());
+        return game && game->current_scene() && game->current_scene()->name() == "workshop" &&
+               dynamic_cast<vl::VLGameScreen*>(system->top().get()) != nullptr;
+    };
+    ASSERT_TRUE(frames_until(in_the_workshop, 400)) << typeid(*system->top()).name();
+    app->mUpdateDuration = 50; // frames of 50 ms, as the found things fly to the list
+    frames(60);
+    bool complete = false;
+    logic::PacketActionRegistrator listen(&system->game_session()->actions_dispatcher());
+    listen.add(tovak::popcap_game::ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });
+    // The middles of the six things on the layout, less the part of it left of the 4:3 screen; the
+    // list names four at a time, so the rounds go on until the last is found.
+    const std::vector<std::pair<int, int>> things = {{414, 144}, {978, 310},  {336, 454},
+                                                     {586, 444}, {1006, 452}, {712, 260}};
+    auto drawn_frame = [&] {
+        frame();
+        tovak::popcap::snapshot_screen(); // the finds' flights advance as drawn
+    };
+    for (int round = 0; round < 6 && !complete; ++round)
+        for (size_t t = 0; t < things.size() && !complete; ++t) {
+            click_window(*app, things[t].first - 128, things[t].second, drawn_frame);
+            for (int i = 0; i < 30 && !complete; ++i)
+                drawn_frame();
+        }
+    for (int i = 0; i < 400 && !complete; ++i)
+        drawn_frame();
+    ASSERT_TRUE(complete);
+    EXPECT_FALSE(system->game_session()->game());
+    EXPECT_EQ(saved_games(), 0);
+    // The last picture fading (by the frame time) over the credits, which Escape leaves.
+    bool credits = false;
+    for (int i = 0; i < 400 && !(credits && dynamic_cast<vl::VLMainMenu*>(system->top().get())); ++i) {
+        if (auto* fader = dynamic_cast<kr::ImageFaderScreen*>(system->top().get()))
+            fader->close();
+        if (auto* rolling = dynamic_cast<kr::CreditsScreen*>(system->top().get())) {
+            credits = true;
+            rolling->on_escape_key();
+        }
+        drawn_frame();
+    }
+    EXPECT_TRUE(credits);
+    EXPECT_TRUE(dynamic_cast<vl::VLMainMenu*>(system->top().get())) << typeid(*system->top()).name();
+}
+
+// The texts a control and everything below it would draw without a font, with the state or place.
+void texts_without_font(const popcap::Control& control, std::vector<std::string>& out)
+{
+    auto narrow = [](const std::wstring& text) {
+        std::string out;
+        for (wchar_t c : text)
+            out += c < 0x80 ? char(c) : '?';
+        return out;
+    };
+    if (const auto* button = dynamic_cast<const tovak::popcap_game::gui::ButtonWithSpots*>(&control))
+        for (const auto& entry : button->spots())
+            if (auto* text = dynamic_cast<tovak::popcap_game::gui::TextButtonSpot*>(entry.spot.get()))
+                for (int state = 0; state < 4; ++state)
+                    if (!text->markup(state).text().empty() && !text->markup(state).font())
+                        out.push_back("\"" + narrow(text->markup(state).text()) + "\" in state " +
+                                      std::to_string(state));
+    if (const auto* row = dynamic_cast<const kr::MusicsBonusContent::PlayMusicControl*>(&control))
+        for (const auto& spot : row->title().spots())
+            if (auto* text = dynamic_cast<tovak::popcap_game::gui::SpotsPanelTextSpot*>(spot.get()))
+                if (!text->markup().text().empty() && !text->markup().font())
+                    out.push_back("the track \"" + narrow(text->markup().text()) + "\"");
+    for (Sexy::Widget* child : control.widget()->mWidgets)
+        if (const popcap::Control* below = popcap::Control::control_of_widget(child))
+            texts_without_font(*below, out);
+}
+
+// The shape (wide or 4:3) and the language.
+class TitleBonusScreens : public TitleMenuFixture, public testing::WithParamInterface<std::tuple<bool, const char*>> {
+protected:
+    TitleBonusScreens() : TitleMenuFixture(std::get<0>(GetParam()) ? 1280 : 1024, 768, std::get<1>(GetParam())) {}
+    void SetUp() override
+    {
+        TitleMenuFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        use_publisher_settings("<app language=\"" + language +
+                               "\" edition=\"ce\"/><bonus game_enabled=\"true\" content_enabled=\"true\"/>");
+    }
+    // The pixel at a place of the 1280 pixel wide layout, of which the screen shows the middle.
+    uint32_t at(const std::vector<uint32_t>& shown, int layout_x, int y) const
+    {
+        return shown[size_t(y) * width + size_t(layout_x - (1280 - width) / 2)];
+    }
+    static int red(uint32_t p) { return int((p >> 16) & 0xFF); }
+    static int blue(uint32_t p) { return int(p & 0xFF); }
+    static int brightness(uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
+    void expect_every_text_has_its_font(const popcap::Control& control, const std::string& where)
+    {
+        std::vector<std::string> missing;
+        texts_without_font(control, missing);
+        for (const std::string& text : missing)
+            ADD_FAILURE() << where << ": " << text << " has no font";
+    }
+    std::string shape_name() const { return width == 1280 ? "wide" : "4x3"; }
+};
+
+TEST_P(TitleBonusScreens, LieOnTheWideLayoutAndDrawEveryTextWithItsFont)
+{
+    show_the_menu_to_ada();
+    ASSERT_FALSE(HasFatalFailure());
+    kr::unlock_bonus_content(); // the story done: the screenshots open
+    dynamic_cast<popcap::BasicButton&>(*menu->bonus_content_button().control).on_click();
+    kr::BonusContentScreen* screen = nullptr;
+    ASSERT_TRUE(frames_until([&] { return (screen = dynamic_cast<kr::BonusContentScreen*>(system->top().get())); }));
+    frames(60);
+    for (const char* kind : {"minigames", "hoses", "screenshots", "musics"}) {
+        screen->viewer().on_button_clicked(kind);
+        frames(40);
+        screen->dialogs().clear();
+        expect_every_text_has_its_font(screen->control(), kind);
+    }
+    const std::vector<uint32_t> shown = picture();
+    // The backdrop reaches both edges of the screen; the kinds' plates of wood (not the violet
+    // backdrop) stand whole within it, their signs at their left end.
+    for (int y : {10, 300, 757})
+        for (int x : {0, width - 1})
+            EXPECT_GT(brightness(shown[size_t(y) * width + x]), 20) << "the backdrop at " << x << ", " << y;
+    for (int y : {258, 342, 426, 510}) {
+        EXPECT_GT(red(at(shown, 395, y)), blue(at(shown, 395, y)) + 16) << "the kind's plate at " << y;
+        int sign = 0;
+        for (int sy = y - 24; sy < y + 24; ++sy)
+            for (int x = 212; x < 260; ++x)
+                sign += brightness(at(shown, x, sy)) > 3 * 150;
+        EXPECT_GT(sign, 200) << "the kind's sign at " << y;
+    }
+    // The music list: each track's name in dark letters on the parchment left of its buttons.
+    auto musics = std::dynamic_pointer_cast<kr::MusicsBonusContent>(screen->viewer().current_panel()->content());
+    ASSERT_TRUE(musics);
+    for (const auto& [name, track] : musics->tracks()) {
+        const popcap::Control& row = *track.row;
+        int dark = 0;
+        for (int y = 0; y < row.dimensions().height(); ++y)
+            for (int x = 0; x < 300; ++x) {
+                const int layout_x = 528 + row.position().x() + x, layout_y = 134 + row.position().y() + y;
+                dark += brightness(at(shown, layout_x, layout_y)) < 3 * 110;
+            }
+        EXPECT_GT(dark, 60) << "the letters of " << name;
+        // The name ends before the row's play button.
+        EXPECT_LT(track.row->title().spots_dimensions().first, track.row->play_button().position().x())
+            << "the name of " << name;
+    }
+    if (language == "en")
+        expect_picture("bonus_musics_" + shape_name());
+
+    // A screenshot shown: its thumbnails stay in their row below it, within the panel.
+    screen->viewer().on_button_clicked("screenshots");
+    frames(40);
+    auto gallery = std::dynamic_pointer_cast<kr::ContentListViewer>(screen->viewer().current_panel()->content());
+    ASSERT_TRUE(gallery);
+    gallery->buttons().button(1).on_click();
+    ASSERT_TRUE(gallery->current_panel());
+    frames(60);
+    ASSERT_TRUE(gallery->current_panel());
+    const popcap::Control& picture_panel = *gallery->current_panel();
+    const int picture_bottom = picture_panel.position().y() + picture_panel.dimensions().height();
+    EXPECT_GE(gallery->buttons().position().x(), 0);
+    EXPECT_GE(gallery->buttons().position().y(), picture_bottom) << "the thumbnails under the picture";
+    EXPECT_LE(gallery->buttons().position().y() + gallery->buttons().dimensions().height(),
+              gallery->dimensions().height());
+    expect_every_text_has_its_font(screen->control(), "a screenshot");
+    if (language == "en")
+        expect_picture("bonus_screenshot_" + shape_name());
+    screen->close();
+    frames(40);
+
+    // The start bonus screen: its backdrop over the whole screen, its buttons' captions drawn.
+    dynamic_cast<popcap::BasicButton&>(*menu->bonus_game_button().control).on_click();
+    kr::StartBonusScreen* start = nullptr;
+    ASSERT_TRUE(frames_until([&] { return (start = dynamic_cast<kr::StartBonusScreen*>(system->top().get())); }));
+    frames(100);
+    expect_every_text_has_its_font(start->control(), "the start bonus screen");
+    const std::vector<uint32_t> start_shown = picture();
+    for (int x : {0, width - 1})
+        EXPECT_GT(brightness(start_shown[size_t(300) * width + x]), 20) << "the backdrop at " << x;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, TitleBonusScreens,
+                         testing::Combine(testing::Bool(), testing::Values("en", "de")),
+                         [](const testing::TestParamInfo<std::tuple<bool, const char*>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Wide" : "FourByThree") + "_" +
+                                    std::get<1>(info.param);
+                         });
 
 } // namespace

@@ -245,7 +245,8 @@ TEST_F(PakArchive, EveryTruncationMountsOrIsRefusedCleanly)
 
 TEST_F(PakArchive, ExistenceTests)
 {
-    ASSERT_TRUE(iface.mount_archive(pak("one.pak", {{"DATA\\IMG\\HERO-X.PNG", "w"}, {"DATA\\IMG\\HERO.PNG", "x"}, {"DATA\\IMG\\HERO_B.JPG", "y"}})));
+    ASSERT_TRUE(iface.mount_archive(pak(
+        "one.pak", {{"DATA\\IMG\\HERO-X.PNG", "w"}, {"DATA\\IMG\\HERO.PNG", "x"}, {"DATA\\IMG\\HERO_B.JPG", "y"}})));
     write_file(dir.file("Disk/Folder/File.txt"), "z");
 
     EXPECT_TRUE(pak_folder_exists("data/img"));

@@ -31,6 +31,7 @@
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/scripting/LuaScriptWrapperBase.h"
+#include "game/engine/support/TextSceneObjectRenderable.h"
 #include "game/engine/support/ZoomObjectsManager.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
@@ -50,6 +51,7 @@
 #include "animation/render/AnimationRender.h"
 #include "sexy/WidgetManager.h"
 #include "tovak/popcap/gui/PushButtons.h"
+#include "tovak/popcap/gui/TextMarkup.h"
 #include "tovak/popcap/gui/Tooltip.h"
 
 #include "support/GoldenPicture.h"
@@ -198,7 +200,7 @@ protected:
                 if (control->skip_button())
                     found.push_back(box_of("skip", *control->skip_button(), layout_x()));
             }
-        // The scripts' pictures: the game's watch, the attic puzzle's caption and button.
+        // The scripts' pictures: the game's watch, the attic puzzle's button.
         auto add_renderables = [&](const std::string& whose, const kr::LuaScriptWrapperBase* script) {
             if (!script)
                 return;
@@ -619,6 +621,28 @@ TEST_P(TitleLayout, NoSceneObjectLiesAboveAnOpenCloseUpsBackdrop)
         }
     }
     EXPECT_GE(containers, 1) << "the hall's chest";
+}
+
+// The attic's task shows once, on the task scroll: no text the attic's scripts draw over the scene
+// says it again.
+TEST_P(TitleLayout, TheAtticsTaskShowsOnlyOnTheScroll)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(change_scene_to(*game, "attic"));
+    until_the_scroll_is_open();
+    ASSERT_TRUE(scroll());
+    const std::wstring task = scroll()->text();
+    EXPECT_EQ(task, L"Open the trunk.");
+    auto* attic = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(attic);
+    const auto puzzle = attic->find_script_object("attic_puzzle");
+    ASSERT_TRUE(puzzle && puzzle->script()) << "the attic's mini-game runs";
+    EXPECT_FALSE(puzzle->script()->renderables().empty()) << "its button and the trunk's frame";
+    for (const auto& made : puzzle->script()->renderables()) {
+        auto text = std::dynamic_pointer_cast<kr::TextSceneObjectRenderable>(made->drawable());
+        if (text && text->text() && made->visible())
+            EXPECT_NE(text->text()->text(), task) << "the puzzle's text repeats the task";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),

@@ -114,7 +114,7 @@ protected:
             return;
         letterbox_four_by_three(shaped);
     }
-    int layout_x() const { return GetParam() ? 0 : 128; } // where the screen's left edge lies on the layout
+    int layout_x() const { return app->mLetterboxX; } // where the screen's left edge lies on the layout
     // The title's inventory, the holder of its drawer, and whether the drawer stands open.
     auto inventory() const { return kr::find_game_object<kr::InventoryGameObject>(*game); }
     static kr::A3DInventoryHolder* holder_of(kr::InventoryGameObject& inventory)
@@ -253,7 +253,7 @@ protected:
         SCOPED_TRACE(where);
         const std::vector<Box> shown = buttons(), read = words();
         EXPECT_GE(shown.size(), 7u) << "menu, mirror, diary, map, guide, hint, skip, the watch";
-        const Box screen{"screen", layout_x(), 0, layout_x() + width, height};
+        const Box screen{"screen", layout_x(), 0, layout_x() + app->mWidth, height};
         for (const Box& b : shown) {
             EXPECT_GE(b.left, screen.left) << b;
             EXPECT_LE(b.right, screen.right) << b;
@@ -643,6 +643,41 @@ TEST_P(TitleLayout, TheAtticsTaskShowsOnlyOnTheScroll)
         if (text && text->text() && made->visible())
             EXPECT_NE(text->text()->text(), task) << "the puzzle's text repeats the task";
     }
+}
+
+// The player changes the screen's shape in play (the options' "Wide screen"): whatever the shape
+// places, the watch in the screen's corner, the buttons and the open drawer in the screen's middle,
+// follows at once, whole on the new screen and over no word of the scroll.
+TEST_P(TitleLayout, WhatTheShapePlacesFollowsAChangeOfShapeInPlay)
+{
+    ASSERT_TRUE(start());
+    until_the_scroll_is_open();
+    const Box watch_before = buttons().back();
+    ASSERT_EQ(watch_before.what, "watch 0");
+    // The window made anew in the other shape, as the options' switch of the screen mode makes it.
+    app->mIs3x4 = GetParam();
+    app->mWidth = GetParam() ? 1024 : 1280;
+    app->mWideWidth = GetParam() ? 1280 : 0;
+    app->mLetterboxX = GetParam() ? 128 : 0;
+    app->mWidgetManager->Resize(Sexy::Rect(0, 0, app->mWidth, app->mHeight),
+                                Sexy::Rect(0, 0, app->mWidth, app->mHeight));
+    system->relayout_screens();
+    ASSERT_EQ(kr::is_wide_screen(), !GetParam());
+    ASSERT_EQ(app->mWidth, GetParam() ? 1024 : 1280);
+    frames(2);
+    const std::vector<Box> shown = buttons();
+    ASSERT_FALSE(shown.empty());
+    const Box watch = shown.back();
+    ASSERT_EQ(watch.what, "watch 0");
+    EXPECT_NE(watch.left, watch_before.left) << "the watch moved to the new screen's corner";
+    EXPECT_GE(watch.right, layout_x() + app->mWidth - 96) << watch << ": in the screen's top right corner";
+    expect_nothing_covers_a_word("after the change");
+    auto inventory = this->inventory();
+    ASSERT_TRUE(inventory);
+    auto* holder = holder_of(*inventory);
+    ASSERT_TRUE(holder && holder->panel());
+    const Box panel = box_of("panel", *holder->panel(), layout_x());
+    EXPECT_EQ(panel.left + panel.right, 2 * layout_x() + app->mWidth) << panel << ": in the screen's middle";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),

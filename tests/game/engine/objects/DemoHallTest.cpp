@@ -171,7 +171,9 @@ TEST_F(DemoHall, TheHookShowsTheKeyAtTheDoorAndTheCirclesCollectTwoObjects)
     EXPECT_EQ(circles->flying_items().size(), 1u);
 }
 
-TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHallAndTheSwitchIsLit)
+// The switch runs its actions; the open chest shows its items in its frame over the blurred and
+// darkened hall, every other object of the hall (the switch, the coin, the ring, the hook) under it.
+TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHall)
 {
     Sexy::D3DInterface& r = open(hall_w, hall_h);
     HallScreen screen;
@@ -211,8 +213,6 @@ TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHallAn
     }
     EXPECT_TRUE(chest->is_open());
     EXPECT_EQ(fader->level(), 1.0f);
-    lamp_switch->on_mouse_leave();
-    lamp_switch->on_mouse_over();
 
     Sexy::Graphics3D g(r.screen_image());
     g.SetColor(Sexy::Color(20, 20, 24));

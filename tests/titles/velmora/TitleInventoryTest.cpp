@@ -103,7 +103,7 @@ protected:
     std::vector<std::string> taken, posted;
 };
 
-TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnlocksTheDoor)
+TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnlocksTheDoorToTheAttic)
 {
     ASSERT_TRUE(start());
     ASSERT_TRUE(inventory());
@@ -140,6 +140,10 @@ TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnloc
     frames(2);
     ASSERT_FALSE(chest->is_open());
     ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
+    // Still locked, the door leads nowhere.
+    ASSERT_TRUE(click_on("door"));
+    frames(8);
+    EXPECT_EQ(scene()->name(), "hall") << "the locked door";
     click(slot_point(1));
     ASSERT_TRUE(hand()->item_in_hand());
     EXPECT_EQ(hand()->item_in_hand()->item_name().str(), "key");
@@ -149,6 +153,12 @@ TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnloc
     EXPECT_TRUE(mark("door_unlocked"));
     EXPECT_EQ(held(), std::vector<std::string>{"medal"});
     EXPECT_FALSE(hand()->item_in_hand());
+
+    // Unlocked, as the task "Find the key to the door." tells, the door leads up to the attic.
+    ASSERT_TRUE(click_on("door"));
+    for (int i = 0; i < 60 && scene()->name() != "attic"; ++i)
+        drawn_frame();
+    EXPECT_EQ(scene()->name(), "attic") << "through the unlocked door";
 }
 
 // With the hall's medal held, in the cellar the first coin whirls into the cell of its kind in the

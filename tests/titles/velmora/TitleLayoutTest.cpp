@@ -27,6 +27,7 @@
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameControl.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/scripting/LuaGameScriptWrapper.h"
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
@@ -678,6 +679,51 @@ TEST_P(TitleLayout, WhatTheShapePlacesFollowsAChangeOfShapeInPlay)
     ASSERT_TRUE(holder && holder->panel());
     const Box panel = box_of("panel", *holder->panel(), layout_x());
     EXPECT_EQ(panel.left + panel.right, 2 * layout_x() + app->mWidth) << panel << ": in the screen's middle";
+}
+
+// Every object of every demo scene that a hint may point at has its place in its level data: a hint's
+// ring stands on the middle of what the object draws, never on bare wall at its corner.
+TEST_P(TitleLayout, EveryObjectAHintMayPointAtHasItsPlace)
+{
+    ASSERT_TRUE(start());
+    int pictures = 0;
+    for (const std::string scene_name : {"hall", "attic", "cellar", "mirror_room"}) {
+        SCOPED_TRACE(scene_name);
+        if (scene_name != "hall") {
+            ASSERT_TRUE(change_scene_to(*game, scene_name));
+        }
+        const logic::BaseScene& scene = *game->current_scene();
+        for (size_t i = 0; i < scene.objects_count(); ++i) {
+            const auto object = std::dynamic_pointer_cast<kr::RenderableSceneObject>(scene.object_at(unsigned(i)));
+            if (!object || !object->renderable() || dynamic_cast<kr::ContainerFaderSceneObject*>(object.get()) ||
+                dynamic_cast<kr::ContainerFrameSceneObject*>(object.get()))
+                continue;
+            const auto size = object->renderable()->dimensions();
+            if (size.width() <= 1 || size.height() <= 1 || size.width() >= 1280)
+                continue; // drawn in parts, or the scene's backdrop
+            const auto at = object->renderable()->int_position();
+            if (!object->is_visible() && at == tovak::math::Point2<int>(0, 0))
+                continue; // never shown on its own: the cellar's mouse, which its script draws
+            ++pictures;
+            const Box drawn{object->name(), at.x(), at.y(), at.x() + size.width(), at.y() + size.height()};
+            const tovak::math::Point2<int> ring = kr::object_hint_point(*object);
+            const Box on_ring{"", ring.x(), ring.y(), ring.x() + 1, ring.y() + 1};
+            EXPECT_TRUE(drawn.overlaps(on_ring))
+                << "the hint's ring at (" << ring.x() << ", " << ring.y() << ") off " << drawn;
+            // An object clicked only where its input mask lets the ring stand on that part (the
+            // door's handle); any other on the middle of its picture.
+            auto* material = dynamic_cast<kr::MaterialSceneObject*>(object.get());
+            if (material && material->input_mask())
+                continue;
+            EXPECT_NE(object->dimensions().width() * object->dimensions().height(), 0)
+                << object->name() << ": no place";
+            const Box middle{"", drawn.left + size.width() / 4, drawn.top + size.height() / 4,
+                             drawn.right - size.width() / 4, drawn.bottom - size.height() / 4};
+            EXPECT_TRUE(middle.overlaps(on_ring))
+                << "the hint's ring at (" << ring.x() << ", " << ring.y() << ") not in the middle of " << drawn;
+        }
+    }
+    EXPECT_GE(pictures, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),

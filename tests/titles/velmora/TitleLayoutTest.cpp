@@ -726,6 +726,26 @@ TEST_P(TitleLayout, EveryObjectAHintMayPointAtHasItsPlace)
     EXPECT_GE(pictures, 20);
 }
 
+// A coin of the cellar is found wherever the player clicks on it, in the hole of its middle too,
+// and not beside it.
+TEST_P(TitleLayout, ACoinIsFoundByAClickInItsHole)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(change_scene_to(*game, "cellar"));
+    for (const char* name : {"coin_1", "coin_2", "coin_3"}) {
+        SCOPED_TRACE(name);
+        const auto coin = kr::find_scene_object<kr::MaterialSceneObject>(*game->current_scene(), name);
+        ASSERT_TRUE(coin && coin->renderable());
+        const auto at = coin->renderable()->int_position();
+        const auto size = coin->renderable()->dimensions();
+        ASSERT_GT(size.width(), 8);
+        const tovak::math::Point2<int> hole(at.x() + size.width() / 2, at.y() + size.height() / 2);
+        EXPECT_TRUE(coin->inside(hole)) << "in its hole";
+        EXPECT_TRUE(coin->inside({at.x() + size.width() / 2, at.y() + 3})) << "on its rim";
+        EXPECT_FALSE(coin->inside({at.x() + 1, at.y() + 1})) << "beside it, at its box's corner";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Wide" : "FourByThree";

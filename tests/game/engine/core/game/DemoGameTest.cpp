@@ -214,13 +214,14 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     // the strongbox and the gear among them, the inventory pictures of its two items, of its coins
     // and of the hall's medal, the strongbox's lock, whose animation is listed once, and the mouse,
     // which the cellar's script runs from its start, and the hidden candle, which its trigger
-    // lights as the cellar starts after the attic's lamp); no picture waits among the invisible
-    // objects.
+    // lights as the cellar starts after the attic's lamp, and the input masks of the two coins with
+    // a hole); no picture waits among the invisible objects.
     std::string visible_paths;
     for (const auto& resource : manager.find_group(cellar_pictures)->resources())
         visible_paths += resource.path.str() + " ";
-    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 28u) << visible_paths;
-    for (const char* picture : {"cellar/mouse", "cellar/inventory/medal", "cellar/candle"})
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 30u) << visible_paths;
+    for (const char* picture :
+         {"cellar/mouse", "cellar/inventory/medal", "cellar/candle", "cellar/inputs/coin_1_input"})
         EXPECT_NE(visible_paths.find(picture), std::string::npos) << picture << " in " << visible_paths;
     const auto hidden = manager.find_group(tovak::BasicStrDup(std::string("cellar_invisible_objects")));
     EXPECT_TRUE(!hidden || hidden->resource_count() == 0);

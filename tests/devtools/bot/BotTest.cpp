@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(hall);
         handler = kr::bot_input_handler(*hall);
         ASSERT_TRUE(handler);
-        // The housekeeper's greeting and its block, which would take the first decisions.
+        // The housekeeper's greeting and any block, which would take the first decisions.
         for (int i = 0; i < 4 && !hall->skipable_blocks().current_block_name().empty(); ++i)
             hall->skipable_blocks().skip(hall->skipable_blocks().current_block_name());
         hall->dialogs().clear();
@@ -92,6 +92,17 @@ protected:
     {
         set_bot_mode(false);
         TitleInGame::TearDown();
+    }
+    // The hall's door unlocked, as the key unlocks it, and then taken away: the way up the stairs
+    // is open and is the hall's only way to the attic.
+    void leave_only_the_stairs_open()
+    {
+        tovak::popcap_game::NamedProperties unlock{tovak::BasicStrDup(std::string("set_mark"))};
+        unlock.set_text(tovak::BasicStrDup(std::string("name")), "door_unlocked");
+        game->actions_dispatcher().dispatch(logic::CustomActionEvent(unlock));
+        if (auto door = kr::find_scene_object<kr::RenderableSceneObject>(*hall, "door"))
+            door->hide();
+        frames(2);
     }
     // The hall's key put into the inventory (its flight not waited for); the inventory.
     std::shared_ptr<kr::BaseInventoryGameObject> hold_the_key()
@@ -339,6 +350,7 @@ TEST_F(BotInHall, TheGuardsHoldTheDecisionInOrder)
 
 TEST_F(BotInHall, AWayThroughAnExitIsClickedInItsTopLeftQuarterAndReported)
 {
+    leave_only_the_stairs_open();
     bottest::FakeNeighbours fakes;
     const std::array<int, 4> r = hall->exit_rects().exit_rect("to_attic");
     std::vector<tovak::math::Point2<int>> presses;
@@ -773,6 +785,7 @@ TEST_F(BotInHall, ThirtyOneIdleRunsInARowEndTheRunAndAHintRestartsTheCount)
 
 TEST_F(BotInHall, AHintAboutAnotherSceneWalksThereWithoutUsingTheCharge)
 {
+    leave_only_the_stairs_open();
     bottest::FakeNeighbours fakes;
     fakes.next_hint = [] { return bottest::FakeNeighbours::simple({"coin"}, "attic", "attic"); };
     auto hint = kr::find_game_object<kr::BaseHintGameObject>(*game);

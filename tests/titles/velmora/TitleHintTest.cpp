@@ -1,8 +1,7 @@
 // The hint and skip buttons of the title on the demo's built packages, played through the window:
-// a new game's hall charges the skip tip for its "hall_search" block, shows the skip button when
-// the block's time is up, and a click skips the block; the charged hint button then shows, a click
-// zooms out and the next frame flies the star from the hook to the door
-// (tests/data/golden/hint_hook_to_door.png: the star with its trail on the way, the half-size
+// a new game's hall, a scene to search with no stretch to skip, shows the charged hint button and
+// never a skip button; a click zooms out and the next frame flies the star from the hook to the
+// chest (tests/data/golden/hint_hook_to_chest.png: the star with its trail on the way, the half-size
 // animation on the hook, the tip's tooltip); the tip counts the recharge down and the button comes
 // back with its charged effect. In the cellar a hint marks one of its listed objects.
 #include "titles/velmora/TitleInGameFixture.h"
@@ -114,7 +113,7 @@ protected:
     std::vector<std::string> posted;
 };
 
-TEST_F(TitleHints, TheSkipChargesThenTheHintFliesFromTheHookToTheDoor)
+TEST_F(TitleHints, TheHallsHintStaysAHintAndFliesFromTheHookToTheChest)
 {
     std::shared_ptr<logic::BaseGame> started;
     vl::VLGameScreen* screen = start_at_the_hall(started);
@@ -128,30 +127,26 @@ TEST_F(TitleHints, TheSkipChargesThenTheHintFliesFromTheHookToTheDoor)
     auto control = std::dynamic_pointer_cast<kr::Ferrowick3HintGameObjectControl>(hint->control());
     ASSERT_TRUE(control);
     EXPECT_TRUE(control->parent()) << "the control is in the window";
-    EXPECT_TRUE(control->skip_tip()->is_visible());
-    EXPECT_FALSE(shown(*control->skip_button()));
-    EXPECT_GT(control->skip_tip()->time_left(), 20);
 
-    // The block's thirty seconds pass: the skip button; its click skips the block.
-    hall->skipable_blocks().update(30);
+    // The hall is searched, not skipped: no skipable block, so the hint button stays, also after
+    // the thirty seconds the player may take before thinking of a skip.
+    EXPECT_TRUE(hall->skipable_blocks().current_block_name().empty());
+    for (int i = 0; i < 30 * 8; ++i) // thirty seconds of frames of an eighth of a second
+        frame();
     drawn_frame();
-    ASSERT_TRUE(shown(*control->skip_button()));
+    EXPECT_TRUE(hall->skipable_blocks().current_block_name().empty());
+    EXPECT_FALSE(shown(*control->skip_button()));
     EXPECT_FALSE(shown(*control->skip_tip()));
-    EXPECT_FALSE(shown(*control->hint_button())) << "hidden in skip mode";
-    click(*control->skip_button());
-    for (int i = 0; i < 8; ++i)
-        drawn_frame();
-    EXPECT_FALSE(hall->skipable_blocks().is_entered("hall_search"));
     ASSERT_TRUE(shown(*control->hint_button()));
     EXPECT_FLOAT_EQ(hint->charge(), 1);
 
-    // The hint: the first click zooms out, the next frame flies the star from the hook to the door.
+    // The hint: the first click zooms out, the next frame flies the star from the hook to the chest.
     click(*control->hint_button());
     drawn_frame();
-    EXPECT_FALSE(was_posted("hint&target=hook -> door")) << "the zoom out comes first";
-    for (int i = 0; i < 12 && !was_posted("hint&target=hook -> door"); ++i)
+    EXPECT_FALSE(was_posted("hint&target=hook -> chest")) << "the zoom out comes first";
+    for (int i = 0; i < 12 && !was_posted("hint&target=hook -> chest"); ++i)
         drawn_frame();
-    EXPECT_TRUE(was_posted("hint&target=hook -> door"));
+    EXPECT_TRUE(was_posted("hint&target=hook -> chest"));
     EXPECT_LT(hint->charge(), 1);
     std::shared_ptr<kr::Ferrowick3DoubleHintRenderable> star;
     ASSERT_TRUE(hint->renderables());
@@ -162,11 +157,11 @@ TEST_F(TitleHints, TheSkipChargesThenTheHintFliesFromTheHookToTheDoor)
             star = std::dynamic_pointer_cast<kr::Ferrowick3DoubleHintRenderable>(renderable);
     ASSERT_TRUE(star);
     const auto hook = kr::find_scene_object<kr::RenderableSceneObject>(*hall, "hook");
-    const auto door = kr::find_scene_object<kr::RenderableSceneObject>(*hall, "door");
-    ASSERT_TRUE(hook && door);
+    const auto chest = kr::find_scene_object<kr::RenderableSceneObject>(*hall, "chest");
+    ASSERT_TRUE(hook && chest);
     const tovak::math::Point2<int> from = kr::object_hint_screen_point(*hook);
     EXPECT_EQ(star->start_position(), (tovak::math::Point2<float>(float(from.x()), float(from.y()))));
-    EXPECT_EQ(star->target_position(), kr::object_hint_screen_point(*door));
+    EXPECT_EQ(star->target_position(), kr::object_hint_screen_point(*chest));
     EXPECT_TRUE(star->second_player()) << "the half-size animation on the hook";
     for (int i = 0; i < 3; ++i)
         drawn_frame();
@@ -185,7 +180,7 @@ TEST_F(TitleHints, TheSkipChargesThenTheHintFliesFromTheHookToTheDoor)
     drawn_frame();
     EXPECT_TRUE(control->hint_tip()->tooltip_renderable());
     std::vector<uint32_t> flying = picture();
-    testsupport::expect_matches_reference(flying, width, height, "hint_hook_to_door");
+    testsupport::expect_matches_reference(flying, width, height, "hint_hook_to_chest");
 
     // The tip counts down; the full charge brings the button back with its charged effect.
     drawn_frame();

@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -211,7 +212,7 @@ TEST_F(TitleHud, TheDeepLevelMapLaysItsBoxesOverTheHall)
     frames(1);
 }
 
-TEST_F(TitleHud, TheAtticsContourCellsShowSilhouettesAndAClickedObjectFliesIntoItsCell)
+TEST_F(TitleHud, TheAtticsContourCellsShowSilhouettesAClickedObjectFliesIntoItsCellAndTakesItAway)
 {
     ASSERT_TRUE(start());
     ASSERT_TRUE(go_to_the_attic());
@@ -235,6 +236,29 @@ TEST_F(TitleHud, TheAtticsContourCellsShowSilhouettesAndAClickedObjectFliesIntoI
         frames(1);
     EXPECT_FALSE(list->lists_object(candlestick.get()));
     EXPECT_FALSE(candlestick->is_visible());
+
+    // The book found too, the panel draws nothing: a found object's cell goes with it, and no empty
+    // plate stays.
+    const auto book = kr::find_scene_object<kr::ItemByContourSceneObject>(*scene(), "book");
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(click_on("book"));
+    for (int i = 0; i < 200 && list->lists_object(book.get()); ++i)
+        frames(1);
+    EXPECT_FALSE(list->lists_object(book.get()));
+    frames(2);
+    const std::vector<uint32_t> with_panel = picture();
+    panel->set_visible(false);
+    frames(1);
+    const std::vector<uint32_t> without_panel = picture();
+    panel->set_visible(true);
+    const tovak::math::Point2<int> at = panel->absolute_position();
+    const tovak::math::Dimensions2<int> size = panel->dimensions();
+    ASSERT_GT(size.width() * size.height(), 0);
+    int drawn = 0;
+    for (int y = std::max(0, at.y()); y < std::min(height, at.y() + size.height()); ++y)
+        for (int x = std::max(0, at.x()); x < std::min(width, at.x() + size.width()); ++x)
+            drawn += with_panel[size_t(y) * width + x] != without_panel[size_t(y) * width + x];
+    EXPECT_EQ(drawn, 0) << "pixels the emptied panel still draws";
 }
 
 TEST_F(TitleHud, TheVasesNoteTellsTheCodeThePadTakesAndTheTrapdoorOpens)

@@ -366,11 +366,10 @@ TEST_F(TitleInGameScripts, TheAtticsPuzzleIsWonAtTheTrunkTheLampFadesInAndTheCou
     EXPECT_EQ(lua_int(loaded_hall_script->script()->script(), "updates"), updates);
 }
 
-// The attic puzzle's own renderables through the in-game screen: its caption (a text of the game
-// info), its "give up" button made of spots, and a drawing that frames the trunk
-// (tests/data/golden/script_renderables_attic.png); the button's click skips the puzzle, which
-// takes them away.
-TEST_F(TitleInGameScripts, TheAtticPuzzlesCaptionButtonAndFrameDrawAndTheButtonSkipsIt)
+// The attic puzzle's own renderables through the in-game screen: its "give up" button made of spots
+// and a drawing that frames the trunk (tests/data/golden/script_renderables_attic.png); the button's
+// click skips the puzzle, which takes them away.
+TEST_F(TitleInGameScripts, TheAtticPuzzlesButtonAndFrameDrawAndTheButtonSkipsIt)
 {
     ASSERT_TRUE(kr::run_first_script());
     std::shared_ptr<logic::BaseGame> started;
@@ -385,14 +384,10 @@ TEST_F(TitleInGameScripts, TheAtticPuzzlesCaptionButtonAndFrameDrawAndTheButtonS
     ASSERT_TRUE(puzzle_object);
     auto* puzzle = dynamic_cast<kr::LuaSceneMiniGameWrapper*>(puzzle_object->script());
     ASSERT_TRUE(puzzle);
-    ASSERT_EQ(puzzle->renderables().size(), 3u);
+    ASSERT_EQ(puzzle->renderables().size(), 2u);
     for (const auto& made : puzzle->renderables())
         EXPECT_TRUE(made->exist());
-    auto* caption = dynamic_cast<kr::LuaTextRenderableWrapper*>(puzzle->renderables().front().get());
-    ASSERT_TRUE(caption);
-    const tovak::popcap_game::LuaRectangle box = caption->bounding_box();
-    EXPECT_GT(box.width(), 0) << "the game info's text, laid out";
-    auto* button = dynamic_cast<kr::LuaButtonRenderableWrapper*>(std::next(puzzle->renderables().begin())->get());
+    auto* button = dynamic_cast<kr::LuaButtonRenderableWrapper*>(puzzle->renderables().front().get());
     ASSERT_TRUE(button);
     EXPECT_TRUE(button->control().parent()) << "an opaque button is a control of the interface";
     EXPECT_EQ(button->control().dimensions(), tovak::math::Dimensions2<int>(96, 32));

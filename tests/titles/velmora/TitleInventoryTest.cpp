@@ -21,6 +21,8 @@
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
+#include "game/play/hud/InventoryItemTaskControl.h"
+#include "game/play/hud/InventoryItemTaskGameObject.h"
 #include "game/play/inventory/A3DInventoryHolder.h"
 #include "game/play/inventory/Ferrowick3InventoryControl.h"
 #include "game/play/inventory/InventoryGameObject.h"
@@ -103,7 +105,7 @@ protected:
     std::vector<std::string> taken, posted;
 };
 
-TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnlocksTheDoor)
+TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnlocksTheDoorToTheAttic)
 {
     ASSERT_TRUE(start());
     ASSERT_TRUE(inventory());
@@ -114,12 +116,18 @@ TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnloc
     auto chest = kr::find_scene_object<kr::ContainerSceneObject>(*scene(), "chest");
     ASSERT_TRUE(chest && chest->is_open());
 
+    // The item task's plate at the top shows what the hall's task wants, the key and the medal.
+    const auto item_task = kr::find_game_object<kr::InventoryItemTaskGameObject>(*game);
+    ASSERT_TRUE(item_task && item_task->control());
+    EXPECT_TRUE(item_task->control()->parent()) << "the plate on the interface";
+
     // The medal first: the drawer opens and it lands in the first slot.
     ASSERT_TRUE(click_on("medal"));
     EXPECT_TRUE(inventory()->is_busy());
     wait_landed();
     EXPECT_EQ(taken, std::vector<std::string>{"medal"});
     EXPECT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
+    EXPECT_TRUE(item_task->control()->parent()) << "the key still wanted";
 
     // Then the key, half way into the second slot of the open drawer.
     ASSERT_TRUE(click_on("key"));
@@ -132,6 +140,9 @@ TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnloc
     EXPECT_EQ(posted,
               (std::vector<std::string>{"inventory_item&name=medal&action=get", "inventory_item&name=key&action=get"}));
     ASSERT_EQ(held(), (std::vector<std::string>{"medal", "key"}));
+    // Both found, the task is done: its plate leaves the interface rather than stay empty.
+    EXPECT_TRUE(item_task->interface_off());
+    EXPECT_FALSE(item_task->control()->parent()) << "an empty plate";
 
     // A click beside the chest's frame closes its close-up, which covers the door; while the drawer
     // is still open, a click on the key's slot puts it in hand, and a click on the door uses it
@@ -140,6 +151,10 @@ TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnloc
     frames(2);
     ASSERT_FALSE(chest->is_open());
     ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
+    // Still locked, the door leads nowhere.
+    ASSERT_TRUE(click_on("door"));
+    frames(8);
+    EXPECT_EQ(scene()->name(), "hall") << "the locked door";
     click(slot_point(1));
     ASSERT_TRUE(hand()->item_in_hand());
     EXPECT_EQ(hand()->item_in_hand()->item_name().str(), "key");
@@ -149,6 +164,12 @@ TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnloc
     EXPECT_TRUE(mark("door_unlocked"));
     EXPECT_EQ(held(), std::vector<std::string>{"medal"});
     EXPECT_FALSE(hand()->item_in_hand());
+
+    // Unlocked, as the task "Find the key to the door." tells, the door leads up to the attic.
+    ASSERT_TRUE(click_on("door"));
+    for (int i = 0; i < 60 && scene()->name() != "attic"; ++i)
+        drawn_frame();
+    EXPECT_EQ(scene()->name(), "attic") << "through the unlocked door";
 }
 
 // With the hall's medal held, in the cellar the first coin whirls into the cell of its kind in the

@@ -3,8 +3,9 @@
 // cellar every button of the interface and every decoration of the screen lies whole on the screen
 // and none covers a word of the list of names to find or the task scroll
 // (tests/data/golden/layout_cellar_wide.png and layout_cellar_4x3.png: the cellar with its list); the
-// housekeeper's dialog dims every scene object under it; the attic vase's note lies on the screen,
-// the cellar strongbox's lock in the layout's middle and its exit strip on the screen.
+// dialogs dim every object of every demo scene under them, and no object lies above an open close-up;
+// the attic vase's note lies on the screen, the cellar strongbox's lock in the layout's middle and its
+// exit strip on the screen.
 #include "titles/velmora/DemoGameStart.h"
 #include "titles/velmora/TitleInGameFixture.h"
 #include "titles/velmora/VLGame.h"
@@ -17,17 +18,21 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/dialogs/KRDialogManager.h"
+#include "game/engine/objects/ContainerFaderSceneObject.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"
+#include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/MiniGameControls.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameControl.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/scripting/LuaGameScriptWrapper.h"
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/scripting/LuaScriptWrapperBase.h"
+#include "game/engine/support/TextSceneObjectRenderable.h"
 #include "game/engine/support/ZoomObjectsManager.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
@@ -47,6 +52,7 @@
 #include "animation/render/AnimationRender.h"
 #include "sexy/WidgetManager.h"
 #include "tovak/popcap/gui/PushButtons.h"
+#include "tovak/popcap/gui/TextMarkup.h"
 #include "tovak/popcap/gui/Tooltip.h"
 
 #include "support/GoldenPicture.h"
@@ -109,7 +115,7 @@ protected:
             return;
         letterbox_four_by_three(shaped);
     }
-    int layout_x() const { return GetParam() ? 0 : 128; } // where the screen's left edge lies on the layout
+    int layout_x() const { return app->mLetterboxX; } // where the screen's left edge lies on the layout
     // The title's inventory, the holder of its drawer, and whether the drawer stands open.
     auto inventory() const { return kr::find_game_object<kr::InventoryGameObject>(*game); }
     static kr::A3DInventoryHolder* holder_of(kr::InventoryGameObject& inventory)
@@ -195,7 +201,7 @@ protected:
                 if (control->skip_button())
                     found.push_back(box_of("skip", *control->skip_button(), layout_x()));
             }
-        // The scripts' pictures: the game's watch, the attic puzzle's caption and button.
+        // The scripts' pictures: the game's watch, the attic puzzle's button.
         auto add_renderables = [&](const std::string& whose, const kr::LuaScriptWrapperBase* script) {
             if (!script)
                 return;
@@ -248,7 +254,7 @@ protected:
         SCOPED_TRACE(where);
         const std::vector<Box> shown = buttons(), read = words();
         EXPECT_GE(shown.size(), 7u) << "menu, mirror, diary, map, guide, hint, skip, the watch";
-        const Box screen{"screen", layout_x(), 0, layout_x() + width, height};
+        const Box screen{"screen", layout_x(), 0, layout_x() + app->mWidth, height};
         for (const Box& b : shown) {
             EXPECT_GE(b.left, screen.left) << b;
             EXPECT_LE(b.right, screen.right) << b;
@@ -580,6 +586,166 @@ TEST_P(TitleLayout, NoPictureOfTheScenesLandsInTheLayoutsCornerForWantOfAPlace)
     }
 }
 
+// An open close-up's faded backdrop covers every object of its scene below the close-up's lowest
+// item; its items and its frame draw above it. So in every demo scene every other object, whatever
+// it is, lies below each container's lowest item: none draws over the open close-up.
+TEST_P(TitleLayout, NoSceneObjectLiesAboveAnOpenCloseUpsBackdrop)
+{
+    ASSERT_TRUE(start());
+    int containers = 0;
+    for (const std::string scene_name : {"hall", "attic", "cellar", "mirror_room"}) {
+        SCOPED_TRACE(scene_name);
+        if (scene_name != "hall") {
+            ASSERT_TRUE(change_scene_to(*game, scene_name));
+        }
+        const logic::BaseScene& scene = *game->current_scene();
+        std::vector<std::shared_ptr<kr::RenderableSceneObject>> objects;
+        for (size_t i = 0; i < scene.objects_count(); ++i)
+            if (auto object = std::dynamic_pointer_cast<kr::RenderableSceneObject>(scene.object_at(unsigned(i))))
+                objects.push_back(object);
+        EXPECT_GE(objects.size(), 2u);
+        for (const auto& object : objects) {
+            auto container = std::dynamic_pointer_cast<kr::ContainerSceneObject>(object);
+            if (!container)
+                continue;
+            ++containers;
+            const int32_t backdrop = container->base_deep_level();
+            for (const auto& other : objects) {
+                if (container->contains_item(other->name()) ||
+                    dynamic_cast<kr::ContainerFaderSceneObject*>(other.get()) ||
+                    dynamic_cast<kr::ContainerFrameSceneObject*>(other.get()))
+                    continue;
+                EXPECT_LT(other->deep_level(), backdrop)
+                    << other->name() << " over the close-up of " << container->name() << " (its backdrop at "
+                    << backdrop << ")";
+            }
+        }
+    }
+    EXPECT_GE(containers, 1) << "the hall's chest";
+}
+
+// The attic's task shows once, on the task scroll: no text the attic's scripts draw over the scene
+// says it again.
+TEST_P(TitleLayout, TheAtticsTaskShowsOnlyOnTheScroll)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(change_scene_to(*game, "attic"));
+    until_the_scroll_is_open();
+    ASSERT_TRUE(scroll());
+    const std::wstring task = scroll()->text();
+    EXPECT_EQ(task, L"Open the trunk.");
+    auto* attic = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(attic);
+    const auto puzzle = attic->find_script_object("attic_puzzle");
+    ASSERT_TRUE(puzzle && puzzle->script()) << "the attic's mini-game runs";
+    EXPECT_FALSE(puzzle->script()->renderables().empty()) << "its button and the trunk's frame";
+    for (const auto& made : puzzle->script()->renderables()) {
+        auto text = std::dynamic_pointer_cast<kr::TextSceneObjectRenderable>(made->drawable());
+        if (text && text->text() && made->visible())
+            EXPECT_NE(text->text()->text(), task) << "the puzzle's text repeats the task";
+    }
+}
+
+// The player changes the screen's shape in play (the options' "Wide screen"): whatever the shape
+// places, the watch in the screen's corner, the buttons and the open drawer in the screen's middle,
+// follows at once, whole on the new screen and over no word of the scroll.
+TEST_P(TitleLayout, WhatTheShapePlacesFollowsAChangeOfShapeInPlay)
+{
+    ASSERT_TRUE(start());
+    until_the_scroll_is_open();
+    const Box watch_before = buttons().back();
+    ASSERT_EQ(watch_before.what, "watch 0");
+    // The window made anew in the other shape, as the options' switch of the screen mode makes it.
+    app->mIs3x4 = GetParam();
+    app->mWidth = GetParam() ? 1024 : 1280;
+    app->mWideWidth = GetParam() ? 1280 : 0;
+    app->mLetterboxX = GetParam() ? 128 : 0;
+    app->mWidgetManager->Resize(Sexy::Rect(0, 0, app->mWidth, app->mHeight),
+                                Sexy::Rect(0, 0, app->mWidth, app->mHeight));
+    system->relayout_screens();
+    ASSERT_EQ(kr::is_wide_screen(), !GetParam());
+    ASSERT_EQ(app->mWidth, GetParam() ? 1024 : 1280);
+    frames(2);
+    const std::vector<Box> shown = buttons();
+    ASSERT_FALSE(shown.empty());
+    const Box watch = shown.back();
+    ASSERT_EQ(watch.what, "watch 0");
+    EXPECT_NE(watch.left, watch_before.left) << "the watch moved to the new screen's corner";
+    EXPECT_GE(watch.right, layout_x() + app->mWidth - 96) << watch << ": in the screen's top right corner";
+    expect_nothing_covers_a_word("after the change");
+    auto inventory = this->inventory();
+    ASSERT_TRUE(inventory);
+    auto* holder = holder_of(*inventory);
+    ASSERT_TRUE(holder && holder->panel());
+    const Box panel = box_of("panel", *holder->panel(), layout_x());
+    EXPECT_EQ(panel.left + panel.right, 2 * layout_x() + app->mWidth) << panel << ": in the screen's middle";
+}
+
+// Every object of every demo scene that a hint may point at has its place in its level data: a hint's
+// ring stands on the middle of what the object draws, never on bare wall at its corner.
+TEST_P(TitleLayout, EveryObjectAHintMayPointAtHasItsPlace)
+{
+    ASSERT_TRUE(start());
+    int pictures = 0;
+    for (const std::string scene_name : {"hall", "attic", "cellar", "mirror_room"}) {
+        SCOPED_TRACE(scene_name);
+        if (scene_name != "hall") {
+            ASSERT_TRUE(change_scene_to(*game, scene_name));
+        }
+        const logic::BaseScene& scene = *game->current_scene();
+        for (size_t i = 0; i < scene.objects_count(); ++i) {
+            const auto object = std::dynamic_pointer_cast<kr::RenderableSceneObject>(scene.object_at(unsigned(i)));
+            if (!object || !object->renderable() || dynamic_cast<kr::ContainerFaderSceneObject*>(object.get()) ||
+                dynamic_cast<kr::ContainerFrameSceneObject*>(object.get()))
+                continue;
+            const auto size = object->renderable()->dimensions();
+            if (size.width() <= 1 || size.height() <= 1 || size.width() >= 1280)
+                continue; // drawn in parts, or the scene's backdrop
+            const auto at = object->renderable()->int_position();
+            if (!object->is_visible() && at == tovak::math::Point2<int>(0, 0))
+                continue; // never shown on its own: the cellar's mouse, which its script draws
+            ++pictures;
+            const Box drawn{object->name(), at.x(), at.y(), at.x() + size.width(), at.y() + size.height()};
+            const tovak::math::Point2<int> ring = kr::object_hint_point(*object);
+            const Box on_ring{"", ring.x(), ring.y(), ring.x() + 1, ring.y() + 1};
+            EXPECT_TRUE(drawn.overlaps(on_ring))
+                << "the hint's ring at (" << ring.x() << ", " << ring.y() << ") off " << drawn;
+            // An object clicked only where its input mask lets the ring stand on that part (the
+            // door's handle); any other on the middle of its picture.
+            auto* material = dynamic_cast<kr::MaterialSceneObject*>(object.get());
+            if (material && material->input_mask())
+                continue;
+            EXPECT_NE(object->dimensions().width() * object->dimensions().height(), 0)
+                << object->name() << ": no place";
+            const Box middle{"", drawn.left + size.width() / 4, drawn.top + size.height() / 4,
+                             drawn.right - size.width() / 4, drawn.bottom - size.height() / 4};
+            EXPECT_TRUE(middle.overlaps(on_ring))
+                << "the hint's ring at (" << ring.x() << ", " << ring.y() << ") not in the middle of " << drawn;
+        }
+    }
+    EXPECT_GE(pictures, 20);
+}
+
+// A coin of the cellar is found wherever the player clicks on it, in the hole of its middle too,
+// and not beside it.
+TEST_P(TitleLayout, ACoinIsFoundByAClickInItsHole)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(change_scene_to(*game, "cellar"));
+    for (const char* name : {"coin_1", "coin_2", "coin_3"}) {
+        SCOPED_TRACE(name);
+        const auto coin = kr::find_scene_object<kr::MaterialSceneObject>(*game->current_scene(), name);
+        ASSERT_TRUE(coin && coin->renderable());
+        const auto at = coin->renderable()->int_position();
+        const auto size = coin->renderable()->dimensions();
+        ASSERT_GT(size.width(), 8);
+        const tovak::math::Point2<int> hole(at.x() + size.width() / 2, at.y() + size.height() / 2);
+        EXPECT_TRUE(coin->inside(hole)) << "in its hole";
+        EXPECT_TRUE(coin->inside({at.x() + size.width() / 2, at.y() + 3})) << "on its rim";
+        EXPECT_FALSE(coin->inside({at.x() + 1, at.y() + 1})) << "beside it, at its box's corner";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Wide" : "FourByThree";
@@ -589,8 +755,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TitleLayout, ::testing::Values(true, false),
 
 namespace {
 
-// The housekeeper's dialog in both shapes: it dims the whole screen, and every scene object lies
-// under the dim; her words are never covered.
+// A dialog in both shapes: it dims the whole screen, and every object of every demo scene lies
+// under the dim; the dialog's words and pictures are never covered.
 class TitleDialogShapes : public titletest::TitleInGame, public ::testing::WithParamInterface<bool> {
 protected:
     TitleDialogShapes() : TitleInGame(GetParam() ? 1280 : 1024, 768, true) {}
@@ -605,65 +771,169 @@ protected:
             return;
         letterbox_four_by_three(shaped);
     }
+    static int lightness(uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
+    // Every object of the scene but its backdrop shown or hidden as the scene had it.
+    void show_objects(const logic::BaseScene& scene, bool shown)
+    {
+        if (!shown)
+            hidden.clear();
+        for (size_t i = 0; i < scene.objects_count(); ++i) {
+            const auto object = std::dynamic_pointer_cast<kr::RenderableSceneObject>(scene.object_at(unsigned(i)));
+            if (!object || !object->renderable() || object->renderable()->dimensions().width() >= 1280)
+                continue;
+            if (!shown && object->renderable()->is_visible()) {
+                object->renderable()->set_visible(false);
+                hidden.push_back(object->renderable());
+            }
+        }
+        if (shown)
+            for (const auto& renderable : hidden)
+                renderable->set_visible(true);
+    }
+    // Over the dialog's area, every pixel that none of its spots draws is the scene dimmed: no object
+    // of the scene draws over the dim, whatever its deep level. The spots' pixels are found by drawing
+    // the dialog once more over the scene with its objects hidden. `plain` and `bare` are the scene
+    // without the dialog, with and without its objects.
+    void expect_the_dim_over_every_object(const logic::BaseScene& scene, const std::vector<uint32_t>& plain,
+                                          const std::vector<uint32_t>& bare, const std::string& what)
+    {
+        SCOPED_TRACE(what);
+        frames(2);
+        const std::vector<uint32_t> shown = picture();
+        show_objects(scene, false);
+        frames(2);
+        const std::vector<uint32_t> bare_dialog = picture();
+        show_objects(scene, true);
+        frames(2);
+        // The hint's charge goes on between the pictures: its indicator is left out.
+        Box hint_box;
+        if (auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*started))
+            if (hint->control())
+                hint_box = box_of("hint", *hint->control(), 0);
+        // The dim's share of the light: the middle ratio over the bare scene.
+        std::vector<float> ratios;
+        for (size_t at = 0; at < bare.size(); at += 7)
+            if (lightness(bare[at]) > 60)
+                ratios.push_back(float(lightness(bare_dialog[at])) / float(lightness(bare[at])));
+        ASSERT_FALSE(ratios.empty());
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        const float dim = ratios[ratios.size() / 2];
+        EXPECT_LT(dim, 0.75f) << "the dialog dims the scene";
+        // A spot's pixels: where the dialog over the bare scene is not the scene dimmed; and the pixel
+        // next to them on each side (where its edges blend with what lies under them).
+        std::vector<char> spot(size_t(width) * height, 0);
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px) {
+                const size_t at = size_t(py) * width + px;
+                if (std::abs(float(lightness(bare_dialog[at])) - dim * float(lightness(bare[at]))) <= 24)
+                    continue;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (px + dx >= 0 && px + dx < width && py + dy >= 0 && py + dy < height)
+                            spot[size_t(py + dy) * width + px + dx] = 1;
+            }
+        int undimmed = 0, first_x = -1, first_y = -1, last_x = -1, last_y = -1, spot_pixels = 0;
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px) {
+                const size_t at = size_t(py) * width + px;
+                if (hint_box.overlaps({"", px, py, px + 1, py + 1}))
+                    continue;
+                if (spot[at]) {
+                    ++spot_pixels;
+                    continue; // a spot of the dialog draws here
+                }
+                const int before = lightness(plain[at]), now = lightness(shown[at]);
+                if (before > 60 && now * 4 > before * 3) {
+                    if (undimmed++ == 0)
+                        first_x = px, first_y = py, last_x = px;
+                    first_x = std::min(first_x, px), last_x = std::max(last_x, px), last_y = py;
+                }
+            }
+        EXPECT_EQ(undimmed, 0) << "pixels over the dim, within (" << first_x << ", " << first_y << ") to (" << last_x
+                               << ", " << last_y << ")";
+        EXPECT_LT(spot_pixels, width * height / 2) << "the dim itself is no spot";
+    }
+    // The scene without a dialog, with and without its objects.
+    void take_the_scene(const logic::BaseScene& scene, std::vector<uint32_t>& plain, std::vector<uint32_t>& bare)
+    {
+        frames(90); // the task scroll open
+        plain = picture();
+        show_objects(scene, false);
+        frames(2);
+        bare = picture();
+        show_objects(scene, true);
+        frames(2);
+    }
+    void run(kr::KestrelRoadScene& scene, const std::string& name, bool common)
+    {
+        auto record = std::make_shared<tovak::popcap_game::NamedProperties>(tovak::BasicStrDup("show_dialog"));
+        record->set_text(tovak::BasicStrDup("name"), name);
+        if (common)
+            record->set_text(tovak::BasicStrDup("common"), "true");
+        scene.execute_action_options(kr::ActionList{record}, nullptr);
+    }
+
+    std::shared_ptr<logic::BaseGame> started;
+    std::vector<std::shared_ptr<kr::SceneObjectRenderableInterface>> hidden;
 };
 
-TEST_P(TitleDialogShapes, TheDialogDrawsAboveEverySceneObject)
+TEST_P(TitleDialogShapes, TheDialogDrawsAboveEveryObjectOfEveryScene)
 {
     velmora::VLMainMenu menu(*system);
     auto title_game = std::dynamic_pointer_cast<velmora::VLGame>(menu.make_game());
-    std::shared_ptr<logic::BaseGame> started = velmora::start_demo_game(*system, "main", title_game);
+    started = velmora::start_demo_game(*system, "main", title_game);
     ASSERT_TRUE(started);
     frames(40);
     auto* game = dynamic_cast<kr::KestrelRoadGame*>(started.get());
     auto* hall = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
     ASSERT_TRUE(hall);
+    std::vector<uint32_t> plain, bare;
+    take_the_scene(*hall, plain, bare);
+
+    // The housekeeper's three pages, opened by a click on her.
     const int x = 277 - (GetParam() ? 0 : 128), y = 445; // the housekeeper, on the window
-    frames(8);                                           // the inventory's drawer closed again
-    std::vector<uint32_t> plain = picture();
     app->mWidgetManager->MouseMove(x, y);
     frame();
     app->mWidgetManager->MouseDown(x, y, 1);
     app->mWidgetManager->MouseUp(x, y, 1);
     frame();
     ASSERT_TRUE(hall->dialogs().current_dialog());
-    frames(6);
-    std::vector<uint32_t> shown = picture();
-    // Over the dialog's area on the screen, every pixel that none of its spots draws is the scene
-    // dimmed: no scene object is drawn over the dim.
+    frames(60); // its spots shown
     const std::shared_ptr<tovak::popcap_game::gui::DialogControl>& dialog = hall->dialogs().current_dialog();
     const tovak::math::Point2<int> at = dialog->absolute_position();
     const tovak::math::Dimensions2<int> size = dialog->dimensions();
     EXPECT_LE(at.x(), 0) << "the dialog and its dim from the screen's left edge";
     EXPECT_GE(at.x() + size.width(), width) << "the dialog and its dim to the screen's right edge";
-    const int from_x = std::max(0, at.x()), to_x = std::min(width, at.x() + size.width());
     // Her picture (198, 150; 240 by 300) and her words (478, 200; 560 by 260) on the dialog, both on
     // the screen.
     EXPECT_GE(at.x() + 198, 0) << "her picture's left edge";
     EXPECT_LE(at.x() + 1038, width) << "her words' right edge";
-    // The hint's charge goes on between the two pictures: its indicator is left out.
-    Box hint_box;
-    if (auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game))
-        if (hint->control())
-            hint_box = box_of("hint", *hint->control(), 0);
-    auto drawn_by_a_spot = [&](int px, int py) {
-        const int dx = px - at.x(), dy = py - at.y();
-        return (dx >= 198 && dx < 438 && dy >= 150 && dy < 450) || (dx >= 478 && dx < 1038 && dy >= 200 && dy < 460) ||
-               hint_box.overlaps({"", px, py, px + 1, py + 1});
-    };
-    auto lightness = [](uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); };
-    int undimmed = 0, first_x = -1, first_y = -1;
-    for (int py = 0; py < height; py += 2)
-        for (int px = from_x; px < to_x; px += 2) {
-            if (drawn_by_a_spot(px, py))
-                continue;
-            const int before = lightness(plain[size_t(py) * width + px]),
-                      now = lightness(shown[size_t(py) * width + px]);
-            if (before > 60 && now * 4 > before * 3) {
-                if (undimmed++ == 0)
-                    first_x = px, first_y = py;
-            }
+    expect_the_dim_over_every_object(*hall, plain, bare, "the housekeeper's first page");
+    for (const char* page : {"the housekeeper's bell", "the housekeeper's question"}) {
+        ASSERT_TRUE(hall->dialogs().current_dialog());
+        hall->dialogs().current_dialog()->next_page();
+        frames(90);
+        expect_the_dim_over_every_object(*hall, plain, bare, page);
+    }
+
+    // The hint's dialog of the common scene over every scene.
+    hall->dialogs().clear();
+    frames(4);
+    for (const std::string scene_name : {"hall", "attic", "cellar", "mirror_room"}) {
+        SCOPED_TRACE(scene_name);
+        if (scene_name != "hall") {
+            ASSERT_TRUE(change_scene_to(*game, scene_name));
         }
-    EXPECT_EQ(undimmed, 0) << "pixels over the dim, the first at " << first_x << ", " << first_y;
+        auto* scene = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+        ASSERT_TRUE(scene);
+        scene->dialogs().clear();
+        take_the_scene(*scene, plain, bare);
+        run(*scene, "text_hint_dialog", true);
+        frames(60);
+        ASSERT_TRUE(scene->dialogs().current_dialog());
+        expect_the_dim_over_every_object(*scene, plain, bare, "the hint's dialog");
+        scene->dialogs().clear();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleDialogShapes, ::testing::Values(true, false),

@@ -163,7 +163,15 @@ protected:
     }
     // Up the hall's stairs (its way at 1000, 40; 150 by 280) and down the attic's trapdoor (40, 600;
     // 360 by 120).
-    void up_to_the_attic() { click({1075, 180}); }
+    // Up the stairs, once the key has unlocked the door (played in its own test).
+    void up_to_the_attic()
+    {
+        tovak::popcap_game::NamedProperties unlock{tovak::BasicStrDup("set_mark")};
+        unlock.set_text(tovak::BasicStrDup("name"), "door_unlocked");
+        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(unlock));
+        drawn_frame();
+        click({1075, 180});
+    }
     // The trapdoor opens once the computer is unlocked; its pad is played in its own test.
     void down_to_the_cellar()
     {

@@ -90,8 +90,13 @@ TEST_F(TitleHallServices, TheHooksMaskFollowsTheHandNotItsRenderLayer)
 
 TEST_F(TitleHallServices, ExitsAreReportedOnlyWhileTheInGameScreenIsShown)
 {
-    // The hall's way to the attic, at the top of the stairs.
+    // The hall's way to the attic, at the top of the stairs, open once the key has unlocked the door.
     const tovak::math::Point2<int> way{1075, 180};
+    EXPECT_EQ(handler->exit_at(way, 0), "") << "the door still locked";
+    tovak::popcap_game::NamedProperties unlock{tovak::BasicStrDup(std::string("set_mark"))};
+    unlock.set_text(tovak::BasicStrDup(std::string("name")), "door_unlocked");
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(unlock));
+    frames(2);
     ASSERT_EQ(handler->exit_at(way, 0), "to_attic");
     tovak::popcap::Control& screen = system->game_screen()->control();
     screen.set_visible(false);

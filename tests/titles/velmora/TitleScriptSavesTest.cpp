@@ -149,7 +149,7 @@ TEST_F(TitleScriptSaves, WhatTheScriptsChangedIsThereAfterASaveAndAContinue)
     const auto puzzle = scene()->find_script_object("attic_puzzle");
     auto* puzzle_script = puzzle ? dynamic_cast<kr::LuaScriptWrapperBase*>(puzzle->script()) : nullptr;
     ASSERT_TRUE(puzzle_script);
-    EXPECT_EQ(puzzle_script->renderables().size(), 3u) << "its caption, button and frame";
+    EXPECT_EQ(puzzle_script->renderables().size(), 2u) << "its button and frame";
 
     // The trunk's clasp wins the puzzle; saved half way through the lamp's fade, the continued
     // attic goes on with it to the end.

@@ -1,7 +1,6 @@
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/base/data/LevelFiles.h"
 #include "game/engine/core/EngineStartup.h"
-#include "game/logic/SkipableBlocks.h"
 
 #include "support/engine/actions/LeastEngine.h"
 
@@ -25,8 +24,8 @@ std::string value(const NamedProperties& record, const char* key)
 } // namespace
 
 // The sample game's hall: its first-visit list carries the templates' defaults, runs its hint once,
-// and with the chest still closed takes the else list into a skipable block, whose completion
-// runs its own list.
+// and with the chest still closed shows no key; the hall is a scene to search, no stretch of play to
+// skip, so it enters no skipable block.
 TEST(DemoActions, TheHallsFirstVisitListRunsAsItsDataSay)
 {
     logictest::DemoPackages demo;
@@ -46,16 +45,14 @@ TEST(DemoActions, TheHallsFirstVisitListRunsAsItsDataSay)
 
     world.hall->marks.emplace(); // the hall's marks: the chest is not open
     EXPECT_TRUE(run_action_list(list, world.hall.get()));
-    EXPECT_EQ(world.fired_names(),
-              (std::vector<std::string>{"set_global_mark", "inc_counter", "set_hint", "enter_skipable_block",
-                                        "start_script", "add_diary_record", "set_game_info", "inventory_item_task",
-                                        "activate_task", "activate_task"}));
-    EXPECT_EQ(value(world.fired[3], "time"), "30.00"); // the hall search's own time
-    EXPECT_EQ(value(world.fired[4], "class_name"), "HallScript");
-    EXPECT_EQ(value(world.fired[5], "name"), "hall_arrival");
-    EXPECT_EQ(value(world.fired[6], "text_key"), "root/game_info/@hall");
-    EXPECT_EQ(value(world.fired[8], "name"), "open_chest");
-    EXPECT_EQ(value(world.fired[9], "name"), "find_key"); // the later task: the title's scroll opens with it
+    EXPECT_EQ(world.fired_names(), (std::vector<std::string>{"set_global_mark", "inc_counter", "set_hint",
+                                                             "start_script", "add_diary_record", "set_game_info",
+                                                             "inventory_item_task", "activate_task", "activate_task"}));
+    EXPECT_EQ(value(world.fired[3], "class_name"), "HallScript");
+    EXPECT_EQ(value(world.fired[4], "name"), "hall_arrival");
+    EXPECT_EQ(value(world.fired[5], "text_key"), "root/game_info/@hall");
+    EXPECT_EQ(value(world.fired[7], "name"), "open_chest");
+    EXPECT_EQ(value(world.fired[8], "name"), "find_key"); // the later task: the title's scroll opens with it
     EXPECT_EQ(world.game->counter("hall_visits"), 1);
 
     world.fired.clear();
@@ -64,14 +61,7 @@ TEST(DemoActions, TheHallsFirstVisitListRunsAsItsDataSay)
     EXPECT_EQ(world.fired_names(),
               (std::vector<std::string>{"set_global_mark", "inc_counter", "start_script", "add_diary_record",
                                         "set_game_info", "inventory_item_task", "activate_task", "activate_task"}))
-        << "the hint ran once; two visits fail the counter, and the else list's block was entered";
-
-    world.fired.clear();
-    SkipableBlocksManager blocks;
-    blocks.bind_scene(world.hall.get());
-    blocks.enter("hall_search", 45);
-    blocks.complete("hall_search");
-    EXPECT_TRUE(world.game->has_global_mark("hall_searched"));
+        << "the hint ran once; two visits fail the counter";
     clear_custom_action_readers();
     tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
 }

@@ -1,6 +1,6 @@
 // The demo's hall as the engine builds it from its level data and its object folder: the door
 // with its input mask, actions and contour style, the looping lamp, and a picture of it drawn
-// through the renderer with the pointer on the door's handle; the hook carried to the door, the
+// through the renderer with the pointer on the door's handle; the hook carried to the chest, the
 // circles over the coin and the feather, a picture of the input masks with the hook held over the
 // interface panel, and the chest opened into its frame over the blurred hall.
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
@@ -122,7 +122,7 @@ TEST_F(DemoHall, TheDoorIsMaskedAndHighlightedAndTheLampLoops)
     rendertest::expect_matches_reference(hall, hall_w, hall_h, "scene_objects_demo_hall");
 }
 
-TEST_F(DemoHall, TheHookShowsTheKeyAtTheDoorAndTheCirclesCollectTwoObjects)
+TEST_F(DemoHall, TheHookOpensTheChestAndTheCirclesCollectTwoObjects)
 {
     register_scene_object_factories();
     Sexy::D3DInterface& r = open(hall_w, hall_h);
@@ -157,11 +157,16 @@ TEST_F(DemoHall, TheHookShowsTheKeyAtTheDoorAndTheCirclesCollectTwoObjects)
     std::vector<uint32_t> hall = draw_hall(r, h, {0, 1});
     rendertest::expect_matches_reference(hall, hall_w, hall_h, "demo_hall_hook_over_panel");
 
-    // Released on the door's handle, the hook shows the key and is used up.
+    // Released on the chest, the hook opens it (its items and the backdrop's floor shown) and is
+    // used up.
     h.scene->events.clear();
-    hook->set_position(math::Point2<int>(door->position().x() + 130, door->position().y() + 166));
+    auto chest = by_name["chest"];
+    ASSERT_TRUE(chest);
+    hook->set_position(math::Point2<int>(chest->position().x() + 110, chest->position().y() + 60));
     EXPECT_TRUE(hook->use_on_objects());
-    EXPECT_EQ(h.scene->events, (std::vector<std::string>{"custom_action show_object", "custom_action hide_object"}));
+    EXPECT_EQ(h.scene->events,
+              (std::vector<std::string>{"custom_action open_container", "custom_action show_object",
+                                        "custom_action set_objects_min_deep_level", "custom_action hide_object"}));
 
     // A click on the coin sends it towards the circles.
     auto coin = std::dynamic_pointer_cast<MaterialSceneObject>(by_name["coin"]);
@@ -171,7 +176,9 @@ TEST_F(DemoHall, TheHookShowsTheKeyAtTheDoorAndTheCirclesCollectTwoObjects)
     EXPECT_EQ(circles->flying_items().size(), 1u);
 }
 
-TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHallAndTheSwitchIsLit)
+// The switch runs its actions; the open chest shows its items in its frame over the blurred and
+// darkened hall, every other object of the hall (the switch, the coin, the ring, the hook) under it.
+TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHall)
 {
     Sexy::D3DInterface& r = open(hall_w, hall_h);
     HallScreen screen;
@@ -211,8 +218,6 @@ TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHallAn
     }
     EXPECT_TRUE(chest->is_open());
     EXPECT_EQ(fader->level(), 1.0f);
-    lamp_switch->on_mouse_leave();
-    lamp_switch->on_mouse_over();
 
     Sexy::Graphics3D g(r.screen_image());
     g.SetColor(Sexy::Color(20, 20, 24));

@@ -244,7 +244,12 @@ TEST_F(DemoJournal, TheMapHoldsThePanelTheWayUpShinesAndOnlyPlacesMoveThePlayer)
     EXPECT_TRUE(handler()->input_enabled());
     EXPECT_EQ(shower->show_count(), holds);
 
-    // The pointer resting on the way up (the hall's exit at 1000, 40; 150 by 280) makes it shine.
+    // Once the key has unlocked the door, the pointer resting on the way up (the hall's exit at 1000,
+    // 40; 150 by 280) makes it shine.
+    tovak::popcap_game::NamedProperties unlock{tovak::BasicStrDup(std::string("set_mark"))};
+    unlock.set_text(tovak::BasicStrDup(std::string("name")), "door_unlocked");
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(unlock));
+    frame();
     auto* screen = dynamic_cast<tovak::popcap_game::velmora::VLGameScreen*>(system->game_screen().get());
     ASSERT_TRUE(screen);
     tovak::popcap::Input input;
@@ -275,9 +280,8 @@ TEST_F(DemoJournal, TheHintFollowsTheChestOpeningTheItemTaskCountsAndASaveKeepsT
     EXPECT_EQ(item_task->entry_name(1), "medal");
     EXPECT_EQ(item_task->entry_remaining(0), 1);
 
-    // An empty battery is full again after 30 seconds of play. The hall's search is a block that can
-    // be skipped: the panel shows the skip's controls and hides the hint's tip, and while that tip
-    // is hidden the battery fills without its "recharged".
+    // An empty battery is full again after 30 seconds of play. The hall is a scene to search, with no
+    // block to skip: the panel shows the hint's tip, and the full battery sounds its "recharged" once.
     hint->add_charge(-1);
     sounds.clear();
     for (int i = 0; i < 239; ++i)
@@ -286,7 +290,7 @@ TEST_F(DemoJournal, TheHintFollowsTheChestOpeningTheItemTaskCountsAndASaveKeepsT
     for (int i = 0; i < 2; ++i)
         frame();
     EXPECT_EQ(hint->charge(), 1.0f);
-    EXPECT_EQ(recharges(), 0);
+    EXPECT_EQ(recharges(), 1);
 
     // A "want_hint" for the key (as the panels of the names to find raise it) points at the closed
     // chest for a third of the battery; once the chest opens the hint moves on to the key, one

@@ -108,6 +108,11 @@ TEST_F(TitleTouch, APinchADragTheHintsTheAtticsCloseUpAndAZoomOut)
     frames(41);
     ASSERT_TRUE(scene());
     ASSERT_EQ(scene()->name(), "hall");
+    // The hall's door unlocked, as its key unlocks it: the way up the stairs is open.
+    tovak::popcap_game::NamedProperties unlock{tovak::BasicStrDup(std::string("set_mark"))};
+    unlock.set_text(tovak::BasicStrDup(std::string("name")), "door_unlocked");
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(unlock));
+    frame();
     ASSERT_TRUE(touch());
     ASSERT_TRUE(touch()->pan_zoom_control());
     ASSERT_TRUE(touch()->button()); // the demo's interface enables the toggle

@@ -27,13 +27,24 @@ function DemoClock:on_attach()
     if not self.watch then
         self.watch = self:add_renderable(DemoClock.picture)
         self.watch:set_above_interface(true)
-        local place = wide_screen_mode() and DemoClock.place or DemoClock.place_4x3
+    end
+    self:place_watch()
+end
+
+-- The watch in the corner of the screen's shape: placed anew whenever the shape is not the one it
+-- was placed for (the player changes it in the options during play).
+function DemoClock:place_watch()
+    local wide = wide_screen_mode()
+    if self.placed_wide ~= wide then
+        local place = wide and DemoClock.place or DemoClock.place_4x3
         self.watch:set_position(Position(place.x, place.y))
+        self.placed_wide = wide
     end
 end
 
 function DemoClock:on_update(elapsed)
     self.ticks = self.ticks + 1
+    self:place_watch()
 end
 
 function DemoClock:save(stream)

@@ -4,8 +4,8 @@
 -- then, fades in over a second while the input stays locked; then the scene's stored
 -- "on_effect_complete" actions of the block run (they set "attic_puzzle_done"). The lamp's alpha
 -- is saved with the attic, and a puzzle loaded during the fade goes on with it. While it runs, the
--- puzzle shows its caption (the game info's text) above the attic, a "give up" button (the gui's
--- "attic_give_up") whose click skips it, and a gold frame drawn about the trunk.
+-- puzzle shows a "give up" button (the gui's "attic_give_up") whose click skips it and a gold frame
+-- drawn about the trunk; its task, to open the trunk, is the attic's task on the task scroll.
 -- Mini-games derive from the engine's "MiniGame"; without the engine there is nothing to define.
 if not MiniGame then
     return
@@ -15,10 +15,8 @@ class 'AtticPuzzle' (MiniGame)
 
 -- The seconds the lamp takes to light up.
 AtticPuzzle.fade_seconds = 1
--- The caption's box, the button's place and the trunk's box (760, 416; 260 by 170) on the 1280 pixel
--- wide layout, whose middle (x 128 to 1152) the 4:3 screen shows: the caption centred under the task
--- scroll (x 440 to 1016, y 8 to 120), the button at the top left of the 4:3 screen.
-AtticPuzzle.caption_box = { x = 440, y = 128, width = 400, height = 32 }
+-- The button's place and the trunk's box (760, 416; 260 by 170) on the 1280 pixel wide layout, whose
+-- middle (x 128 to 1152) the 4:3 screen shows: the button at the top left of the 4:3 screen.
 AtticPuzzle.give_up_place = { x = 152, y = 24 }
 AtticPuzzle.trunk_box = { x = 760, y = 416, width = 260, height = 170, margin = 3 }
 
@@ -35,30 +33,19 @@ function AtticPuzzle:on_create()
 end
 
 -- Listening starts anew after every attach. The first attach (a started puzzle or a loaded one)
--- makes the caption, the button and the frame; the script keeps them from then on. The caption's
--- text and look belong to its live text, made anew at every attach.
+-- makes the button and the frame; the script keeps them from then on.
 function AtticPuzzle:on_attach()
     self:listen_event('game_button_open')
     if self:is_complete() then
         self:light_lamp(AtticPuzzle.fade_seconds - self.faded)
         return
     end
-    if not self.caption then
+    if not self.give_up_button then
         self:make_parts()
     end
-    local c = AtticPuzzle.caption_box
-    self.caption:set_dimensions(Dimensions(c.width, c.height))
-    self.caption:set_font('main')
-    self.caption:set_color(250, 235, 190)
-    self.caption:set_h_align('center')
-    self.caption:set_v_align('center')
-    self.caption:set_text_key('root/game_info/@attic_puzzle')
 end
 
 function AtticPuzzle:make_parts()
-    local c = AtticPuzzle.caption_box
-    self.caption = self:add_text_renderable()
-    self.caption:set_position(c.x, c.y)
     self.give_up_button = self:add_button_renderable('root/gui/attic_give_up', 'on_give_up')
     self.give_up_button:set_position(AtticPuzzle.give_up_place.x, AtticPuzzle.give_up_place.y)
     local t = AtticPuzzle.trunk_box
@@ -90,7 +77,7 @@ function AtticPuzzle:on_button(button)
 end
 
 function AtticPuzzle:on_complete()
-    for _, part in ipairs({ 'caption', 'give_up_button', 'frame' }) do
+    for _, part in ipairs({ 'give_up_button', 'frame' }) do
         if self[part] then
             self[part]:remove()
             self[part] = nil

@@ -57,7 +57,7 @@ TEST(DemoLevels, TheLevelSetRoutesFromHallToCellar)
     std::set<std::string> marks;
     level_condition_names("hall", "marks", marks);
     control_list_names("hall", "local_marks", marks);
-    EXPECT_EQ(marks, std::set<std::string>{"chest_opened"});
+    EXPECT_EQ(marks, (std::set<std::string>{"chest_opened", "door_unlocked", "key_taken", "medal_taken"}));
     EXPECT_TRUE(object_visible_at_start("hall", "key", {"chest"}));
     PropertyManagerSelecter::set_instance(nullptr);
 }

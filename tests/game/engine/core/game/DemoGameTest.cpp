@@ -214,13 +214,14 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     // the strongbox and the gear among them, the inventory pictures of its two items, of its coins
     // and of the hall's medal, the strongbox's lock, whose animation is listed once, and the mouse,
     // which the cellar's script runs from its start, and the hidden candle, which its trigger
-    // lights as the cellar starts after the attic's lamp); no picture waits among the invisible
-    // objects.
+    // lights as the cellar starts after the attic's lamp, and the input masks of the two coins with
+    // a hole); no picture waits among the invisible objects.
     std::string visible_paths;
     for (const auto& resource : manager.find_group(cellar_pictures)->resources())
         visible_paths += resource.path.str() + " ";
-    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 28u) << visible_paths;
-    for (const char* picture : {"cellar/mouse", "cellar/inventory/medal", "cellar/candle"})
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 30u) << visible_paths;
+    for (const char* picture :
+         {"cellar/mouse", "cellar/inventory/medal", "cellar/candle", "cellar/inputs/coin_1_input"})
         EXPECT_NE(visible_paths.find(picture), std::string::npos) << picture << " in " << visible_paths;
     const auto hidden = manager.find_group(tovak::BasicStrDup(std::string("cellar_invisible_objects")));
     EXPECT_TRUE(!hidden || hidden->resource_count() == 0);
@@ -598,9 +599,21 @@ TEST(DemoGame, TheHallsExitLeadsToTheAtticAndTheAtticsToTheCellar)
         const char* target;
         const char* cursor;
         tovak::math::Point2<int> inside, outside;
+        const char* unlock; // the mark action that opens the way
+        const char* mark;
     };
-    for (const Case& c : {Case{"hall", "to_attic", "attic", "exit_scene_up", {1100, 100}, {990, 100}},
-                          Case{"attic", "to_cellar", "cellar", "exit_scene_to_cellar", {50, 700}, {50, 590}}}) {
+    // The stairs open once the key has unlocked the hall's door; the trapdoor once the computer is
+    // unlocked.
+    for (const Case& c :
+         {Case{"hall", "to_attic", "attic", "exit_scene_up", {1100, 100}, {990, 100}, "set_mark", "door_unlocked"},
+          Case{"attic",
+               "to_cellar",
+               "cellar",
+               "exit_scene_to_cellar",
+               {50, 700},
+               {50, 590},
+               "set_global_mark",
+               "computer_unlocked"}}) {
         DemoStart run;
         run.selecter->add(tovak::popcap::common_property_manager_id, "xml/properties.xml"); // as the program does
         auto scene = run.start(c.scene);
@@ -611,14 +624,10 @@ TEST(DemoGame, TheHallsExitLeadsToTheAtticAndTheAtticsToTheCellar)
         EXPECT_EQ(scene->exit_rects().target_scene(c.exit), c.target);
         EXPECT_EQ(scene->exit_rects().cursor(c.exit), c.cursor);
         EXPECT_EQ(scene->exit_rects().change_effect(c.exit), "fade");
-        if (std::string(c.scene) == "attic") {
-            // The trapdoor opens once the computer is unlocked.
-            EXPECT_EQ(scene->exit_rects().exit_at(c.inside, false, true), "") << c.scene;
-            tovak::popcap_game::NamedProperties unlock{tovak::BasicStrDup(std::string("set_global_mark"))};
-            unlock.set_text(tovak::BasicStrDup(std::string("name")), "computer_unlocked");
-            run.session.actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(unlock));
-            ASSERT_TRUE(run.game->has_global_mark("computer_unlocked"));
-        }
+        EXPECT_EQ(scene->exit_rects().exit_at(c.inside, false, true), "") << c.scene << " still closed";
+        tovak::popcap_game::NamedProperties unlock{tovak::BasicStrDup(std::string(c.unlock))};
+        unlock.set_text(tovak::BasicStrDup(std::string("name")), c.mark);
+        run.session.actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(unlock));
         EXPECT_EQ(scene->exit_rects().exit_at(c.inside, false, true), c.exit) << c.scene;
         EXPECT_EQ(scene->exit_rects().exit_at(c.outside, false, true), "") << c.scene;
     }

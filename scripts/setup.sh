@@ -20,7 +20,7 @@ packages=(
   libboost-dev libboost-thread-dev libboost-date-time-dev libboost-system-dev
   zlib1g-dev libpng-dev libjpeg-dev libwebp-dev libvpx-dev libyuv-dev
   libogg-dev libvorbis-dev libcurl4-openssl-dev libfreetype-dev fonts-dejavu-core
-  libgtest-dev googletest libbenchmark-dev libpixman-1-dev xvfb x11-utils libx11-dev clang-format python3
+  libgtest-dev googletest libbenchmark-dev libpixman-1-dev xvfb xfonts-base x11-utils libx11-dev clang-format python3
   imagemagick librsvg2-bin
 )
 

@@ -641,8 +641,9 @@ TEST_P(TitleLayout, TheAtticsTaskShowsOnlyOnTheScroll)
     EXPECT_FALSE(puzzle->script()->renderables().empty()) << "its button and the trunk's frame";
     for (const auto& made : puzzle->script()->renderables()) {
         auto text = std::dynamic_pointer_cast<kr::TextSceneObjectRenderable>(made->drawable());
-        if (text && text->text() && made->visible())
+        if (text && text->text() && made->visible()) {
             EXPECT_NE(text->text()->text(), task) << "the puzzle's text repeats the task";
+        }
     }
 }
 

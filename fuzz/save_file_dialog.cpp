@@ -8,6 +8,7 @@
 // many bytes of it, then operations of one byte each, some with two more bytes (a unit).
 #include "sexy/KeyCodes.h"
 #include "sexy/SaveFileDialog.h"
+#include "win32/CodePage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,29 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Whether the text is UTF-8 of characters (no surrogates, no overlong forms, none past U+10FFFF).
-bool valid_utf8(const std::string& text)
-{
-    for (size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > text.size())
-            return false;
-        uint32_t c = n == 1 ? b : b & (0xFF >> (n + 1));
-        for (size_t k = 1; k < n; ++k) {
-            const auto f = static_cast<unsigned char>(text[i + k]);
-            if ((f & 0xC0) != 0x80)
-                return false;
-            c = c << 6 | (f & 0x3F);
-        }
-        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
-            return false;
-        i += n;
-    }
-    return true;
-}
 
 Sexy::WindowEvent key(int code)
 {
@@ -109,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         Sexy::Dialog& dialog = chooser.GetDialog();
         const std::string text = dialog.Text();
-        if (!valid_utf8(text) || dialog.TextBytes() != text.size() || text.size() > limit)
+        if (!win32::is_utf8(text) || dialog.TextBytes() != text.size() || text.size() > limit)
             std::abort();
     }
 
@@ -122,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     name.size() >= extension.size() &&
                     name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
                 if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\\n\r") != std::string::npos ||
-                    !valid_utf8(name) || name.size() + (has_extension ? 0 : extension.size()) > 255)
+                    !win32::is_utf8(name) || name.size() + (has_extension ? 0 : extension.size()) > 255)
                     std::abort();
                 in_a_folder = true;
             }

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace win32 {
 
@@ -63,6 +64,28 @@ bool convert_text(const char* to, const char* from, const void* in, size_t size,
         return false;
     Converter conv(to, from);
     return conv.ok() && conv.run(static_cast<const char*>(in), size, in_unit, out, bad.data(), bad.size());
+}
+
+bool is_utf8(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > text.size())
+            return false;
+        uint32_t c = n == 1 ? b : b & (0xFF >> (n + 1));
+        for (size_t k = 1; k < n; ++k) {
+            const auto f = static_cast<unsigned char>(text[i + k]);
+            if ((f & 0xC0) != 0x80)
+                return false;
+            c = c << 6 | (f & 0x3F);
+        }
+        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+            return false;
+        i += n;
+    }
+    return true;
 }
 
 } // namespace win32

@@ -13,4 +13,8 @@ namespace win32 {
 bool convert_text(const char* to, const char* from, const void* in, size_t size, size_t in_unit, std::string& out,
                   std::string_view bad);
 
+// Whether the text is UTF-8 of characters: no stray or missing continuation bytes, no overlong
+// forms, no surrogates and nothing past U+10FFFF.
+bool is_utf8(std::string_view text);
+
 } // namespace win32

@@ -8,6 +8,7 @@
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "tests/platform/sexy/SdlApp.h"
+#include "win32/CodePage.h"
 
 #include <cstdlib>
 #if defined(__SANITIZE_ADDRESS__)
@@ -75,32 +76,6 @@ TEST(Dialog, TypingGoesToTheBoxUpToItsLimit)
     EXPECT_FALSE(d.Done());
 }
 
-namespace {
-
-bool valid_utf8(const std::string& text)
-{
-    for (size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > text.size())
-            return false;
-        uint32_t c = n == 1 ? b : b & (0xFF >> (n + 1));
-        for (size_t k = 1; k < n; ++k) {
-            const auto f = static_cast<unsigned char>(text[i + k]);
-            if ((f & 0xC0) != 0x80)
-                return false;
-            c = c << 6 | (f & 0x3F);
-        }
-        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
-            return false;
-        i += n;
-    }
-    return true;
-}
-
-} // namespace
-
 // The window driver hands a letter beyond U+FFFF over as two UTF-16 units: the box keeps whole
 // letters, Backspace takes the pair, a half without its other is dropped, and the limit and the
 // cut of a given text count bytes and never split a letter.
@@ -132,7 +107,7 @@ TEST(Dialog, ALetterOfTwoUnitsIsOneLetterAndTheTextIsAlwaysUtf8)
             typed_units += std::to_string(unit) + " ";
         }
         EXPECT_EQ(d.Text(), row.text) << typed_units;
-        EXPECT_TRUE(valid_utf8(d.Text())) << typed_units;
+        EXPECT_TRUE(win32::is_utf8(d.Text())) << typed_units;
         EXPECT_EQ(d.TextBytes(), d.Text().size()) << typed_units;
     }
 
@@ -145,7 +120,7 @@ TEST(Dialog, ALetterOfTwoUnitsIsOneLetterAndTheTextIsAlwaysUtf8)
         d.SetText(given);
         EXPECT_EQ(d.Text(), kept) << given;
         d.Handle(key(KEYCODE_BACK));
-        EXPECT_TRUE(valid_utf8(d.Text())) << given;
+        EXPECT_TRUE(win32::is_utf8(d.Text())) << given;
     }
 }
 

@@ -3,6 +3,7 @@
 // the lines of the language file (tests/data/golden/ending_en.png, ending_de.png: the garden awake
 // at sunrise, both panels written); when it has played the credits open. The skip button, shown
 // once the mouse moves, ends it early with the window's own mouse, as a player would.
+#include "titles/velmora/PhrasePanels.h"
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLEndingScreen.h"
 #include "titles/velmora/VLMainMenu.h"
@@ -68,38 +69,14 @@ protected:
 
 TEST_P(TitleEnding, ThePanelsTellTheStorysCloseAndTheCreditsFollow)
 {
-    std::vector<uint8_t> bytes;
-    const std::string file = language + "/" + language + ".xml";
-    ASSERT_TRUE(logictest::read_packaged_file("xml_" + file, bytes));
     pugi::xml_document texts;
-    ASSERT_TRUE(texts.load_buffer(bytes.data(), bytes.size()));
+    ASSERT_NO_FATAL_FAILURE(titletest::read_language_texts(language, texts));
 
     vl::VLEndingScreen* ending = win();
     ASSERT_TRUE(ending);
     tovak::popcap::TextRenderControl& control = ending->ending().intro_control();
-    ASSERT_EQ(control.phrases().size(), 2u) << "the phrases beside the ending's animation";
-    ASSERT_EQ(control.spots().size(), 2u);
     ASSERT_TRUE(frames_until([&] { return control.time() >= ending_texts_written; }, 600));
-    std::vector<std::wstring> shown;
-    for (size_t i = 0; i < control.spots().size(); ++i) {
-        const std::string& key = control.phrases()[i]->text_key; // root/ending/@name
-        SCOPED_TRACE(key);
-        const size_t at = key.find("/@");
-        ASSERT_EQ(key.rfind("root/ending/", 0), 0u);
-        ASSERT_NE(at, std::string::npos);
-        const pugi::xml_attribute attribute =
-            texts.first_element_by_path(key.substr(0, at).c_str()).attribute(key.substr(at + 2).c_str());
-        ASSERT_TRUE(attribute) << "in " << file;
-        const std::wstring want = pugi::as_wide(attribute.value());
-        EXPECT_GT(want.size(), 40u) << "a line or two of story";
-        tovak::popcap::TextSpot& spot = *control.spots()[i]->spot();
-        EXPECT_EQ(spot.text(), want);
-        EXPECT_TRUE(spot.is_visible());
-        EXPECT_GE(spot.visible_chars(), int(want.size())) << "typed out";
-        EXPECT_LE(spot.block_size().height(), 128) << "inside the panel";
-        shown.push_back(spot.text());
-    }
-    EXPECT_NE(shown[0], shown[1]);
+    ASSERT_NO_FATAL_FAILURE(titletest::expect_panels_show_their_texts(control, texts, "root/ending/"));
     frame();
     expect_picture(std::string("ending_") + language);
 

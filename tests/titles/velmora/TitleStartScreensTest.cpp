@@ -6,6 +6,7 @@
 // with their texts written), and so do the credits the main menu opens (credits_wide.png,
 // credits_4x3.png; credits_de.png in German). The intro's panels show the texts of the language
 // files, English and German.
+#include "titles/velmora/PhrasePanels.h"
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLMainMenu.h"
 
@@ -280,11 +281,8 @@ protected:
 TEST_P(TitleIntroTexts, ThePanelsShowTheTextsOfTheLanguageFile)
 {
     // The language file's texts, read as a player's package holds them.
-    std::vector<uint8_t> bytes;
-    const std::string file = language + "/" + language + ".xml";
-    ASSERT_TRUE(logictest::read_packaged_file("xml_" + file, bytes));
     pugi::xml_document texts;
-    ASSERT_TRUE(texts.load_buffer(bytes.data(), bytes.size()));
+    ASSERT_NO_FATAL_FAILURE(titletest::read_language_texts(language, texts));
 
     menu = std::make_shared<vl::VLMainMenu>(*system);
     menu->set_intro("data/animations/intro/intro.a3d");
@@ -296,31 +294,8 @@ TEST_P(TitleIntroTexts, ThePanelsShowTheTextsOfTheLanguageFile)
         return intro != nullptr;
     }));
     tovak::popcap::TextRenderControl& control = intro->intro_control();
-    ASSERT_EQ(control.phrases().size(), 2u) << "the phrases beside the intro's animation";
-    ASSERT_EQ(control.spots().size(), 2u);
     ASSERT_TRUE(frames_until([&] { return control.time() >= intro_texts_written; }, 600));
-    std::vector<std::wstring> shown;
-    for (size_t i = 0; i < control.spots().size(); ++i) {
-        const std::string& key = control.phrases()[i]->text_key; // root/intro/@name
-        SCOPED_TRACE(key);
-        const size_t at = key.find("/@");
-        ASSERT_EQ(key.rfind("root/", 0), 0u);
-        ASSERT_NE(at, std::string::npos);
-        const pugi::xml_attribute attribute =
-            texts.first_element_by_path(key.substr(0, at).c_str()).attribute(key.substr(at + 2).c_str());
-        ASSERT_TRUE(attribute) << "in " << file;
-        const std::wstring want = pugi::as_wide(attribute.value());
-        EXPECT_GT(want.size(), 40u) << "a line or two of story";
-        tovak::popcap::TextSpot& spot = *control.spots()[i]->spot();
-        EXPECT_EQ(spot.text(), want);
-        EXPECT_TRUE(spot.is_visible());
-        EXPECT_TRUE(spot.font()) << "the font the phrase names";
-        EXPECT_GE(spot.visible_chars(), int(want.size())) << "typed out";
-        EXPECT_GE(spot.line_count(), 2);
-        EXPECT_LE(spot.block_size().height(), 128) << "inside the panel";
-        shown.push_back(spot.text());
-    }
-    EXPECT_NE(shown[0], shown[1]);
+    ASSERT_NO_FATAL_FAILURE(titletest::expect_panels_show_their_texts(control, texts, "root/"));
     const std::vector<uint32_t> drawn = picture();
     for (const Panel& panel : intro_panels)
         EXPECT_GT(dark_pixels(drawn, width, panel.left + intro_panel_frame, intro_panel_top + intro_panel_frame,

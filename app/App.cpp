@@ -48,8 +48,10 @@
 #include "sexy/SysFont.h"
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
+#include "sexy/WindowDriver.h"
 #include "sexy/WindowMessage.h"
 
+#include "win32/AtomicFile.h"
 #include "win32/Folders.h"
 #include "win32/MessageBox.h"
 #include "win32/Process.h"
@@ -290,7 +292,6 @@ App::App() : impl_(std::make_unique<App_Impl_>(this))
 
 App::~App()
 {
-    set_failed_write_notice(nullptr);
     impl_->end_demo();
     if (auto s = logs::info().stream())
         s << "popcap::~App()" << std::endl;
@@ -328,6 +329,12 @@ App::~App()
         PropertyManagerSelecter::set_instance(nullptr);
         impl_->selecter.reset();
     }
+    // The writes of the run's end (the session's, the configuration's, the property files') are in
+    // place or have failed: one that failed after the last update is told now, while the window is
+    // still there, unless a failure was told already.
+    win32::finish_background_writes();
+    impl_->tell_failed_write();
+    set_failed_write_notice(nullptr);
     if (impl_->renderer) {
         SetFrameRenderer(nullptr);
         impl_->renderer.reset();
@@ -728,11 +735,17 @@ void App_Impl_::tell_failed_write()
         failed_write_told = true;
         text = failed_write_text;
     }
-    win32::message_box(nullptr,
-                       "Your progress or settings could not be saved. Make sure the disk has room and the "
-                       "game's folders can be written: the game tries again at the next save.\n\n" +
-                           text,
-                       owner->mProductName, win32::MB_OK | win32::MB_ICONWARNING);
+    const std::string notice = "Your progress or settings could not be saved. Make sure the disk has room and the "
+                               "game's folders can be written: the game tries again at the next save.\n\n" +
+                               text;
+    // A headless run has no window to show a box over, and a box on a display nobody watches would
+    // hold the program: its person reads the notice on the standard error.
+    const Sexy::WindowDriver* driver = owner->GetWindowDriver();
+    if (!driver || std::string_view(driver->name) == "headless") {
+        win32::write_standard_error(notice + "\n");
+        return;
+    }
+    win32::message_box(nullptr, notice, owner->mProductName, win32::MB_OK | win32::MB_ICONWARNING);
 }
 
 bool App::UpdateAppStep(bool* updated)

@@ -320,7 +320,8 @@ bool KestrelRoadGameSession::save_game(const std::shared_ptr<logic::BaseGame>& g
         step("saved");
         return true;
     } catch (const std::exception& e) {
-        log_error(std::string("can't save game: ") + e.what());
+        // Logged, counted and shown to the player as every failed write of the player's files is.
+        report_failed_write(std::string("can't save game: ") + e.what());
     }
     return false;
 }

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace win32 {
@@ -55,7 +57,8 @@ int show_default(const MessageBoxRequest& r)
                  : (r.flags & 0xF0) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
                                                       : SDL_MESSAGEBOX_INFORMATION;
     data.title = r.caption.c_str();
-    data.message = r.text.c_str();
+    const std::string message = wrap_message_text(r.text);
+    data.message = message.c_str();
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
 
@@ -66,6 +69,58 @@ int show_default(const MessageBoxRequest& r)
     // No display: say it on stderr and take the default button, unless a person must answer.
     std::fprintf(stderr, "%s\n%s\n", r.caption.c_str(), r.text.c_str());
     return r.needs_person ? NO_ANSWER : specs[def].id;
+}
+
+// The length of a UTF-8 character from its first byte (a stray continuation byte counts as one).
+size_t utf8_length(unsigned char first) { return first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1; }
+
+void wrap_line(std::string_view line, size_t width, std::string& out)
+{
+    std::string current; // the line being filled
+    size_t current_count = 0;
+    std::string word;
+    size_t word_count = 0;
+    auto end_line = [&] {
+        out += current;
+        out += '\n';
+        current.clear();
+        current_count = 0;
+    };
+    auto place_word = [&] {
+        if (word.empty())
+            return;
+        if (current_count > 0 && current_count + 1 + word_count > width)
+            end_line();
+        if (current_count > 0) {
+            current += ' ';
+            ++current_count;
+        }
+        current += word;
+        current_count += word_count;
+        word.clear();
+        word_count = 0;
+    };
+    for (size_t i = 0; i < line.size();) {
+        if (line[i] == ' ') {
+            place_word();
+            ++i;
+            continue;
+        }
+        const size_t n = std::min(utf8_length(static_cast<unsigned char>(line[i])), line.size() - i);
+        if (word_count == width) { // a word longer than a line is cut where the line ends
+            if (current_count > 0)
+                end_line();
+            out += word;
+            out += '\n';
+            word.clear();
+            word_count = 0;
+        }
+        word.append(line.substr(i, n));
+        ++word_count;
+        i += n;
+    }
+    place_word();
+    out += current;
 }
 
 int show(const MessageBoxRequest& r)
@@ -86,6 +141,24 @@ MessageBoxHook set_message_box_hook(MessageBoxHook hook)
     MessageBoxHook old = std::move(g_hook);
     g_hook = std::move(hook);
     return old;
+}
+
+std::string wrap_message_text(const std::string& text, size_t width)
+{
+    if (width == 0)
+        return text;
+    std::string out;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find('\n', start);
+        wrap_line(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start),
+                  width, out);
+        if (end == std::string::npos)
+            break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
 }
 
 int default_answer(uint32_t flags)

@@ -58,6 +58,11 @@ int message_box(void* owner, const std::string& text, const std::string& caption
 int ask_person(void* owner, const std::string& text, const std::string& caption, uint32_t flags,
                const std::vector<std::string>& labels = {});
 
+// The text broken into lines of at most `width` characters (UTF-8 code points), at spaces where it
+// can and inside a longer word where it must; its own line breaks stay. The shown box has no line
+// breaking of its own, so a long line would run past the screen's edges.
+std::string wrap_message_text(const std::string& text, size_t width = 90);
+
 // The answer of a box's default button, for a box nobody can press.
 int default_answer(uint32_t flags);
 

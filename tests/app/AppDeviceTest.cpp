@@ -11,6 +11,7 @@
 
 #include "sexy/KeyCodes.h"
 #include "sexy/WindowDriver.h"
+#include "tovak/FilePlacement.h"
 #include "win32/Clock.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,50 @@ TEST(AppDevice, FailurePolicyTriesTheOtherModeThenGivesUpWindowed)
             EXPECT_GT(app.renderer_->frames_presented(), 0);
         }
     }
+}
+
+// A failed write of the player's files is shown once. One that failed after the last update (the
+// profile and the options written as the program ends) was told on the standard error only, which
+// a player in a window never sees.
+TEST(AppDevice, AFailedWriteIsShownOnceAndOneAtTheEndAsTheApplicationCloses)
+{
+    testsupport::MessageBoxRecorder boxes;
+    {
+        DeviceApp app(true);
+        app.mWindowDriverName = "sdl"; // a window (of SDL's dummy display)
+        app.open();
+        app.RunPasses(2);
+        tovak::report_failed_write("can't write the profile");
+        app.RunPasses(2);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_NE(boxes.boxes()[0].text.find("can't write the profile"), std::string::npos) << boxes.boxes()[0].text;
+        tovak::report_failed_write("can't write the options");
+        app.RunPasses(2);
+    }
+    EXPECT_EQ(boxes.boxes().size(), 1u); // once in a run
+    {
+        DeviceApp app(true);
+        app.mWindowDriverName = "sdl";
+        app.open();
+        app.RunPasses(2);
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+        tovak::report_failed_write("can't write the player list"); // after the last update
+    }
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_NE(boxes.boxes()[1].text.find("can't write the player list"), std::string::npos) << boxes.boxes()[1].text;
+
+    // Headless, no box holds the run (a display may be there all the same): the notice goes to the
+    // standard error.
+    testing::internal::CaptureStderr();
+    {
+        DeviceApp app(true);
+        app.open();
+        tovak::report_failed_write("can't write the options");
+        app.RunPasses(2);
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_NE(told.find("Your progress or settings could not be saved"), std::string::npos) << told;
 }
 
 TEST(AppDevice, FullScreenTakesTheClosestModeOfTheDesktopsShape)

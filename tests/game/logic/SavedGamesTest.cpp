@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include "tovak/DemoIFStream.h"
+#include "tovak/FilePlacement.h"
 #include "tovak/io/RefsPtrIo.h"
 
 #include "win32/AtomicFile.h"
@@ -228,11 +229,21 @@ TEST_F(SavedGames, FailedSavesLeaveTheCopiesWhereTheyWere)
     std::vector<std::string> before;
     for (const std::string& name : names)
         before.push_back(testsupport::read_file(file(name)));
+    std::vector<std::string> told;
+    const tovak::FailedWriteNotice previous =
+        tovak::set_failed_write_notice([&](const std::string& text) { told.push_back(text); });
+    testsupport::OnScopeExit restore([&] { tovak::set_failed_write_notice(previous); });
+    const uint64_t failed_before = tovak::failed_writes();
     {
         testsupport::BlockedTemporaryFiles full_disk; // the new save's file cannot be written
         for (int attempt = 0; attempt < 12; ++attempt)
             EXPECT_FALSE(session->save_game(game(100), user, false));
     }
+    // Each failure is told where the player sees it and counts for the exit status.
+    ASSERT_EQ(told.size(), 12u);
+    EXPECT_NE(told[0].find("can't save game"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(file("game.sav")), std::string::npos) << told[0];
+    EXPECT_EQ(tovak::failed_writes(), failed_before + 12);
     EXPECT_EQ(testsupport::list_folder(dir.file("1/games/s")), names);
     for (size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(testsupport::read_file(file(names[i])), before[i]) << names[i];

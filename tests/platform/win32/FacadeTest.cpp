@@ -96,6 +96,42 @@ TEST(Win32Facade, MessageBoxHookRecordsAndAnswers)
     EXPECT_EQ(win32::default_answer(win32::MB_OK), win32::IDOK);
 }
 
+TEST(Win32Facade, MessageTextIsWrappedToLinesThatFitOnTheScreen)
+{
+    struct Case {
+        std::string text;
+        size_t width;
+        std::string wrapped;
+    };
+    const std::vector<Case> cases = {
+        {"short text", 20, "short text"},
+        {"one two three four", 9, "one two\nthree\nfour"},
+        {"first line\n\nsecond one here", 10, "first line\n\nsecond one\nhere"},
+        {"see /a/very/long/path/name.xml now", 10, "see\n/a/very/lo\nng/path/na\nme.xml now"},
+        // Letters of two and three bytes count as one and are never cut through.
+        {"Łukasz ŁŁŁŁ €€", 6, "Łukasz\nŁŁŁŁ\n€€"},
+        {"ŁŁŁŁŁ", 2, "ŁŁ\nŁŁ\nŁ"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(win32::wrap_message_text(c.text, c.width), c.wrapped) << c.text;
+
+    // The failed-save notice with a long path: every line fits.
+    const std::string notice = "Your progress or settings could not be saved. Make sure the disk has room and the "
+                               "game's folders can be written: the game tries again at the next save.\n\nbackground "
+                               "write of \"/home/someone/.local/share/Brandelore/Velmora/brandelore/config/"
+                               "config_user.cfg.xml\" failed: Operation not permitted; the previous file is kept";
+    const std::string wrapped = win32::wrap_message_text(notice);
+    size_t start = 0, lines = 0;
+    for (size_t end; (end = wrapped.find('\n', start)) != std::string::npos || start <= wrapped.size(); ++lines) {
+        const size_t stop = end == std::string::npos ? wrapped.size() : end;
+        EXPECT_LE(stop - start, 90u) << wrapped.substr(start, stop - start);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    EXPECT_GE(lines, 4u);
+}
+
 TEST(Win32Facade, InjectedTimeSourceDrivesEveryClock)
 {
     testsupport::ManualClock clock(5'000'000'000);

@@ -34,6 +34,8 @@
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/Publisher.h"
+#include "game/play/hud/InventoryItemTaskControl.h"
+#include "game/play/hud/InventoryItemTaskGameObject.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
 #include "media/RTImage.h"
@@ -249,6 +251,10 @@ TEST_F(TitleBonus, TheBonusGameIsTheWorkshopsSearchAndEndsInTheMenu)
     ASSERT_TRUE(frames_until(in_the_workshop, 400)) << typeid(*system->top()).name();
     app->mUpdateDuration = 50; // frames of 50 ms, as the found things fly to the list
     frames(60);
+    // The workshop wants nothing of the inventory: no item task's plate stands empty at the top.
+    const auto item_task = kr::find_game_object<kr::InventoryItemTaskGameObject>(*game);
+    ASSERT_TRUE(item_task && item_task->control());
+    EXPECT_FALSE(item_task->control()->parent()) << "an empty plate over the great clock";
     bool complete = false;
     logic::PacketActionRegistrator listen(&system->game_session()->actions_dispatcher());
     listen.add(tovak::popcap_game::ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });

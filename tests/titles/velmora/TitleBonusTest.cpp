@@ -277,9 +277,12 @@ TEST_F(TitleBonus, TheBonusGameIsTheWorkshopsSearchAndEndsInTheMenu)
     ASSERT_TRUE(complete);
     EXPECT_FALSE(system->game_session()->game());
     EXPECT_EQ(saved_games(), 0);
-    // The last picture fading (by the frame time) over the credits, which Escape leaves.
-    bool credits = false;
+    // The last picture fading (by the frame time) over the credits, which Escape leaves; the
+    // main story's close is not the workshop's and does not play.
+    bool credits = false, story_close = false;
     for (int i = 0; i < 400 && !(credits && dynamic_cast<vl::VLMainMenu*>(system->top().get())); ++i) {
+        for (const auto& screen : system->screens())
+            story_close = story_close || dynamic_cast<vl::VLEndingScreen*>(screen.get()) != nullptr;
         if (auto* fader = dynamic_cast<kr::ImageFaderScreen*>(system->top().get()))
             fader->close();
         if (auto* rolling = dynamic_cast<kr::CreditsScreen*>(system->top().get())) {
@@ -289,6 +292,7 @@ TEST_F(TitleBonus, TheBonusGameIsTheWorkshopsSearchAndEndsInTheMenu)
         drawn_frame();
     }
     EXPECT_TRUE(credits);
+    EXPECT_FALSE(story_close) << "the main story's ending after the bonus game";
     EXPECT_TRUE(dynamic_cast<vl::VLMainMenu*>(system->top().get())) << typeid(*system->top()).name();
 }
 

@@ -3,7 +3,26 @@
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/menus/Ferrowick3IntroLoader.h"
 
+#include "sexy/Graphics.h"
+#include "tovak/popcap/gui/Control.h"
+
 namespace tovak::popcap_game::velmora {
+
+namespace {
+
+// Black over its whole size.
+class BlackBackdrop : public popcap::Control {
+public:
+    void draw(Sexy::Graphics& g) override
+    {
+        const Sexy::Color previous = g.GetColor();
+        g.SetColor(Sexy::Color(0, 0, 0));
+        g.FillRect(0, 0, dimensions().width(), dimensions().height());
+        g.SetColor(previous);
+    }
+};
+
+} // namespace
 
 VLEndingScreen::VLEndingScreen(gui::GameScreenSystem& system, std::shared_ptr<popcap::a3d::Animation> animation,
                                std::function<void()> on_finished)
@@ -12,10 +31,17 @@ VLEndingScreen::VLEndingScreen(gui::GameScreenSystem& system, std::shared_ptr<po
     // Laid out as the main menu is, so that the animation's 1280 x 768 layout lands where the
     // intro's does.
     gui::size_to_layout(system, {&control()});
+    backdrop_ = std::make_shared<BlackBackdrop>();
+    backdrop_->set_dimensions(control().dimensions());
+    control().add_child(backdrop_.get());
     ending_ = std::make_unique<kr_engine::FW3Intro>(control(), animation_path, std::move(animation), game_resources());
 }
 
-VLEndingScreen::~VLEndingScreen() { ending_.reset(); }
+VLEndingScreen::~VLEndingScreen()
+{
+    ending_.reset();
+    backdrop_->remove_from_parent();
+}
 
 void VLEndingScreen::update()
 {

@@ -35,7 +35,9 @@ std::shared_ptr<popcap::NoProgressEffect> VLMainMenu::make_loading_effect()
 
 void VLMainMenu::show_final_image(std::shared_ptr<Sexy::Image> image)
 {
-    std::shared_ptr<popcap::a3d::Animation> ending = read_animation(VLEndingScreen::animation_path);
+    // The story's close ends the main story only: the bonus game's end goes to the credits.
+    std::shared_ptr<popcap::a3d::Animation> ending =
+        scenario() == "bonus" ? nullptr : read_animation(VLEndingScreen::animation_path);
     if (!ending) {
         KRMainMenu::show_final_image(std::move(image));
         return;

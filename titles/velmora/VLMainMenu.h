@@ -25,7 +25,8 @@ public:
     // screen taken at the call.
     std::shared_ptr<popcap::NoProgressEffect> make_loading_effect() override;
     // The game's end: the last picture fades out over the ending (VLEndingScreen), and the credits
-    // open when the ending is over; without the ending's animation the credits come at once.
+    // open when the ending is over; without the ending's animation, and at the end of the bonus
+    // game, whose close it does not tell, the credits come at once.
     void show_final_image(std::shared_ptr<Sexy::Image> image) override;
 
 protected:

@@ -34,6 +34,8 @@
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/Publisher.h"
+#include "game/play/hud/InventoryItemTaskControl.h"
+#include "game/play/hud/InventoryItemTaskGameObject.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
 #include "media/RTImage.h"
@@ -249,6 +251,10 @@ TEST_F(TitleBonus, TheBonusGameIsTheWorkshopsSearchAndEndsInTheMenu)
     ASSERT_TRUE(frames_until(in_the_workshop, 400)) << typeid(*system->top()).name();
     app->mUpdateDuration = 50; // frames of 50 ms, as the found things fly to the list
     frames(60);
+    // The workshop wants nothing of the inventory: no item task's plate stands empty at the top.
+    const auto item_task = kr::find_game_object<kr::InventoryItemTaskGameObject>(*game);
+    ASSERT_TRUE(item_task && item_task->control());
+    EXPECT_FALSE(item_task->control()->parent()) << "an empty plate over the great clock";
     bool complete = false;
     logic::PacketActionRegistrator listen(&system->game_session()->actions_dispatcher());
     listen.add(tovak::popcap_game::ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });
@@ -271,9 +277,12 @@ TEST_F(TitleBonus, TheBonusGameIsTheWorkshopsSearchAndEndsInTheMenu)
     ASSERT_TRUE(complete);
     EXPECT_FALSE(system->game_session()->game());
     EXPECT_EQ(saved_games(), 0);
-    // The last picture fading (by the frame time) over the credits, which Escape leaves.
-    bool credits = false;
+    // The last picture fading (by the frame time) over the credits, which Escape leaves; the
+    // main story's close is not the workshop's and does not play.
+    bool credits = false, story_close = false;
     for (int i = 0; i < 400 && !(credits && dynamic_cast<vl::VLMainMenu*>(system->top().get())); ++i) {
+        for (const auto& screen : system->screens())
+            story_close = story_close || dynamic_cast<vl::VLEndingScreen*>(screen.get()) != nullptr;
         if (auto* fader = dynamic_cast<kr::ImageFaderScreen*>(system->top().get()))
             fader->close();
         if (auto* rolling = dynamic_cast<kr::CreditsScreen*>(system->top().get())) {
@@ -283,6 +292,7 @@ TEST_F(TitleBonus, TheBonusGameIsTheWorkshopsSearchAndEndsInTheMenu)
         drawn_frame();
     }
     EXPECT_TRUE(credits);
+    EXPECT_FALSE(story_close) << "the main story's ending after the bonus game";
     EXPECT_TRUE(dynamic_cast<vl::VLMainMenu*>(system->top().get())) << typeid(*system->top()).name();
 }
 

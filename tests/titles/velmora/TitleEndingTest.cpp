@@ -86,6 +86,42 @@ TEST_P(TitleEnding, ThePanelsTellTheStorysCloseAndTheCreditsFollow)
         EXPECT_FALSE(dynamic_cast<vl::VLEndingScreen*>(screen.get()));
 }
 
+// While the garden fades in, nothing of the menu the game went back to shows through it: the ending
+// fades in over black (tests/data/golden/ending_opening.png: the garden part way in, no menu title).
+TEST_P(TitleEnding, TheMenuDoesNotShowThroughTheEndingAsItFadesIn)
+{
+    show_the_menu_to_ada();
+    ASSERT_FALSE(HasFatalFailure());
+    app->mUpdateDuration = window->update_interval_ms();
+    // The menu's title, gold on the night sky: its brightest pixels.
+    auto brightest_of_title = [&] {
+        const std::vector<uint32_t> shown = picture();
+        int brightest = 0;
+        for (int y = 70; y < 160; ++y)
+            for (int x = 440; x < 840; ++x) {
+                const uint32_t p = shown[size_t(y) * width + x];
+                brightest = std::max(brightest, int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF));
+            }
+        return brightest;
+    };
+    frame();
+    ASSERT_GT(brightest_of_title(), 500) << "the menu's title";
+
+    auto& session = dynamic_cast<kr::KestrelRoadGameSession&>(*system->game_session());
+    session.actions_dispatcher().dispatch(kr::ScenarioCompleteAction(ids::scenario_complete, nullptr, nullptr));
+    vl::VLEndingScreen* ending = nullptr;
+    ASSERT_TRUE(frames_until([&] {
+        for (const auto& screen : system->screens())
+            if (auto* found = dynamic_cast<vl::VLEndingScreen*>(screen.get()))
+                ending = found;
+        return ending != nullptr;
+    }));
+    frames(2); // a quarter of a second of its second's fade in
+    EXPECT_LT(brightest_of_title(), 300) << "the menu's title shows through the ending";
+    if (language == std::string("en"))
+        expect_picture("ending_opening");
+}
+
 TEST_P(TitleEnding, TheSkipButtonShownByAMouseMoveEndsIt)
 {
     vl::VLEndingScreen* ending = win();

@@ -18,9 +18,11 @@
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/hints/HintRenderables.h"
 #include "game/engine/objects/ButtonSceneObject.h"
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/scripting/LuaGameScriptWrapper.h"
 #include "game/engine/scripting/LuaRenderableWrappers.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
@@ -34,6 +36,7 @@
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/StartupHooks.h"
+#include "game/play/hints/HintGameObject.h"
 #include "game/scripting/LuaRectangle.h"
 #include "game/scripting/LuaScriptModules.h"
 #include "game/scripting/ScriptHost.h"
@@ -414,6 +417,67 @@ TEST_F(TitleInGameScripts, TheAtticPuzzlesButtonAndFrameDrawAndTheButtonSkipsIt)
     EXPECT_EQ(lua_int(puzzle->script(), "gave_up"), 1);
     EXPECT_TRUE(puzzle->completed());
     EXPECT_TRUE(puzzle->renderables().empty());
+}
+
+// The markers that the scenes' own actions show stand on what is drawn: the attic's on its lamp once
+// the puzzle has lit it, none on the bare wall where the lamp is still dark on arrival.
+TEST_F(TitleInGameScripts, TheAtticsMarkerStandsOnItsLampOnlyOnceTheLampIsLit)
+{
+    ASSERT_TRUE(kr::run_first_script());
+    std::shared_ptr<logic::BaseGame> started;
+    vl::VLGameScreen* screen = start_at_the_hall(started);
+    ASSERT_TRUE(screen);
+    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game);
+    auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game);
+    ASSERT_TRUE(hint);
+    // The scene's objects that a shown marker points at.
+    auto marked = [&](kr::KestrelRoadScene& scene) {
+        std::vector<std::shared_ptr<kr::RenderableSceneObject>> objects;
+        if (!hint->renderables())
+            return objects;
+        kr::EventConnections::Renderables shown;
+        hint->renderables()->renderables(shown);
+        for (const auto& renderable : shown) {
+            auto* marker = dynamic_cast<kr::BaseHintRenderable*>(renderable.get());
+            if (!marker)
+                continue;
+            for (size_t i = 0; i < scene.objects_count(); ++i) {
+                auto object = std::dynamic_pointer_cast<kr::RenderableSceneObject>(scene.object_at(unsigned(i)));
+                if (object && object->dimensions().width() > 0 && object->dimensions().width() < 1280 &&
+                    kr::object_hint_screen_point(*object) == marker->target_position())
+                    objects.push_back(object);
+            }
+        }
+        return objects;
+    };
+
+    go_to_the_attic(*game);
+    auto* attic = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(attic && attic->name() == "attic");
+    auto lamp = attic->script_wrapper().object("lamp");
+    ASSERT_TRUE(lamp);
+    EXPECT_FLOAT_EQ(lamp->alpha(), 0) << "dark until the puzzle is won";
+    for (const auto& object : marked(*attic)) {
+        EXPECT_TRUE(object->is_visible()) << object->name();
+        EXPECT_GT(object->alpha(), 0) << object->name() << ": a marker on what is not drawn";
+    }
+
+    // The trunk's clasp (876, 452; 28 by 24) wins the puzzle; the lamp fades in and is marked.
+    tovak::popcap::Input input;
+    input.set_cursor_position({890, 464});
+    screen->input_handler().process_event(tovak::popcap::PositionEvent(input, 0, 0, -1));
+    drawn_frame();
+    screen->input_handler().process_event(tovak::popcap::SelectPressEvent(input, false, -1));
+    screen->input_handler().process_event(tovak::popcap::SelectReleaseEvent(input, -1));
+    for (int i = 0; i < 12 && !game->has_global_mark("attic_puzzle_done"); ++i)
+        drawn_frame();
+    ASSERT_TRUE(game->has_global_mark("attic_puzzle_done"));
+    drawn_frame();
+    EXPECT_FLOAT_EQ(lamp->alpha(), 1);
+    const auto now = marked(*attic);
+    EXPECT_EQ(std::count_if(now.begin(), now.end(), [](const auto& object) { return object->name() == "lamp"; }), 1)
+        << "the lit lamp is marked";
 }
 
 // The cellar's script through the in-game screen: on the cellar's first visit "CellarScript" runs its

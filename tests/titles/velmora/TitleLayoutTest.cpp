@@ -727,23 +727,25 @@ TEST_P(TitleLayout, EveryObjectAHintMayPointAtHasItsPlace)
     EXPECT_GE(pictures, 20);
 }
 
-// A coin of the cellar is found wherever the player clicks on it, in the hole of its middle too,
-// and not beside it.
-TEST_P(TitleLayout, ACoinIsFoundByAClickInItsHole)
+// A coin of the cellar, and its coiled rope, is found wherever the player clicks on it, in the hole of
+// its middle too, and not beside it.
+TEST_P(TitleLayout, ACoinOrTheCoiledRopeIsFoundByAClickInItsHole)
 {
     ASSERT_TRUE(start());
     ASSERT_TRUE(change_scene_to(*game, "cellar"));
-    for (const char* name : {"coin_1", "coin_2", "coin_3"}) {
+    // The thing, and how far below its box's top its rim is (the coil's outer turn).
+    const std::vector<std::pair<const char*, int>> things = {{"coin_1", 3}, {"coin_2", 3}, {"coin_3", 3}, {"rope", 18}};
+    for (const auto& [name, rim] : things) {
         SCOPED_TRACE(name);
-        const auto coin = kr::find_scene_object<kr::MaterialSceneObject>(*game->current_scene(), name);
-        ASSERT_TRUE(coin && coin->renderable());
-        const auto at = coin->renderable()->int_position();
-        const auto size = coin->renderable()->dimensions();
+        const auto thing = kr::find_scene_object<kr::MaterialSceneObject>(*game->current_scene(), name);
+        ASSERT_TRUE(thing && thing->renderable());
+        const auto at = thing->renderable()->int_position();
+        const auto size = thing->renderable()->dimensions();
         ASSERT_GT(size.width(), 8);
         const tovak::math::Point2<int> hole(at.x() + size.width() / 2, at.y() + size.height() / 2);
-        EXPECT_TRUE(coin->inside(hole)) << "in its hole";
-        EXPECT_TRUE(coin->inside({at.x() + size.width() / 2, at.y() + 3})) << "on its rim";
-        EXPECT_FALSE(coin->inside({at.x() + 1, at.y() + 1})) << "beside it, at its box's corner";
+        EXPECT_TRUE(thing->inside(hole)) << "in its hole";
+        EXPECT_TRUE(thing->inside({at.x() + size.width() / 2, at.y() + rim})) << "on its rim";
+        EXPECT_FALSE(thing->inside({at.x() + 1, at.y() + 1})) << "beside it, at its box's corner";
     }
 }
 

@@ -269,7 +269,8 @@ TEST_F(DemoJournal, TheMapHoldsThePanelTheWayUpShinesAndOnlyPlacesMoveThePlayer)
 
 // The battery refills in 30 seconds of play; a hint for the key points at the closed chest and
 // moves on to the key as the chest opens; taking the key counts down the item task; a save and a
-// load keep the charge, the records and the place on the map; the attic's lamp carries a marker.
+// load keep the charge, the records and the place on the map; the attic, its lamp still dark,
+// shows no marker on arrival.
 TEST_F(DemoJournal, TheHintFollowsTheChestOpeningTheItemTaskCountsAndASaveKeepsThem)
 {
     ASSERT_NO_FATAL_FAILURE(start());
@@ -338,7 +339,7 @@ TEST_F(DemoJournal, TheHintFollowsTheChestOpeningTheItemTaskCountsAndASaveKeepsT
     EXPECT_EQ(loaded_diary->records(), std::vector<std::string>{"hall_arrival"});
     EXPECT_EQ(loaded_map->current_map_scene(), "hall");
 
-    // In the attic the lamp the puzzle lights carries a marker.
+    // In the attic the lamp the puzzle lights is still dark on arrival: no marker stands there yet.
     EXPECT_FALSE(hint->hints_shown());
     tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
     change.set_text(tovak::BasicStrDup("name"), "attic");
@@ -348,6 +349,6 @@ TEST_F(DemoJournal, TheHintFollowsTheChestOpeningTheItemTaskCountsAndASaveKeepsT
         frame();
     ASSERT_EQ(game->current_scene()->name(), "attic");
     frame();
-    EXPECT_TRUE(hint->hints_shown());
+    EXPECT_FALSE(hint->hints_shown());
     EXPECT_EQ(map->current_map_scene(), "attic");
 }

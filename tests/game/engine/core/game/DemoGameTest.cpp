@@ -196,10 +196,10 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     game->update(0.01f);
     ASSERT_GE(custom.size(), 9u);
     EXPECT_EQ(std::vector<std::string>(custom.begin(), custom.begin() + 9),
-              (std::vector<std::string>{"change_scene:attic", "execute:on_start", "set_global_mark:attic_seen",
-                                        "start_script:attic_puzzle", "activate_task:open_trunk",
-                                        "activate_scene_task:attic_lamp", "hint_object:lamp", "enable_items_by_contour",
-                                        "execute:on_visit"})); // the stored start list runs before the visit list
+              (std::vector<std::string>{
+                  "change_scene:attic", "execute:on_start", "set_global_mark:attic_seen", "start_script:attic_puzzle",
+                  "activate_task:open_trunk", "activate_scene_task:attic_lamp", "enable_items_by_contour",
+                  "execute:on_visit", "inc_counter:attic_visits"})); // the stored start list runs before the visit list
 
     // The cellar is prepared in the background; its groups reach the manager, its pictures are
     // asked for once it is harvested.
@@ -215,13 +215,13 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     // and of the hall's medal, the strongbox's lock, whose animation is listed once, and the mouse,
     // which the cellar's script runs from its start, and the hidden candle, which its trigger
     // lights as the cellar starts after the attic's lamp, and the input masks of the two coins with
-    // a hole); no picture waits among the invisible objects.
+    // a hole and of the coiled rope); no picture waits among the invisible objects.
     std::string visible_paths;
     for (const auto& resource : manager.find_group(cellar_pictures)->resources())
         visible_paths += resource.path.str() + " ";
-    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 30u) << visible_paths;
-    for (const char* picture :
-         {"cellar/mouse", "cellar/inventory/medal", "cellar/candle", "cellar/inputs/coin_1_input"})
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 31u) << visible_paths;
+    for (const char* picture : {"cellar/mouse", "cellar/inventory/medal", "cellar/candle", "cellar/inputs/coin_1_input",
+                                "cellar/inputs/rope_input"})
         EXPECT_NE(visible_paths.find(picture), std::string::npos) << picture << " in " << visible_paths;
     const auto hidden = manager.find_group(tovak::BasicStrDup(std::string("cellar_invisible_objects")));
     EXPECT_TRUE(!hidden || hidden->resource_count() == 0);

@@ -478,7 +478,12 @@ void KestrelRoadGameScreen::exit_to_main_menu()
         engine_system->capture_now();
     popcap::fade_out_all_sounds();
     logic::BaseGameSession& current = session();
-    if (auto* engine_session = dynamic_cast<KestrelRoadGameSession*>(&current); engine_session && current.game())
+    // A game that does not save itself after scene changes (a replay from the bonus content) is
+    // never saved: it only goes.
+    const auto* engine_game = dynamic_cast<const KestrelRoadGame*>(current.game().get());
+    const bool saves = !engine_game || engine_game->autosave_on_scene_change();
+    if (auto* engine_session = dynamic_cast<KestrelRoadGameSession*>(&current);
+        engine_session && current.game() && saves)
         engine_session->save_game(current.game(), current.user(), false);
     current.detach_game();
     current.actions_dispatcher().dispatch(logic::BaseAction(ids::exit_to_main_menu));

@@ -16,7 +16,11 @@
 
 #include "app/ScreenCapture.h"
 #include "game/engine/base/data/EngineActions.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/MovieSkipControl.h"
+#include "game/engine/scripting/LuaRenderableWrappers.h"
+#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/SpotsPanel.h"
 #include "game/gui/base/TextButtonSpot.h"
@@ -34,8 +38,10 @@
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/Publisher.h"
+#include "game/logic/StartupHooks.h"
 #include "game/play/hud/InventoryItemTaskControl.h"
 #include "game/play/hud/InventoryItemTaskGameObject.h"
+#include "game/scripting/ScriptHost.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
 #include "media/RTImage.h"
@@ -44,6 +50,7 @@
 #include "sexy/WidgetManager.h"
 #include "tovak/popcap/gui/BasicButton.h"
 #include "tovak/popcap/gui/Control.h"
+#include "tovak/popcap/gui/Input.h"
 #include "tovak/popcap/gui/PushButtons.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "win32/SaveFileChooser.h"
@@ -54,6 +61,7 @@
 #include "tests/media/RendererFixture.h"
 
 #include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -192,6 +200,80 @@ TEST_F(TitleBonus, TheBonusContentOpensLockedThenPlaysTheCellarPlaysATrackAndSho
         screen.viewer().update(0.005f);
     EXPECT_NEAR(arriving->alpha(), 0.5f, 0.01f);
     expect_picture("bonus_panel_half_faded");
+}
+
+// The kind "minigames" replays the attic's puzzle, not a search: its button starts a mini-game game
+// in the attic with the puzzle entered, and the puzzle, won at the trunk's clasp or given up,
+// ends that game, which goes back to the bonus content without a saved game.
+class TitleBonusPuzzles : public TitleBonus {
+protected:
+    void SetUp() override
+    {
+        kr::make_script_state();
+        TitleBonus::SetUp();
+        if (HasFatalFailure())
+            return;
+        app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
+        app->engine_session = system->game_session().get();  // as the program's application does
+        ASSERT_TRUE(kr::run_first_script()); // the demo's scripts, as the program runs them at its start
+    }
+    void TearDown() override
+    {
+        TitleBonus::TearDown();
+        tovak::popcap_game::close_script_state();
+    }
+};
+
+TEST_F(TitleBonusPuzzles, PlayTheAtticsPuzzleAndComeBackWonOrGivenUp)
+{
+    show_the_menu_to_ada();
+    kr::unlock_bonus_content();
+    dynamic_cast<popcap::BasicButton&>(*menu->bonus_content_button().control).on_click();
+    ASSERT_TRUE(frames_until([&] { return bonus_screen() != nullptr; }));
+    kr::BonusContentScreen& screen = *bonus_screen();
+    for (const bool won : {false, true}) {
+        SCOPED_TRACE(won ? "won" : "given up");
+        pick(screen.viewer(), "hoses");
+        pick(screen.viewer(), "minigames");
+        auto puzzles = std::dynamic_pointer_cast<kr::MiniGamesBonusContent>(screen.viewer().current_panel()->content());
+        ASSERT_TRUE(puzzles);
+        ASSERT_EQ(puzzles->scene_names(), std::vector<std::string>{"attic"});
+        EXPECT_TRUE(puzzles->buttons()[0]->normal_image());
+        puzzles->buttons()[0]->on_click();
+        auto game = std::dynamic_pointer_cast<kr::BonusContentMiniGameGame>(system->game_session()->game());
+        ASSERT_TRUE(game);
+        ASSERT_TRUE(frames_until([&] { return in_scene("attic"); }, 400));
+        auto* attic = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+        ASSERT_TRUE(attic);
+        ASSERT_TRUE(frames_until([&] { return attic->find_script_object("attic_puzzle") != nullptr; }, 20));
+        auto* puzzle = dynamic_cast<kr::LuaSceneMiniGameWrapper*>(attic->find_script_object("attic_puzzle")->script());
+        ASSERT_TRUE(puzzle);
+        frames(150); // the give-up button skips a second after the puzzle was entered
+        EXPECT_TRUE(puzzle->block_entered());
+
+        if (won) {
+            popcap::Input input;
+            // The clasp (876, 452; 28 by 24) on the 1280 pixel layout, whose middle the 4:3 window
+            // shows from x 128.
+            input.set_cursor_position({890 - 128, 464});
+            game_screen()->input_handler().process_event(popcap::PositionEvent(input, 0, 0, -1));
+            frame();
+            game_screen()->input_handler().process_event(popcap::SelectPressEvent(input, false, -1));
+            game_screen()->input_handler().process_event(popcap::SelectReleaseEvent(input, -1));
+        } else {
+            ASSERT_FALSE(puzzle->renderables().empty());
+            auto* button = dynamic_cast<kr::LuaButtonRenderableWrapper*>(puzzle->renderables().front().get());
+            ASSERT_TRUE(button);
+            button->control().on_click(); // the button's click, as the player gives up
+            frames(3);
+            EXPECT_EQ(luabind::object_cast<int>(puzzle->script()["gave_up"]), 1);
+            EXPECT_TRUE(puzzle->completed());
+        }
+        ASSERT_TRUE(frames_until([&] { return bonus_screen() == &screen; }, 300)) << typeid(*system->top()).name();
+        EXPECT_TRUE(game->has_global_mark("attic_puzzle_done"));
+        EXPECT_FALSE(system->game_session()->game());
+        EXPECT_EQ(saved_games(), 0) << "a bonus game is never saved";
+    }
 }
 
 TEST_F(TitleBonus, TheStartBonusScreenCrossFadesAndStartsTheBonusGame)

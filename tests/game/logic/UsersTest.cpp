@@ -480,6 +480,9 @@ TEST(Users, ASecondCopyOfTheProgramNeverDropsTheFirstsPlayers)
         users.create_user(u"Old");
     }
     Users first(dir.path()); // the first copy started; the second starts while it runs
+    // The first copy's writes are in place before the second starts: a copy of a process taken while
+    // its writer thread holds a write would have neither the thread nor the write.
+    win32::finish_background_writes();
     const int code = testsupport::run_in_child([&] {
         Users second(dir.path());
         auto bo = second.create_user(u"Bo");
@@ -564,9 +567,14 @@ TEST(Users, ANewPlayerTakesANumberNeitherTheListNorTheDiskUses)
     Users users(dir.path());
     EXPECT_EQ(users.create_user(u"Dee")->folder_id(), "3");
     // Nor one that only the list on the disk names (written by another copy since this one read).
+    // Dee's list is in place before the other copy starts, as it is long before a player types a
+    // name in a second window; a write still under way then is the race the merge cannot close.
+    win32::finish_background_writes();
     const int code = testsupport::run_in_child([&] {
-        Users other(dir.path());
-        other.create_user(u"Eve");
+        {
+            Users other(dir.path());
+            other.create_user(u"Eve");
+        } // its writes in place, Eve's folder goes
         std::filesystem::remove_all(dir.file("4"));
         return 0;
     });

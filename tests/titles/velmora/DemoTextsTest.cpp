@@ -246,6 +246,54 @@ TEST_P(DemoTexts, EveryTextTheScreensDrawHasItsFont)
     EXPECT_GT(texts, 20u);
 }
 
+// A caption on the common wooden plate (96 pixels wide) stays on it in either language: its text,
+// drawn in the font its language gives it, is narrower than the plate's inner edge.
+TEST_P(DemoTexts, EveryCaptionOnTheWoodenPlateFitsOnIt)
+{
+    const std::string language = GetParam();
+    logictest::DemoPackages packages(language);
+    ASSERT_TRUE(packages.mounted());
+    pugi::xml_document common, styles, words, manifest;
+    ASSERT_TRUE(read_document("xml/properties.xml", common));
+    ASSERT_TRUE(read_document("xml_" + language + "/properties_" + language + ".xml", styles));
+    ASSERT_TRUE(read_document("xml_" + language + "/" + language + ".xml", words));
+    ASSERT_TRUE(read_document("xml/resources.xml", manifest));
+    const auto fonts = image_fonts(language);
+    auto font_of = [&](std::string id) -> const Sexy::ImageFontData* {
+        for (char& c : id)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const pugi::xml_node font = manifest.select_node(("//Font[@id='" + id + "']").c_str()).node();
+        const auto found = fonts.find(font.attribute("path").value());
+        return found == fonts.end() ? nullptr : found->second.get();
+    };
+    size_t checked = 0;
+    for (const pugi::xpath_node& plate : common.select_nodes("//*[@normal_image='common/button']")) {
+        const pugi::xml_node text = plate.node().parent().child("text");
+        const std::string key = text.attribute("text_key").value();
+        const size_t at = key.find("/@");
+        if (at == std::string::npos)
+            continue;
+        std::string path;
+        for (pugi::xml_node n = text; n && n != common.document_element(); n = n.parent())
+            path = "/" + std::string(n.name()) + path;
+        const pugi::xml_node style = styles.document_element().first_element_by_path(path.substr(1).c_str());
+        const std::string font_id =
+            style.attribute("normal_font") ? style.attribute("normal_font").value() : style.attribute("font").value();
+        const Sexy::ImageFontData* font = font_of(font_id);
+        const pugi::xml_attribute caption =
+            words.first_element_by_path(key.substr(0, at).c_str()).attribute(key.substr(at + 2).c_str());
+        if (!font || !caption)
+            continue; // a caption without its font or text is the business of the tests above
+        int width = 0;
+        for (const uint32_t code : code_points(caption.value()))
+            if (const Sexy::ImageFontGlyph* glyph = font->Glyph(code))
+                width += glyph->mAdvance;
+        EXPECT_LE(width, 92) << path << ": \"" << caption.value() << "\" in " << font_id;
+        ++checked;
+    }
+    EXPECT_GT(checked, 10u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DemoTexts, testing::Values("en", "de"));
 
 // The German files give every text and every caption's font and colour the English ones give: a

@@ -292,7 +292,6 @@ App::App() : impl_(std::make_unique<App_Impl_>(this))
 
 App::~App()
 {
-    impl_->end_demo();
     if (auto s = logs::info().stream())
         s << "popcap::~App()" << std::endl;
     // The shown texts of the run with the times they were first shown, when any were recorded.
@@ -329,6 +328,9 @@ App::~App()
         PropertyManagerSelecter::set_instance(nullptr);
         impl_->selecter.reset();
     }
+    // The demo ends after the session's and the configuration's last writes, so that a playback
+    // writes no player's file to its very end.
+    impl_->end_demo();
     // The writes of the run's end (the session's, the configuration's, the property files') are in
     // place or have failed: one that failed after the last update is told now, while the window is
     // still there, unless a failure was told already.

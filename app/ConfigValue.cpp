@@ -1,6 +1,7 @@
 #include "app/ConfigValue.h"
 
 #include "app/Utils.h"
+#include "sexy/SexyAppBase.h"
 
 #include <cmath>
 #include <cstdio>
@@ -68,6 +69,11 @@ bool load_into(Configuration& store, const std::string& key, const T& default_va
 
 void set_demo_values(DemoValues* demo) { g_demo = demo; }
 DemoValues* demo_values() { return g_demo; }
+bool demo_playing_back()
+{
+    // The framework knows of a playback from the command line on, before the demo is read.
+    return (g_demo && g_demo->playing) || (Sexy::gSexyAppBase && Sexy::gSexyAppBase->mPlayingDemo);
+}
 
 template <class T>
 ConfigValueReadOnly<T>::ConfigValueReadOnly(const char* key, T default_value) : default_(default_value), key_(key)

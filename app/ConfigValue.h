@@ -24,6 +24,8 @@ struct DemoValues {
 // The application's demo state; none unless the framework records or plays a demo.
 void set_demo_values(DemoValues* demo);
 DemoValues* demo_values();
+// True while a demo plays back: a playback writes none of the player's files, to its very end.
+bool demo_playing_back();
 
 template <class T>
 class ConfigValueReadOnly : public BasicConfigValue {

@@ -345,7 +345,7 @@ bool Configuration::load(const std::string& file_name)
 
 bool Configuration::save(const std::string& file_name) const
 {
-    if (read_only_)
+    if (read_only_ || demo_playing_back())
         return true;
     create_parent_folders(file_name);
     std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n";

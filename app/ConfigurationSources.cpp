@@ -2,6 +2,7 @@
 
 #include "app/AppPaths.h"
 #include "app/Configuration.h"
+#include "app/ConfigValue.h"
 
 #include "paklib/PakApi.h"
 #include "tovak/CrashDump.h"
@@ -134,12 +135,15 @@ void load_player_configuration(ConfigurationState& state, const std::string& pat
 
     try {
         const std::string last = product_file_path(last_player_file);
-        create_parent_folders(last);
+        // A playback writes no player's file: the recorded run wrote this one.
+        const bool playing_back = demo_playing_back();
+        if (!playing_back)
+            create_parent_folders(last);
         // Written beside the file and renamed over it, so a failed write keeps the last one; the
         // background writer syncs and renames it, as it does the player's file.
         AtomicWriteOptions options;
         options.in_background = true;
-        const bool saved = tovak::write_file_atomically(
+        const bool saved = playing_back || tovak::write_file_atomically(
             last,
             [&](const std::string& temp) {
                 io::OFStream out(temp, file_write | file_create, 13);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -214,6 +215,42 @@ TEST(Program, RecordsAHeadlessRunAndPlaysItBackWithTheSameReads)
     EXPECT_EQ(game.run({"--frames", "5", "--window", "headless", "--play", "demo.dmo"}), 1);
     EXPECT_NE(game.log().find("This demo file appears to be for '1.0.0.0(other)'"), std::string::npos);
     EXPECT_EQ(game.log().find("main loop"), std::string::npos);
+}
+
+namespace {
+
+// Every file of the players' folder with its time of last write and its bytes (the usage
+// statistics' queue and the resource groups' state are the program's, not a player's).
+std::map<std::string, std::string> players_files(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        if (name == "grm.dat" || name.rfind("ws/", 0) == 0)
+            continue;
+        std::string& listed = files[name];
+        if (entry.is_regular_file())
+            listed = std::to_string(entry.last_write_time().time_since_epoch().count()) + " " +
+                     testsupport::read_file(entry.path().string());
+    }
+    return files;
+}
+
+} // namespace
+
+// The demo ended before the session and the configuration wrote their last files, so a playback
+// wrote the player's configuration and the last player's file anew.
+TEST(Program, APlaybackWritesNoPlayersFile)
+{
+    Installed game;
+    ASSERT_EQ(game.run({"--frames", "5", "--window", "headless", "--record", "demo.dmo"}), 0);
+    const std::string folder = game.dir.file("home/Brandelore/Velmora/brandelore");
+    const std::map<std::string, std::string> before = players_files(folder);
+    ASSERT_TRUE(before.count("config/config_user.cfg.xml")) << game.log();
+    ASSERT_TRUE(before.count("last_user_confg.dat")) << game.log();
+    ASSERT_EQ(game.run({"--window", "headless", "--play", "demo.dmo"}), 0);
+    EXPECT_NE(game.log().find("demo playback ended"), std::string::npos) << game.log();
+    EXPECT_EQ(players_files(folder), before);
 }
 
 TEST(Program, ADemoThatCannotBeWrittenEndsTheRunWithAFailure)

@@ -61,6 +61,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace tovak::popcap {
 
@@ -196,11 +197,14 @@ public:
     bool loading_mode = false;
     Sexy::RandState saved_rand;                           // while in the loading mode
     std::optional<math::Dimensions2<int>> reference_size; // fixed when the window is first made
-    // The first write of saved data that failed in this run (on any thread), told to the player
-    // once, on the main thread; every one goes to the log or the standard error as it happens.
+    // The writes of saved data that failed (on any thread), told to the player on the main thread:
+    // the first failed file of the player's once a run (its data stays in memory and goes again
+    // with its next write), every failed saved game; every one goes to the log or the standard
+    // error as it happens.
     std::mutex failed_write_lock;
     std::string failed_write_text;
     bool failed_write_told = false;
+    std::vector<std::string> failed_saves; // not told yet
 
     void tell_failed_write();
     void start_demo();
@@ -266,9 +270,11 @@ WindowFit fit_window(const Sexy::Rect& work, const Sexy::Rect& window, int clien
 App::App() : impl_(std::make_unique<App_Impl_>(this))
 {
     g_app = this;
-    set_failed_write_notice([impl = impl_.get()](const std::string& text) {
+    set_failed_write_notice([impl = impl_.get()](const std::string& text, FailedWriteKind kind) {
         std::lock_guard<std::mutex> guard(impl->failed_write_lock);
-        if (impl->failed_write_text.empty())
+        if (kind == FailedWriteKind::saved_game)
+            impl->failed_saves.push_back(text);
+        else if (impl->failed_write_text.empty())
             impl->failed_write_text = text;
     });
     // The main thread is not pinned to the first processor: here every thread it starts later (the
@@ -333,7 +339,7 @@ App::~App()
     impl_->end_demo();
     // The writes of the run's end (the session's, the configuration's, the property files') are in
     // place or have failed: one that failed after the last update is told now, while the window is
-    // still there, unless a failure was told already.
+    // still there (a failed file of the player's unless one was told already).
     win32::finish_background_writes();
     impl_->tell_failed_write();
     set_failed_write_notice(nullptr);
@@ -729,25 +735,28 @@ void App::toggle_property_window()
 
 void App_Impl_::tell_failed_write()
 {
-    std::string text;
+    std::vector<std::string> notices;
     {
         std::lock_guard<std::mutex> guard(failed_write_lock);
-        if (failed_write_told || failed_write_text.empty())
-            return;
-        failed_write_told = true;
-        text = failed_write_text;
+        const std::string advice = " Make sure the disk has room and the game's folders can be written.\n\n";
+        for (const std::string& text : failed_saves)
+            notices.push_back("The game could not be saved." + advice + text);
+        failed_saves.clear();
+        if (!failed_write_told && !failed_write_text.empty()) {
+            failed_write_told = true;
+            notices.push_back("Your progress or settings could not be saved." + advice + failed_write_text);
+        }
     }
-    const std::string notice = "Your progress or settings could not be saved. Make sure the disk has room and the "
-                               "game's folders can be written: the game tries again at the next save.\n\n" +
-                               text;
     // A headless run has no window to show a box over, and a box on a display nobody watches would
     // hold the program: its person reads the notice on the standard error.
     const Sexy::WindowDriver* driver = owner->GetWindowDriver();
-    if (!driver || std::string_view(driver->name) == "headless") {
-        win32::write_standard_error(notice + "\n");
-        return;
+    const bool headless = !driver || std::string_view(driver->name) == "headless";
+    for (const std::string& notice : notices) {
+        if (headless)
+            win32::write_standard_error(notice + "\n");
+        else
+            win32::message_box(nullptr, notice, owner->mProductName, win32::MB_OK | win32::MB_ICONWARNING);
     }
-    win32::message_box(nullptr, notice, owner->mProductName, win32::MB_OK | win32::MB_ICONWARNING);
 }
 
 bool App::UpdateAppStep(bool* updated)

@@ -8,7 +8,6 @@
 #include "tovak/FilePlacement.h"
 #include "win32/AtomicFile.h"
 
-#include <algorithm>
 #include <iostream>
 
 int main(int argc, char** argv)
@@ -25,7 +24,7 @@ int main(int argc, char** argv)
         result = 1; // the demo asked for was not written
     // The player's files written at the end are in place or have failed; each failure was told.
     win32::finish_background_writes();
-    if (const uint64_t failed = std::max(tovak::failed_writes(), win32::failed_background_writes()); failed > 0) {
+    if (const uint64_t failed = tovak::failed_writes(); failed > 0) {
         std::cerr << "velmora: " << failed << " writes of saved data failed (see above)" << std::endl;
         if (result == 0)
             result = 1;

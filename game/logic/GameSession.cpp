@@ -321,7 +321,7 @@ bool KestrelRoadGameSession::save_game(const std::shared_ptr<logic::BaseGame>& g
         return true;
     } catch (const std::exception& e) {
         // Logged, counted and shown to the player as every failed write of the player's files is.
-        report_failed_write(std::string("can't save game: ") + e.what());
+        report_failed_write(std::string("can't save game: ") + e.what(), FailedWriteKind::saved_game);
     }
     return false;
 }

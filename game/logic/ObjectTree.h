@@ -117,6 +117,9 @@ public:
     virtual void object_removing(const GameObjectPtr& object) { (void)object; }
     virtual void attach();
     virtual void detach();
+    // Whether leaving the game (for the main menu, or by closing the window) saves it; a game that
+    // never saves itself (a replay from the bonus content) only goes.
+    virtual bool saved_on_leaving() const { return true; }
 
     void add_game_object(const GameObjectPtr& object);
     GameObjectPtr remove_game_object(BaseGameObject* object);

@@ -219,27 +219,12 @@ bool replace_file(const std::string& source, const std::string& target) { return
 
 namespace {
 
-std::atomic<uint64_t> failed_write_count{0};
+std::atomic<uint64_t> failed_write_count{0}; // at once; the background writer counts its own
 std::mutex notice_lock;
 FailedWriteNotice failed_write_notice;
 
-// A write left to the background writer that fails there is reported, with the file and why.
-void log_background_write_failures()
+void tell_failed_write(const std::string& text, FailedWriteKind kind)
 {
-    static const bool installed = [] {
-        win32::set_write_failure_reporter([](const std::string& path, const std::string& reason) {
-            report_failed_write("background write of \"" + path + "\" failed: " + reason);
-        });
-        return true;
-    }();
-    (void)installed;
-}
-
-} // namespace
-
-void report_failed_write(const std::string& text)
-{
-    ++failed_write_count;
     if (auto s = logs::io_error().stream())
         s << text << std::endl;
     else
@@ -250,10 +235,31 @@ void report_failed_write(const std::string& text)
         notice = failed_write_notice;
     }
     if (notice)
-        notice(text);
+        notice(text, kind);
 }
 
-uint64_t failed_writes() { return failed_write_count.load(); }
+// A write left to the background writer that fails there is told, with the file and why (the
+// background writer counts it).
+void log_background_write_failures()
+{
+    static const bool installed = [] {
+        win32::set_write_failure_reporter([](const std::string& path, const std::string& reason) {
+            tell_failed_write("background write of \"" + path + "\" failed: " + reason, FailedWriteKind::player_file);
+        });
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace
+
+void report_failed_write(const std::string& text, FailedWriteKind kind)
+{
+    ++failed_write_count;
+    tell_failed_write(text, kind);
+}
+
+uint64_t failed_writes() { return failed_write_count.load() + win32::failed_background_writes(); }
 
 FailedWriteNotice set_failed_write_notice(FailedWriteNotice notice)
 {

@@ -41,15 +41,21 @@ bool write_file_atomically(const std::string& path, const std::function<bool(con
                            const AtomicWriteOptions& options = {});
 bool write_file_atomically(const std::string& path, std::string_view bytes, const AtomicWriteOptions& options = {});
 
+// What a failed write held: a file of the player's that stays in memory and goes again with its
+// next write (a profile, the options, the players' list), or a saved game, the game as it was at
+// that moment.
+enum class FailedWriteKind { player_file, saved_game };
 // A write of saved data that failed (at once, or later on the background writer, for the writes
 // made in the background through write_file_atomically above), told where it is seen: the error
 // log when it is open, the standard error when it is not, and the notice when one is set (the
 // application tells the player). Counted; callable on any thread.
-void report_failed_write(const std::string& text);
+void report_failed_write(const std::string& text, FailedWriteKind kind = FailedWriteKind::player_file);
+// Every write of saved data that failed so far: those reported at once and those of the background
+// writer (each counted once).
 uint64_t failed_writes();
 // Called with the text of each failed write, on the thread that found it. Returns the one it
 // replaces.
-using FailedWriteNotice = std::function<void(const std::string& text)>;
+using FailedWriteNotice = std::function<void(const std::string& text, FailedWriteKind kind)>;
 FailedWriteNotice set_failed_write_notice(FailedWriteNotice notice);
 
 } // namespace tovak

@@ -175,6 +175,32 @@ TEST(AppDevice, AFailedWriteIsShownOnceAndOneAtTheEndAsTheApplicationCloses)
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(boxes.boxes().size(), 2u);
     EXPECT_NE(told.find("Your progress or settings could not be saved"), std::string::npos) << told;
+    EXPECT_EQ(told.find("tries again"), std::string::npos) << told; // no retry is certain to come
+}
+
+// Only the first failed write of a run was shown, so a second failed save of the game went untold:
+// every failed save is shown, beside the first failed file of the player's.
+TEST(AppDevice, EveryFailedSaveOfTheGameIsShown)
+{
+    testsupport::MessageBoxRecorder boxes;
+    DeviceApp app(true);
+    app.mWindowDriverName = "sdl";
+    app.open();
+    app.RunPasses(2);
+    tovak::report_failed_write("can't write the profile");
+    tovak::report_failed_write("can't save game: first", tovak::FailedWriteKind::saved_game);
+    app.RunPasses(2);
+    tovak::report_failed_write("can't write the options");
+    tovak::report_failed_write("can't save game: second", tovak::FailedWriteKind::saved_game);
+    app.RunPasses(2);
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.boxes())
+        texts.push_back(box.text);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NE(texts[0].find("The game could not be saved."), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("can't save game: first"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find("can't write the profile"), std::string::npos) << texts[1];
+    EXPECT_NE(texts[2].find("can't save game: second"), std::string::npos) << texts[2];
 }
 
 TEST(AppDevice, FullScreenTakesTheClosestModeOfTheDesktopsShape)

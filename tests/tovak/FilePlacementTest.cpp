@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 using namespace tovak;
@@ -178,11 +179,35 @@ TEST(FilePlacement, AFailedWriteIsToldOnTheStandardErrorWhenNoLogIsOpen)
         if (fd < 0 || ::dup2(fd, 2) < 0)
             return 2;
         std::string noticed;
-        tovak::set_failed_write_notice([&](const std::string& text) { noticed = text; });
+        tovak::set_failed_write_notice([&](const std::string& text, tovak::FailedWriteKind) { noticed = text; });
         const uint64_t before = tovak::failed_writes();
         tovak::report_failed_write("can't write the player list \"x\"");
         return noticed == "can't write the player list \"x\"" && tovak::failed_writes() == before + 1 ? 0 : 3;
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(read_file(err), "can't write the player list \"x\"\n");
+}
+
+// The program's end printed the larger of the two counters, the failures reported at once and the
+// background writer's: a run with one of each printed one. Each failed write counts once, whichever
+// way it was written.
+TEST(FilePlacement, FailedWritesCountsEachFailureOnce)
+{
+    testsupport::TempDir dir;
+    const int code = testsupport::run_in_child([&] {
+        tovak::disable_log_classes(7, -2147483647);
+        tovak::set_failed_write_notice(nullptr);
+        const uint64_t before = tovak::failed_writes();
+        win32::AtomicWriteOptions background;
+        background.in_background = true;
+        win32::set_atomic_write_hook([](const std::string& temp) { std::filesystem::remove(temp); });
+        win32::write_file_atomically(dir.file("a.dat"), "new", background); // straight to the writer
+        win32::finish_background_writes();
+        tovak::write_file_atomically(dir.file("b.dat"), std::string_view("new"), background);
+        win32::finish_background_writes();
+        win32::set_atomic_write_hook(nullptr);
+        tovak::report_failed_write("can't write the player list");
+        return tovak::failed_writes() == before + 3 ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0);
 }

@@ -5,10 +5,12 @@
 #include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/gui/base/GameResourcesLoaders.h"
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/LoadingReports.h"
 #include "game/gui/base/LoadingScreen.h"
+#include "game/gui/base/MessageBoxScreen.h"
 #include "game/gui/engine/DeveloperTools.h"
 #include "game/gui/engine/EngineScreenSystems.h"
 #include "game/gui/engine/InterfaceControl.h"
@@ -418,7 +420,8 @@ void KestrelRoadGameScreen::update()
     }
     if (exit_on_next_update_) {
         exit_on_next_update_ = false;
-        exit_to_main_menu();
+        if (!exit_to_main_menu()) // the game waits for the box's answer, which resumes it
+            session().actions_dispatcher().dispatch(logic::BaseAction(ids::pause));
     }
     if (lua_State* state = lua_state())
         lua_gc(state, LUA_GCSTEP, 16);
@@ -436,6 +439,16 @@ void KestrelRoadGameScreen::on_input_enabled()
         trophy_room_opened_ = false;
         resume = true;
     }
+    if (save_failed_box_ && !save_failed_box_->result().empty()) {
+        const std::string answer = save_failed_box_->result();
+        save_failed_box_.reset();
+        if (answer == "leave") {
+            leave_game();
+            resume = true;
+        } else {
+            resume = exit_to_main_menu(); // a save that fails again asks again
+        }
+    }
     if (game_menu_) {
         switch (game_menu_->result()) {
         case GameMenuScreen::none:
@@ -444,10 +457,7 @@ void KestrelRoadGameScreen::on_input_enabled()
             options_screen_ = make_options_screen();
             system_.push_popup(options_screen_);
             break;
-        case GameMenuScreen::to_main_menu:
-            exit_to_main_menu();
-            resume = true;
-            break;
+        case GameMenuScreen::to_main_menu: resume = exit_to_main_menu(); break;
         case GameMenuScreen::to_trophy_room:
             open_trophy_room("");
             trophy_room_opened_ = true;
@@ -471,22 +481,45 @@ void KestrelRoadGameScreen::push_game_menu()
     session().actions_dispatcher().dispatch(logic::BaseAction(ids::pause));
 }
 
-void KestrelRoadGameScreen::exit_to_main_menu()
+bool KestrelRoadGameScreen::exit_to_main_menu()
+{
+    if (!save_before_leaving()) {
+        ask_after_failed_save();
+        return false;
+    }
+    leave_game();
+    return true;
+}
+
+bool KestrelRoadGameScreen::save_before_leaving()
+{
+    logic::BaseGameSession& current = session();
+    auto* engine_session = dynamic_cast<KestrelRoadGameSession*>(&current);
+    if (!engine_session || !current.game() || !current.user() || !current.game()->saved_on_leaving() ||
+        popcap::demo_playing_back())
+        return true;
+    return engine_session->save_game(current.game(), current.user(), false);
+}
+
+void KestrelRoadGameScreen::leave_game()
 {
     // The game as it was fades out over the main menu; the pop that follows captures nothing.
     if (auto* engine_system = dynamic_cast<KestrelRoadScreenSystem*>(&system_))
         engine_system->capture_now();
     popcap::fade_out_all_sounds();
     logic::BaseGameSession& current = session();
-    // A game that does not save itself after scene changes (a replay from the bonus content) is
-    // never saved: it only goes.
-    const auto* engine_game = dynamic_cast<const KestrelRoadGame*>(current.game().get());
-    const bool saves = !engine_game || engine_game->autosave_on_scene_change();
-    if (auto* engine_session = dynamic_cast<KestrelRoadGameSession*>(&current);
-        engine_session && current.game() && saves)
-        engine_session->save_game(current.game(), current.user(), false);
     current.detach_game();
     current.actions_dispatcher().dispatch(logic::BaseAction(ids::exit_to_main_menu));
+}
+
+void KestrelRoadGameScreen::ask_after_failed_save()
+{
+    const std::weak_ptr<GameResources> resources = session().resources();
+    save_failed_box_ = std::make_shared<gui::MessageBoxScreen>(&system_, "save_failed");
+    save_failed_box_->init("root/gui/save_failed", popcap::common_property_manager_id, "try_again; leave",
+                           gui::GameResourcesImageLoader::create(resources),
+                           gui::GameResourcesFontLoader::create(resources), "try_again", "");
+    system_.push_popup(save_failed_box_);
 }
 
 // --- the title's screen ----------------------------------------------------------------------------

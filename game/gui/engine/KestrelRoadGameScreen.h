@@ -25,6 +25,10 @@ namespace tovak::popcap_game {
 class BaseProgressRenderable;
 }
 
+namespace tovak::popcap_game::gui {
+class MessageBoxScreen;
+}
+
 namespace tovak::popcap_game::logic {
 class BaseGame;
 class BaseGameSession;
@@ -71,7 +75,10 @@ public:
     void finish_scene_loading(bool notify);
     void notify_resources_loaded();
     void push_game_menu();
-    void exit_to_main_menu();
+    // Saves the game (unless it never saves itself) and goes to the main menu: true then. When the
+    // save fails the game stays, paused, under a box that tells so and asks: "try_again" saves
+    // again, "leave" goes to the main menu without saving.
+    bool exit_to_main_menu();
 
     bool is_loading() const { return loading_; }
     const std::shared_ptr<popcap::Control>& interface_control() const { return interface_control_; }
@@ -80,6 +87,7 @@ public:
     int layer_frozen(int layer) const;
     const std::shared_ptr<GameMenuScreen>& game_menu() const { return game_menu_; }
     const std::shared_ptr<popcap::BasicScreen>& options_screen() const { return options_screen_; }
+    const std::shared_ptr<gui::MessageBoxScreen>& save_failed_box() const { return save_failed_box_; }
     InputHandler& key_handler() const { return *key_handler_; }
     const std::shared_ptr<CreateInputMaskControl>& input_mask_creator() const { return input_mask_creator_; }
 
@@ -88,6 +96,11 @@ private:
     // In design mode: the application's title, followed by " - " and the scene's name when one is
     // given.
     void show_scene_in_title(const std::string& scene) const;
+    // True when the game was saved or needs no save (a playback writes nothing: the recorded run
+    // saved).
+    bool save_before_leaving();
+    void leave_game();
+    void ask_after_failed_save();
 
     std::shared_ptr<popcap::Control> interface_control_;
     std::shared_ptr<InputHandler> key_handler_;
@@ -97,6 +110,7 @@ private:
     std::map<int, int> layer_frozen_;
     std::shared_ptr<GameMenuScreen> game_menu_;
     std::shared_ptr<popcap::BasicScreen> options_screen_;
+    std::shared_ptr<gui::MessageBoxScreen> save_failed_box_;
     bool trophy_room_opened_ = false;
     bool menu_on_next_update_ = false;
     bool exit_on_next_update_ = false;

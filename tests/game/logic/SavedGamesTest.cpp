@@ -231,7 +231,9 @@ TEST_F(SavedGames, FailedSavesLeaveTheCopiesWhereTheyWere)
         before.push_back(testsupport::read_file(file(name)));
     std::vector<std::string> told;
     const tovak::FailedWriteNotice previous =
-        tovak::set_failed_write_notice([&](const std::string& text) { told.push_back(text); });
+        tovak::set_failed_write_notice([&](const std::string& text, tovak::FailedWriteKind kind) {
+            told.push_back(text + (kind == tovak::FailedWriteKind::saved_game ? " (a saved game)" : ""));
+        });
     testsupport::OnScopeExit restore([&] { tovak::set_failed_write_notice(previous); });
     const uint64_t failed_before = tovak::failed_writes();
     {
@@ -243,6 +245,7 @@ TEST_F(SavedGames, FailedSavesLeaveTheCopiesWhereTheyWere)
     ASSERT_EQ(told.size(), 12u);
     EXPECT_NE(told[0].find("can't save game"), std::string::npos) << told[0];
     EXPECT_NE(told[0].find(file("game.sav")), std::string::npos) << told[0];
+    EXPECT_NE(told[11].find("(a saved game)"), std::string::npos) << told[11];
     EXPECT_EQ(tovak::failed_writes(), failed_before + 12);
     EXPECT_EQ(testsupport::list_folder(dir.file("1/games/s")), names);
     for (size_t i = 0; i < names.size(); ++i)

@@ -315,7 +315,7 @@ TEST(Users, AProfileWriteThatFailsInTheBackgroundIsToldAndTheNextWriteCarriesIt)
     win32::finish_background_writes();
     std::vector<std::string> told;
     const tovak::FailedWriteNotice previous =
-        tovak::set_failed_write_notice([&](const std::string& text) { told.push_back(text); });
+        tovak::set_failed_write_notice([&](const std::string& text, tovak::FailedWriteKind) { told.push_back(text); });
     testsupport::OnScopeExit restore([&] { tovak::set_failed_write_notice(previous); });
     const uint64_t failed_before = tovak::failed_writes();
     win32::set_atomic_write_hook([](const std::string& temp) { std::filesystem::remove(temp); });

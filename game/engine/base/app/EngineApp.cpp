@@ -233,7 +233,9 @@ bool KestrelRoadApp::can_close()
 {
     if (auto* session = dynamic_cast<KestrelRoadGameSession*>(game_session());
         session && session->game() && session->user()) {
-        session->save_game(session->game(), session->user(), false);
+        // As leaving for the main menu does: a game that never saves itself is not saved here.
+        if (session->game()->saved_on_leaving())
+            session->save_game(session->game(), session->user(), false);
         session->detach_game();
     }
     return true;

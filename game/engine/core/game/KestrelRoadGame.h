@@ -115,6 +115,7 @@ public:
     bool select_start_scene(const std::string& scene);
     void set_autosave_on_scene_change(bool on) { autosave_on_scene_change_ = on; }
     bool autosave_on_scene_change() const { return autosave_on_scene_change_; }
+    bool saved_on_leaving() const override { return autosave_on_scene_change_; }
 
     ScenePtr current_scene() const override { return current_scene_; }
     const ScenePtr& next_scene() const { return next_scene_; }

@@ -9,6 +9,7 @@
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/base/GuiApp.h"
+#include "game/gui/base/MessageBoxScreen.h"
 #include "game/gui/engine/DeveloperTools.h"
 #include "game/gui/menus/GameMenuScreen.h"
 #include "game/gui/menus/OptionsScreen.h"
@@ -30,6 +31,7 @@
 #include "resources/Resource.h"
 #include "resources/ResourceLoader.h"
 #include "resources/ResourceLookup.h"
+#include "tovak/FilePlacement.h"
 #include "tovak/Profiler.h"
 #include "tovak/popcap/gui/BasicButton.h"
 #include "tovak/popcap/gui/Control.h"
@@ -92,6 +94,12 @@ public:
     float play_time() const override { return 0; }
     std::shared_ptr<logic::BaseScene> current_scene() const override { return scene; }
     std::shared_ptr<logic::BaseScene> scene = std::make_shared<logic::BaseScene>("hall");
+};
+
+// A game with nothing in it, which a save can write.
+class EmptyGame : public logic::BaseGame {
+public:
+    const char* class_name() const override { return "class ingametest::EmptyGame"; }
 };
 
 // The screen without a loading screen of its own, with a plain control as the panel.
@@ -372,6 +380,57 @@ TEST_F(InGameScreenTest, PauseMenuResults)
         EXPECT_EQ(system->pause_count(), 0);
     }
     EXPECT_FALSE(system->game_session()->game());
+}
+
+// A failed "Save, exit" left for the main menu all the same, with the game in no save. The game
+// stays, paused, under a box that tells so and asks; a save that fails again asks again; trying
+// again once the disk takes it saves and leaves, leaving goes without a save. Either way the pause
+// is answered by one resume.
+TEST_F(InGameScreenTest, AFailedSaveAndExitKeepsTheGameAndAsks)
+{
+    auto* session = static_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
+    for (const std::string last : {"try_again", "leave"}) {
+        SCOPED_TRACE(last);
+        std::filesystem::remove_all(system->profiles);
+        session->set_user(std::make_shared<logic::User>(u"Ann", "0"));
+        const auto saved = std::make_shared<EmptyGame>();
+        session->attach_game(saved, true);
+        system->update();
+        bus().dispatch(logic::BaseAction(ids::want_game_menu));
+        settle(*system);
+        ASSERT_TRUE(screen->game_menu());
+        log.clear();
+        std::vector<std::string> told;
+        const tovak::FailedWriteNotice previous = tovak::set_failed_write_notice(
+            [&](const std::string& text, tovak::FailedWriteKind) { told.push_back(text); });
+        {
+            testsupport::BlockedTemporaryFiles full_disk;
+            screen->game_menu()->button(kr::GameMenuScreen::to_main_menu)->on_click();
+            settle(*system);
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                ASSERT_TRUE(screen->save_failed_box()) << attempt;
+                EXPECT_EQ(system->top(), screen->save_failed_box());
+                EXPECT_NE(screen->save_failed_box()->button("try_again"), nullptr);
+                EXPECT_NE(screen->save_failed_box()->button("leave"), nullptr);
+                EXPECT_TRUE(log.empty()) << log.front();
+                EXPECT_EQ(system->game_session()->game(), saved);
+                EXPECT_EQ(system->pause_count(), 1);
+                if (attempt == 0) {
+                    screen->save_failed_box()->button("try_again")->on_click();
+                    settle(*system);
+                }
+            }
+        }
+        EXPECT_EQ(told.size(), 2u); // each failed save is told
+        screen->save_failed_box()->button(last)->on_click();
+        settle(*system);
+        tovak::set_failed_write_notice(previous);
+        EXPECT_EQ(screen->save_failed_box(), nullptr);
+        EXPECT_EQ(log, (std::vector<std::string>{"detach_game", "exit_to_main_menu", "resume"}));
+        EXPECT_EQ(system->pause_count(), 0);
+        EXPECT_FALSE(system->game_session()->game());
+        EXPECT_EQ(session->saved_game_exists("default", session->user()), last == "try_again") << told.back();
+    }
 }
 
 TEST_F(InGameScreenTest, ReturnInThePauseMenuClosesItWithoutAChoice)

@@ -53,6 +53,8 @@ public:
     const char* class_name() const override { return "class enginetest::TestGame"; }
     const std::string& slot_name() const override { return slot; }
     std::string slot = "s";
+    bool saved_on_leaving() const override { return saves; }
+    bool saves = true;
 };
 
 } // namespace
@@ -210,6 +212,16 @@ TEST(EngineApp, ClosingSavesTheGameInPlayAndDetachesIt)
     EXPECT_TRUE(app.can_close());
     EXPECT_EQ(session.game(), nullptr);
     EXPECT_TRUE(session.saved_game_exists("s", session.user()));
+
+    // A game that never saves itself (a replay from the bonus content) was saved by the close all the
+    // same, over the player's save of the slot: it only goes.
+    session.delete_saved_game("s", session.user());
+    auto replay = std::make_shared<TestGame>();
+    replay->saves = false;
+    session.attach_game(replay, true);
+    EXPECT_TRUE(app.can_close());
+    EXPECT_EQ(session.game(), nullptr);
+    EXPECT_FALSE(session.saved_game_exists("s", session.user()));
 }
 
 TEST(EngineApp, OverlayLineShowsTheScriptHeapInKilobytes)

@@ -457,6 +457,34 @@ TEST_F(InGameScreenTest, ExitGameLeavesOnTheNextFrame)
     EXPECT_FALSE(system->game_session()->game());
 }
 
+// The script's exit whose save fails keeps the game too: paused under the box until it answers.
+TEST_F(InGameScreenTest, AnExitGameWhoseSaveFailsPausesUnderTheBox)
+{
+    auto* session = static_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
+    std::filesystem::remove_all(system->profiles);
+    session->set_user(std::make_shared<logic::User>(u"Ann", "0"));
+    session->attach_game(std::make_shared<EmptyGame>(), true);
+    system->update();
+    log.clear();
+    const tovak::FailedWriteNotice previous = tovak::set_failed_write_notice(nullptr);
+    {
+        testsupport::BlockedTemporaryFiles full_disk;
+        tovak::popcap_game::NamedProperties record{BasicStrDup("exit_game")};
+        bus().dispatch(logic::CustomActionEvent(record));
+        system->update();
+    }
+    tovak::set_failed_write_notice(previous);
+    EXPECT_EQ(log, std::vector<std::string>{"pause"});
+    ASSERT_TRUE(screen->save_failed_box());
+    EXPECT_TRUE(system->game_session()->game());
+    log.clear();
+    screen->save_failed_box()->button("leave")->on_click();
+    settle(*system);
+    EXPECT_EQ(log, (std::vector<std::string>{"detach_game", "exit_to_main_menu", "resume"}));
+    EXPECT_FALSE(system->game_session()->game());
+    EXPECT_FALSE(session->saved_game_exists("default", session->user()));
+}
+
 TEST_F(InGameScreenTest, EveryFrameRunsAStepOfTheScriptCollector)
 {
     tovak::popcap_game::create_script_state();

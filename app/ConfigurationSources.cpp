@@ -1,8 +1,8 @@
 #include "app/ConfigurationSources.h"
 
 #include "app/AppPaths.h"
-#include "app/Configuration.h"
 #include "app/ConfigValue.h"
+#include "app/Configuration.h"
 
 #include "paklib/PakApi.h"
 #include "tovak/CrashDump.h"
@@ -143,19 +143,21 @@ void load_player_configuration(ConfigurationState& state, const std::string& pat
         // background writer syncs and renames it, as it does the player's file.
         AtomicWriteOptions options;
         options.in_background = true;
-        const bool saved = playing_back || tovak::write_file_atomically(
-            last,
-            [&](const std::string& temp) {
-                io::OFStream out(temp, file_write | file_create, 13);
-                if (!out.is_open())
-                    return false;
-                out.write_string(state.player_file.data(), static_cast<uint32_t>(state.player_file.size()));
-                // The flush at close is the last write that can fail.
-                const bool ok = out.clean() && out.buffer()->pubsync() == 0 && out.file_buffer().close() != nullptr;
-                out.close();
-                return ok;
-            },
-            options);
+        const bool saved =
+            playing_back ||
+            tovak::write_file_atomically(
+                last,
+                [&](const std::string& temp) {
+                    io::OFStream out(temp, file_write | file_create, 13);
+                    if (!out.is_open())
+                        return false;
+                    out.write_string(state.player_file.data(), static_cast<uint32_t>(state.player_file.size()));
+                    // The flush at close is the last write that can fail.
+                    const bool ok = out.clean() && out.buffer()->pubsync() == 0 && out.file_buffer().close() != nullptr;
+                    out.close();
+                    return ok;
+                },
+                options);
         if (!saved)
             report_failed_write("the last player's file name was not saved in \"" + last + "\"");
     } catch (...) {

@@ -208,9 +208,8 @@ TEST_P(DemoTexts, EveryBoxOnTheBoardLaysItsTextOnThePlateInOneFontAndColour)
     };
     const std::string board = look("confirm_delete_user");
     EXPECT_EQ(board, "game_menu/background | 200; 70 | small | 60; 40; 20");
-    for (const char* box :
-         {"confirm_exit", "game_menu_confirm_save_and_exit", "cant_create_user_screen", "confirm_hardcore_difficult",
-          "save_failed"})
+    for (const char* box : {"confirm_exit", "game_menu_confirm_save_and_exit", "cant_create_user_screen",
+                            "confirm_hardcore_difficult", "save_failed"})
         EXPECT_EQ(look(box), board) << box;
 }
 

@@ -132,6 +132,31 @@ TEST(Win32Facade, MessageTextIsWrappedToLinesThatFitOnTheScreen)
     EXPECT_GE(lines, 4u);
 }
 
+// The wrap breaks lines and changes nothing else: a line that fits comes out byte for byte, and a
+// broken one loses only the one space at each of its breaks.
+TEST(Win32Facade, MessageTextWrapKeepsEveryByteButTheSpaceItBreaksAt)
+{
+    const struct {
+        std::string text;
+        size_t width;
+        std::string wrapped;
+    } cases[] = {
+        {"see \"/home/a  b/x.cfg\"", 40, "see \"/home/a  b/x.cfg\""},
+        {"  indented,   spaced out  ", 26, "  indented,   spaced out  "},
+        {"tab\there   and\n  there  ", 15, "tab\there   and\n  there  "},
+        {"Łódź  €", 7, "Łódź  €"},
+        {"", 5, ""},
+        // Broken lines: only the space of the break goes; the others stay where they were.
+        {"one  two  three", 9, "one  two \nthree"},
+        {"one two  three", 8, "one two \nthree"},
+        {"abcde fgh", 5, "abcde\nfgh"},
+        {"ab   cd", 2, "ab\n \ncd"},
+        {"path \"/a  b/cdefghij\" x", 10, "path \"/a \nb/cdefghij\n\" x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(win32::wrap_message_text(c.text, c.width), c.wrapped) << c.text;
+}
+
 TEST(Win32Facade, InjectedTimeSourceDrivesEveryClock)
 {
     testsupport::ManualClock clock(5'000'000'000);

@@ -179,8 +179,8 @@ private:
     bool in_progress_, cancelled_;
 };
 
-// Holds the records the handler hears while it runs and judges a release's click, and answers them
-// in their order when it is done (or when the handler detaches meanwhile).
+// Holds the records the handler hears while it runs and judges a release's click or a long press's,
+// and answers them in their order when it is done (or when the handler detaches meanwhile).
 class KestrelRoadSceneInputHandler::HeldRecords {
 public:
     explicit HeldRecords(KestrelRoadSceneInputHandler& h) : h_(h), outer_(h.holding_records_)
@@ -708,8 +708,10 @@ void KestrelRoadSceneInputHandler::update(float elapsed)
         hold_time_ = 0;
         if (pixel_distance(current_position(), long_press_position_) > still_radius) {
             long_press_position_ = current_position();
-            if (hand_.item_in_hand())
+            if (hand_.item_in_hand()) {
+                HeldRecords held(*this);
                 hand_.long_press();
+            }
         }
     }
 }

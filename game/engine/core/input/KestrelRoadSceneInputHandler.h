@@ -315,9 +315,10 @@ private:
     // True when a script cancelled the event.
     bool offer_to_scripts(ScriptEvent event, int value, const Point& position);
     class EventScope;
-    // While a release runs and judges its click, the handler's own records that the click raises
-    // ("custom_action", "container_opened", "take_item_from_inventory") wait and are answered in
-    // order once the release is done: a release never hears its own click's records half way.
+    // While a release runs and judges its click, or a long press clicks the container under the
+    // item in hand, the handler's own records that the click raises ("custom_action",
+    // "container_opened", "take_item_from_inventory") wait and are answered in order once the
+    // release or the long press is done: neither hears its own click's records half way.
     class HeldRecords;
 
     mutable std::weak_ptr<BaseTouchModeGameObject> touch_mode_object_; // found on first use

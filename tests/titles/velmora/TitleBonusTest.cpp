@@ -404,8 +404,9 @@ void texts_without_font(const popcap::Control& control, std::vector<std::string>
             texts_without_font(*below, out);
 }
 
-// The shape (wide or 4:3) and the language.
-class TitleBonusScreens : public TitleMenuFixture, public testing::WithParamInterface<std::tuple<bool, const char*>> {
+// The shape (wide or 4:3) and the language: a string, which the test's name shows by its letters
+// (a character pointer would show its address, another at every run).
+class TitleBonusScreens : public TitleMenuFixture, public testing::WithParamInterface<std::tuple<bool, std::string>> {
 protected:
     TitleBonusScreens() : TitleMenuFixture(std::get<0>(GetParam()) ? 1280 : 1024, 768, std::get<1>(GetParam())) {}
     void SetUp() override
@@ -515,8 +516,8 @@ TEST_P(TitleBonusScreens, LieOnTheWideLayoutAndDrawEveryTextWithItsFont)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, TitleBonusScreens,
-                         testing::Combine(testing::Bool(), testing::Values("en", "de")),
-                         [](const testing::TestParamInfo<std::tuple<bool, const char*>>& info) {
+                         testing::Combine(testing::Bool(), testing::Values(std::string("en"), std::string("de"))),
+                         [](const testing::TestParamInfo<std::tuple<bool, std::string>>& info) {
                              return std::string(std::get<0>(info.param) ? "Wide" : "FourByThree") + "_" +
                                     std::get<1>(info.param);
                          });

@@ -179,7 +179,7 @@ TEST_F(TitleBonus, TheBonusContentOpensLockedThenPlaysTheCellarPlaysATrackAndSho
     win32::SaveFileChooserScope scope(chooser);
     chooser.answer(profiles.file("saved/garden"));
     EXPECT_TRUE(musics->tracks().at("garden_theme").row->save_to_file("garden_theme"));
-    EXPECT_EQ(chooser.requests().at(0).preset_name, "garden_theme_bc");
+    EXPECT_EQ(chooser.requests().at(0).preset_name, "The Garden at Dusk"); // the title the row shows
     EXPECT_GT(std::filesystem::file_size(profiles.file("saved/garden.ogg")), 1000u);
 
     // A thumbnail opens its screenshot; the gallery half way in, at 0.5.

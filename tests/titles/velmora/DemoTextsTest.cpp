@@ -294,6 +294,42 @@ TEST_P(DemoTexts, EveryCaptionOnTheWoodenPlateFitsOnIt)
     EXPECT_GT(checked, 10u);
 }
 
+// A box's question on the board's parchment plate (300 pixels wide, the line centred on it) keeps
+// clear of the plate's sides in either language, drawn in the font its language gives it.
+TEST_P(DemoTexts, EveryBoxsQuestionStaysClearOfItsPlatesSides)
+{
+    const std::string language = GetParam();
+    logictest::DemoPackages packages(language);
+    ASSERT_TRUE(packages.mounted());
+    pugi::xml_document common, styles, words, manifest;
+    ASSERT_TRUE(read_document("xml/properties.xml", common));
+    ASSERT_TRUE(read_document("xml_" + language + "/properties_" + language + ".xml", styles));
+    ASSERT_TRUE(read_document("xml_" + language + "/" + language + ".xml", words));
+    ASSERT_TRUE(read_document("xml/resources.xml", manifest));
+    const auto fonts = image_fonts(language);
+    for (const char* box : {"confirm_delete_user", "confirm_exit", "game_menu_confirm_save_and_exit",
+                            "cant_create_user_screen", "confirm_hardcore_difficult"}) {
+        const std::string path = std::string("/root/gui/") + box + "/back_panel/text";
+        const std::string key = common.select_node(path.c_str()).node().attribute("text_key").value();
+        std::string font_id = styles.select_node(path.c_str()).node().attribute("font").value();
+        for (char& c : font_id)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const pugi::xml_node font_node = manifest.select_node(("//Font[@id='" + font_id + "']").c_str()).node();
+        const auto font = fonts.find(font_node.attribute("path").value());
+        const size_t at = key.find("/@");
+        ASSERT_NE(at, std::string::npos) << box;
+        ASSERT_NE(font, fonts.end()) << box << ": " << font_id;
+        const pugi::xml_attribute question =
+            words.first_element_by_path(key.substr(0, at).c_str()).attribute(key.substr(at + 2).c_str());
+        ASSERT_TRUE(question) << box;
+        int width = 0;
+        for (const uint32_t code : code_points(question.value()))
+            if (const Sexy::ImageFontGlyph* glyph = font->second->Glyph(code))
+                width += glyph->mAdvance;
+        EXPECT_LE(width, 300 - 2 * 8) << box << ": \"" << question.value() << "\" in " << font_id;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DemoTexts, testing::Values("en", "de"));
 
 // The German files give every text and every caption's font and colour the English ones give: a

@@ -11,6 +11,8 @@
 #include "win32/CodePage.h"
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -307,22 +309,43 @@ TEST(SaveFileDialog, HeadlessTheApplicationsChooserChoosesNothing)
     win32::set_save_file_chooser(previous);
 }
 
+namespace {
+
+// The player's folders in a folder of the test's, and leaks not looked for while SDL's X11
+// libraries, which keep memory of their own, are loaded.
+struct PlayersHomeOnX {
+    testsupport::TempDir dir;
+    testsupport::EnvVar home{"HOME", dir.file("home")};
+    testsupport::EnvVar config{"XDG_CONFIG_HOME", dir.file("config")};
+#if defined(__SANITIZE_ADDRESS__)
+    PlayersHomeOnX() { __lsan_disable(); }
+    ~PlayersHomeOnX() { __lsan_enable(); }
+#endif
+};
+
+// The application on SDL's window driver on the tests' X display (skipped without one), the
+// player's folders in the test's own.
+class SaveFileDialogOnX : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!x_display.available())
+            GTEST_SKIP() << "no Xvfb display (the test command starts one)";
+        at_home.emplace();
+        app = sdltest::open_sdl_app();
+        ASSERT_STREQ(app->GetWindowDriver()->name, "sdl");
+    }
+    testsupport::XDisplay x_display;
+    std::optional<PlayersHomeOnX> at_home;
+    std::unique_ptr<sdltest::QuickApp> app;
+};
+
+} // namespace
+
 // The whole chooser on a real X display: the application's window, the dialog in a window of its
 // own taking what the player types and the press on a folder, the file name coming back.
-TEST(SaveFileDialog, OnAnXDisplayThePlayerTypesANameAndPicksTheMusicFolder)
+TEST_F(SaveFileDialogOnX, ThePlayerTypesANameAndPicksTheMusicFolder)
 {
-    testsupport::XDisplay x_display;
-    if (!x_display.available())
-        GTEST_SKIP() << "no Xvfb display (the test command starts one)";
-    testsupport::TempDir dir;
-    testsupport::EnvVar home("HOME", dir.file("home"));
-    testsupport::EnvVar config("XDG_CONFIG_HOME", dir.file("config"));
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable(); // the X11 libraries SDL loads keep memory of their own
-    testsupport::OnScopeExit leaks_looked_for_again([] { __lsan_enable(); });
-#endif
-    auto app = sdltest::open_sdl_app();
-    ASSERT_STREQ(app->GetWindowDriver()->name, "sdl");
     app->RunPasses(2);
     const Rect music = SaveFileDialog("track_bc", PlayerSaveFolders()).FolderButton(1);
     // What the player does, queued before the dialog opens: it is the next to read the queue.
@@ -334,7 +357,7 @@ TEST(SaveFileDialog, OnAnXDisplayThePlayerTypesANameAndPicksTheMusicFolder)
     ASSERT_TRUE(PushSdlMouseButton(music.mX + 5, music.mY + 5, 0, true));
     ASSERT_TRUE(PushSdlMouseButton(music.mX + 5, music.mY + 5, 0, false));
     EXPECT_EQ(win32::choose_save_file(app->mHWnd, "track_bc"),
-              std::optional<std::string>(dir.file("home/Music/track_bc2")));
+              std::optional<std::string>(at_home->dir.file("home/Music/track_bc2")));
     app->RunPasses(2); // the application's window goes on
 }
 
@@ -342,20 +365,8 @@ TEST(SaveFileDialog, OnAnXDisplayThePlayerTypesANameAndPicksTheMusicFolder)
 // chooser's window is gone: the application's window takes it back itself, whether the player
 // saved or cancelled, and an application that updates only with the focus goes on updating and
 // drawing at once.
-TEST(SaveFileDialog, OnAnXDisplayTheApplicationsWindowTakesTheFocusBackAfterSaveAndCancel)
+TEST_F(SaveFileDialogOnX, TheApplicationsWindowTakesTheFocusBackAfterSaveAndCancel)
 {
-    testsupport::XDisplay x_display;
-    if (!x_display.available())
-        GTEST_SKIP() << "no Xvfb display (the test command starts one)";
-    testsupport::TempDir dir;
-    testsupport::EnvVar home("HOME", dir.file("home"));
-    testsupport::EnvVar config("XDG_CONFIG_HOME", dir.file("config"));
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable(); // the X11 libraries SDL loads keep memory of their own
-    testsupport::OnScopeExit leaks_looked_for_again([] { __lsan_enable(); });
-#endif
-    auto app = sdltest::open_sdl_app();
-    ASSERT_STREQ(app->GetWindowDriver()->name, "sdl");
     app->mUpdateOnlyFocused = true; // as the program runs
     WindowDriver& driver = *app->GetWindowDriver();
     // The window's own focus arrives with its first events.

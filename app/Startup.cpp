@@ -275,6 +275,9 @@ int run_application()
     ResourceManager framework_resources(&app);
     create_skins(framework_resources, language, app.mWidth, app.mHeight);
 
+    // The window opens in the player's mode: one opened windowed and switched later shows the
+    // desktop a moment and says "windowed" for a full-screen start.
+    app.mIsWindowed = !config::full_screen.value();
     app.Init();
     if (app.demo_playback_failed())
         return 1;

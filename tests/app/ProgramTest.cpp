@@ -43,7 +43,7 @@ TEST(Program, StartsMountsInOrderAndRunsTheLoop)
                                             "packages\\data.pak",
                                             "packages\\data_de.pak",
                                             "packages\\data_logo.pak",
-                                            "window opened: 1280x768",
+                                            "window opened: 1280x768 full screen", // the options' default
                                             "game resources handed to the game session",
                                             "main loop",
                                             "main loop ended",

@@ -346,10 +346,9 @@ public:
     // this copy deleted: what the merge with the list on the disk goes by.
     std::set<std::string> known_folders;
     std::vector<UserEntry> deleted;
-    // The profiles folder's lock "user_names.lock": held while this copy reads, merges and writes
+    // The lock of the profiles folder: held while this copy reads, merges and writes
     // the list, claims a folder and writes its first files, or removes folders, so that copies of
     // the program on one profiles folder take turns. Taken again within a turn, it only counts.
-    std::string lock_path;
     FileLock lock;
     int turns = 0;
 
@@ -357,9 +356,9 @@ public:
     {
         if (turns++ > 0 || playing_demo())
             return;
-        if (!create_parent_folders(lock_path) || !lock.lock(lock_path))
+        if (!create_parent_folders(list_path) || !lock.lock(profiles_folder))
             if (auto s = logs::error().stream())
-                s << "can't lock the player list \"" << lock_path
+                s << "can't lock the profiles folder \"" << profiles_folder
                   << "\": another copy of the program may change it meanwhile" << std::endl;
     }
     void end_turn()
@@ -605,7 +604,6 @@ Users::Users(std::string profiles_folder) : impl_(std::make_unique<Users_Impl_>(
     impl_->profiles_folder = std::move(profiles_folder);
     impl_->list_path = impl_->profiles_folder + "/user_names.dat";
     impl_->last_user_path = impl_->profiles_folder + "/last_logged_user.dat";
-    impl_->lock_path = impl_->profiles_folder + "/user_names.lock";
     Users_Impl_::Turn turn(*impl_);
     win32::finish_background_writes(); // profiles saved in the background are in their folders
     impl_->read_user_names();

@@ -42,7 +42,7 @@ bool FileLock::lock(const std::string& path)
 {
     if (handle_ >= 0)
         return true;
-    const int handle = ::open(native_path(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int handle = ::open(native_path(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (handle < 0)
         return false;
     if (lock_handle(handle, LOCK_EX | LOCK_NB) != 0) {

@@ -718,9 +718,9 @@ TEST(Users, ACopyStartingWhileAnothersWritesAreQueuedKeepsItsNewPlayer)
     auto ann = first.create_user(u"Ann");
     ann->set_flag("Ann");
     ASSERT_TRUE(first.save_user(*ann));
+    win32::finish_background_writes();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->join(), 0);
-    win32::finish_background_writes();
 
     Users next(dir.path());
     EXPECT_EQ(next.names(), (std::set<std::u16string>{u"Old", u"Ann", u"Bo"}));

@@ -105,10 +105,7 @@ void check_disk(const std::string& profiles, const Players& players, const char*
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string profiles = fuzzsupport::work_folder() + "/profiles";
-    std::error_code ignored;
-    fs::remove_all(profiles, ignored);
-    fs::create_directories(profiles);
+    const std::string profiles = fuzzsupport::fresh_folder("profiles");
     current_input = fuzzsupport::text(data, size);
 
     Players players;

@@ -354,9 +354,11 @@ public:
 
     void begin_turn()
     {
-        if (turns++ > 0 || playing_demo())
+        // Without the profiles folder there is nothing to take turns at yet: it is made by the
+        // first player's creation, before its turn.
+        if (turns++ > 0 || playing_demo() || !file_exists(profiles_folder))
             return;
-        if (!create_parent_folders(list_path) || !lock.lock(profiles_folder))
+        if (!lock.lock(profiles_folder))
             if (auto s = logs::error().stream())
                 s << "can't lock the profiles folder \"" << profiles_folder
                   << "\": another copy of the program may change it meanwhile" << std::endl;
@@ -629,16 +631,16 @@ bool Users::is_name_taken(const std::u16string& name) const { return impl_->name
 
 std::shared_ptr<User> Users::create_user(const std::u16string& name)
 {
+    const bool writing = !playing_demo();
+    if (writing)
+        create_parent_folders(impl_->list_path);
     Users_Impl_::Turn turn(*impl_);
     // A number that no entry uses, in this list or the one on the disk (an entry can name a folder
     // that is not there: removed by hand, restored without it), claimed by making its folder, which
     // fails when the folder exists (another copy of the program may have made it just now).
-    const bool writing = !playing_demo();
     std::vector<UserEntry> disk;
-    if (writing) {
+    if (writing)
         impl_->read_list_on_disk(disk);
-        create_parent_folders(impl_->list_path);
-    }
     unsigned n = 0;
     for (;; ++n) {
         const std::string folder = std::to_string(n);

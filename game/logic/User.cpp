@@ -458,9 +458,8 @@ public:
         // A folder the list on the disk gives to another player, whose name the folder keeps: this
         // copy's player was deleted there and the folder made a new player's.
         std::erase_if(entries, [&](const UserEntry& e) {
-            const auto other = std::find_if(disk.begin(), disk.end(), [&](const UserEntry& d) {
-                return d.folder == e.folder && d.name != e.name;
-            });
+            const auto other = std::find_if(
+                disk.begin(), disk.end(), [&](const UserEntry& d) { return d.folder == e.folder && d.name != e.name; });
             if (other == disk.end())
                 return false;
             const std::u16string kept = read_folder_name(e.folder);
@@ -518,7 +517,8 @@ public:
         if (b.size() < a.size() + 4 || b.compare(0, a.size(), a) != 0 || b.compare(a.size(), 2, u" (") != 0 ||
             b.back() != u')')
             return false;
-        return std::all_of(b.begin() + long(a.size()) + 2, b.end() - 1, [](char16_t c) { return c >= u'0' && c <= u'9'; });
+        return std::all_of(b.begin() + long(a.size()) + 2, b.end() - 1,
+                           [](char16_t c) { return c >= u'0' && c <= u'9'; });
     }
 
     bool name_taken(const std::u16string& name) const

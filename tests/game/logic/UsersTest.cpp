@@ -661,8 +661,8 @@ TEST(Users, CopiesMakingPlayersAtOnceEachKeepAFolderOfTheirOwn)
                     std::this_thread::yield();
                 Users users(dir.path());
                 for (int i = 0; copy < makers && i < players; ++i) {
-                    const std::string name = "R" + std::to_string(round) + "C" + std::to_string(copy) + "P" +
-                                             std::to_string(i);
+                    const std::string name =
+                        "R" + std::to_string(round) + "C" + std::to_string(copy) + "P" + std::to_string(i);
                     auto user = users.create_user(widen(name));
                     user->set_flag(name);
                     if (!users.save_user(*user))

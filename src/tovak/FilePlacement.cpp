@@ -157,6 +157,8 @@ bool create_parent_folders(const std::string& path)
     return true;
 }
 
+bool claim_new_folder(const std::string& folder) { return win32::create_folder(folder); }
+
 bool delete_folder_tree(const std::string& folder)
 {
     std::string dir = folder;

@@ -6,6 +6,7 @@
 #include "tovak/File.h"
 #include "tovak/PathBuffer.h"
 #include "win32/AtomicFile.h"
+#include "win32/FileLock.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,11 @@ std::string backup_name(const std::string& path);  // stem + ".prev" + extension
 std::string unique_counter_text(uint32_t counter); // base 36, last 6 digits, not padded
 
 bool create_parent_folders(const std::string& path);
+// Makes the folder (its parent must be there): false when it exists already or cannot be made. Of
+// two copies of the program claiming one folder this way, exactly one wins.
+bool claim_new_folder(const std::string& folder);
+// An advisory lock on a file that copies of the program take in turn (win32::FileLock).
+using FileLock = win32::FileLock;
 bool delete_folder_tree(const std::string& folder);
 PathBuffer app_data_folder();
 PathBuffer special_folder_path(int folder);

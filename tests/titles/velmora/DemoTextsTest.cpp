@@ -1,4 +1,5 @@
-// The demo's texts against its image fonts, read from its built packages as the game reads them:
+// The demo's texts against its image fonts, read from its built packages as the game reads them
+// (and every file its content files name, there for each language):
 // every text of the language packages (xml_en, xml_de: the text files, the guide, the language's
 // property files) and every caption of the common property file must be drawable by each image font
 // of the manifests (any of them may draw it), and each font's capitals must stand at least 11 pixels
@@ -77,6 +78,16 @@ std::vector<uint32_t> code_points(const std::string& text)
         i += length;
     }
     return codes;
+}
+
+// How wide the text is drawn in the font, by its glyphs' advances.
+int text_width(const Sexy::ImageFontData& font, const std::string& text)
+{
+    int width = 0;
+    for (const uint32_t code : code_points(text))
+        if (const Sexy::ImageFontGlyph* glyph = font.Glyph(code))
+            width += glyph->mAdvance;
+    return width;
 }
 
 // The image fonts the manifests of a language name, by their path.
@@ -277,14 +288,7 @@ struct LanguageFiles {
             return {};
         return words.first_element_by_path(key.substr(0, at).c_str()).attribute(key.substr(at + 2).c_str());
     }
-    static int width(const Sexy::ImageFontData& font, const char* text)
-    {
-        int width = 0;
-        for (const uint32_t code : code_points(text))
-            if (const Sexy::ImageFontGlyph* glyph = font.Glyph(code))
-                width += glyph->mAdvance;
-        return width;
-    }
+    static int width(const Sexy::ImageFontData& font, const char* text) { return text_width(font, text); }
 };
 
 // A caption on the common wooden plate (96 pixels wide) stays on it in either language: its text,
@@ -339,6 +343,55 @@ TEST_P(DemoTexts, EveryBoxsQuestionStaysClearOfItsPlatesSides)
         ASSERT_TRUE(question) << box;
         EXPECT_LE(LanguageFiles::width(*font, question.value()), 300 - 2 * 8)
             << box << ": \"" << question.value() << "\" in " << font_id;
+    }
+}
+
+// Every file a content file of the packages names (an attribute of any of their XML files whose
+// value is a path under "data/") is in the packages, as the language's player gets them: the file
+// itself, with one of the extensions its loader tries, or the language's own copy under
+// "data_<language>/", so that nothing is looked for in vain and no fallback is reported. And each
+// animation the diary plays as a film with its texts written on it has its phrase file beside it,
+// where the player looks for it.
+TEST_P(DemoTexts, EveryFileAContentFileNamesIsInThePackages)
+{
+    const std::string language = GetParam();
+    logictest::DemoPackages packages(language);
+    ASSERT_TRUE(packages.mounted());
+    auto found = [&](std::string path) {
+        for (char& c : path)
+            if (c == '\\')
+                c = '/';
+        for (const std::string& under : {path, "data_" + language + path.substr(4)})
+            for (const char* extension : {"", ".png", ".jpg", ".a3d", ".wav", ".ogg", ".txt", ".xml"})
+                if (paklib::pak_file_exists(under + extension))
+                    return true;
+        return false;
+    };
+    std::vector<std::string> files;
+    for (const std::string& folder : {std::string("xml"), "xml_" + language, std::string("data")})
+        packaged_files(folder, files);
+    ASSERT_GT(files.size(), 10u);
+    size_t named = 0;
+    std::vector<std::string> films;
+    for (const std::string& file : files) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(read_document(file, doc)) << file;
+        for (const pugi::xpath_node& at : doc.select_nodes("//@*")) {
+            const std::string value = at.attribute().value();
+            if (value.size() <= 5 || lower(value.substr(0, 5)) != "data/" && lower(value.substr(0, 5)) != "data\\")
+                continue;
+            ++named;
+            EXPECT_TRUE(found(value)) << file << " names " << value << " (" << at.parent().name() << "@"
+                                      << at.attribute().name() << ")";
+            if (file == "data/gui/diary/common.xml")
+                films.push_back(value);
+        }
+    }
+    EXPECT_GT(named, 30u);
+    ASSERT_FALSE(films.empty()) << "the diary's film";
+    for (const std::string& film : films) {
+        const std::string phrases = film.substr(0, film.rfind('.')) + "_phrases.bin";
+        EXPECT_TRUE(found(phrases)) << film << " is played without " << phrases;
     }
 }
 

@@ -148,9 +148,13 @@ bool create_parent_folders(const std::string& path)
             end = folder.size();
         const std::string comp = folder.substr(i, end - i);
         i = end + 1;
-        if (comp.empty() || comp == "." || comp == "..")
+        if (comp.empty() || comp == ".")
             continue;
+        // A ".." stays in the path and the file system resolves it, as it will resolve the path of
+        // the file written there: the folder before it is made first, and "/.." is the root.
         built = (built.empty() && !absolute) ? comp : built + "/" + comp;
+        if (comp == "..")
+            continue;
         if (!file_exists(built) && !win32::create_folder(built) && !file_exists(built))
             return false;
     }

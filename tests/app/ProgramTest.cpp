@@ -251,6 +251,28 @@ TEST(Program, AFailedWriteOfThePlayersFileIsToldAndEndsTheRunWithAFailure)
     EXPECT_NE(told.find("writes of saved data failed"), std::string::npos) << told;
 }
 
+// On SDL's offscreen or dummy video (no display) the window "started" and nobody saw it: without
+// --window the program runs headless, and says so once.
+TEST(Program, WithoutADisplayTheDefaultWindowIsHeadlessAndSaysSo)
+{
+    for (const char* video : {"offscreen", "dummy"}) {
+        SCOPED_TRACE(video);
+        Installed game;
+        for (std::string& e : game.env)
+            if (e.rfind("SDL_VIDEODRIVER=", 0) == 0)
+                e = std::string("SDL_VIDEODRIVER=") + video;
+        const std::string err = game.dir.file("stderr.txt");
+        ASSERT_EQ(testsupport::run_program("/bin/sh", {"-c", "\"$0\" --frames 3 2>\"$1\"", game.exe, err}, game.env), 0)
+            << game.log();
+        EXPECT_NE(game.log().find("window opened: 1280x768 windowed (headless)"), std::string::npos) << game.log();
+        const std::string told = testsupport::read_file(err);
+        const std::string line = std::string("SDL's video driver \"") + video + "\" shows no window; running headless";
+        const size_t at = told.find(line);
+        EXPECT_NE(at, std::string::npos) << told;
+        EXPECT_EQ(told.find("running headless", at + line.size()), std::string::npos) << told; // once
+    }
+}
+
 TEST(Program, WideScreenDefaultFollowsTheDesktopSeenAtStart)
 {
     // In a window of SDL's dummy display, a desktop of 1024 x 768, a fresh player is given the 4:3

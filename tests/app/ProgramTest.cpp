@@ -240,15 +240,37 @@ TEST(Program, AFailedWriteOfThePlayersFileIsToldAndEndsTheRunWithAFailure)
     };
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(testsupport::read_file(err), "");
-    // A folder in the place of the player's file: it can be neither replaced nor removed (even as root).
-    const std::string player_file = game.dir.file("home/Brandelore/Velmora/brandelore/config/config_user.cfg.xml");
-    std::filesystem::remove(player_file);
-    testsupport::write_file(player_file + "/in_the_way", "");
+    // A file in the place of the player's folder: the player's file can be neither read nor written
+    // there (even as root), so the defaults are written and fail.
+    const std::string folder = game.dir.file("home/Brandelore/Velmora/brandelore/config");
+    std::filesystem::remove_all(folder);
+    testsupport::write_file(folder, "");
     EXPECT_EQ(run(), 1);
     const std::string told = testsupport::read_file(err);
-    EXPECT_NE(told.find("background write of \"" + player_file + "\" failed"), std::string::npos) << told;
+    EXPECT_NE(told.find("Cannot save the configuration file " + folder + "/config_user.cfg.xml"), std::string::npos)
+        << told;
     EXPECT_NE(told.find("Your progress or settings could not be saved"), std::string::npos) << told; // the player's box
     EXPECT_NE(told.find("writes of saved data failed"), std::string::npos) << told;
+}
+
+// A player's file that is there and cannot be read (a folder in its place; rights the player lacks
+// in the field) had the defaults written over it, and nothing was said.
+TEST(Program, AnUnreadablePlayersFileIsToldAndLeftAsItIs)
+{
+    Installed game;
+    std::filesystem::remove(game.dir.file("game/velmora.log.ini")); // no log: as the program ships
+    const std::string err = game.dir.file("stderr.txt");
+    const std::string player_file = game.dir.file("home/Brandelore/Velmora/brandelore/config/config_user.cfg.xml");
+    testsupport::write_file(player_file + "/kept", "music 13");
+    EXPECT_EQ(testsupport::run_program("/bin/sh", {"-c", "\"$0\" --frames 5 --window headless 2>\"$1\"", game.exe, err},
+                                       game.env),
+              1);
+    const std::string told = testsupport::read_file(err);
+    EXPECT_NE(told.find("Cannot read the configuration file " + player_file), std::string::npos) << told;
+    EXPECT_NE(told.find("Your settings or progress could not be read"), std::string::npos) << told; // the player's box
+    EXPECT_NE(told.find("reads of saved data failed"), std::string::npos) << told;
+    EXPECT_EQ(told.find("could not be saved"), std::string::npos) << told;
+    EXPECT_EQ(testsupport::read_file(player_file + "/kept"), "music 13");
 }
 
 // On SDL's offscreen or dummy video (no display) the window "started" and nobody saw it: without

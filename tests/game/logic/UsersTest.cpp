@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include <sys/stat.h>
-#include <sstream>
 
 using tovak::popcap_game::logic::User;
 using tovak::popcap_game::logic::UserEntry;

@@ -205,6 +205,9 @@ public:
     std::string failed_write_text;
     bool failed_write_told = false;
     std::vector<std::string> failed_saves; // not told yet
+    // The first file of the player's that could not be read (and is left as it is), told once.
+    std::string failed_read_text;
+    bool failed_read_told = false;
 
     void tell_failed_write();
     void start_demo();
@@ -277,6 +280,11 @@ App::App() : impl_(std::make_unique<App_Impl_>(this))
         else if (impl->failed_write_text.empty())
             impl->failed_write_text = text;
     });
+    set_failed_read_notice([impl = impl_.get()](const std::string& text) {
+        std::lock_guard<std::mutex> guard(impl->failed_write_lock);
+        if (impl->failed_read_text.empty())
+            impl->failed_read_text = text;
+    });
     // The main thread is not pinned to the first processor: here every thread it starts later (the
     // loading threads, the planner, the sound's) would inherit that one processor, and the clocks
     // read the same on every processor.
@@ -343,6 +351,7 @@ App::~App()
     win32::finish_background_writes();
     impl_->tell_failed_write();
     set_failed_write_notice(nullptr);
+    set_failed_read_notice(nullptr);
     if (impl_->renderer) {
         SetFrameRenderer(nullptr);
         impl_->renderer.reset();
@@ -738,6 +747,12 @@ void App_Impl_::tell_failed_write()
     std::vector<std::string> notices;
     {
         std::lock_guard<std::mutex> guard(failed_write_lock);
+        if (!failed_read_told && !failed_read_text.empty()) {
+            failed_read_told = true;
+            notices.push_back("Your settings or progress could not be read. The game goes on with its defaults and "
+                              "leaves the file as it is: make sure the game's folders and files can be read.\n\n" +
+                              failed_read_text);
+        }
         const std::string advice = " Make sure the disk has room and the game's folders can be written.\n\n";
         for (const std::string& text : failed_saves)
             notices.push_back("The game could not be saved." + advice + text);

@@ -33,6 +33,15 @@ const std::string& work_folder()
     return folder.path;
 }
 
+std::string fresh_folder(const std::string& name)
+{
+    const std::string path = work_folder() + "/" + name;
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
 std::string write_input(const std::string& name, const uint8_t* data, size_t size)
 {
     const std::string path = work_folder() + "/" + name;

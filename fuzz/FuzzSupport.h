@@ -18,6 +18,9 @@ namespace fuzzsupport {
 // A fresh folder below the temporary folder, the same for every call of one process.
 const std::string& work_folder();
 
+// work_folder()/name, emptied (made when missing): where a target's files of one input go.
+std::string fresh_folder(const std::string& name);
+
 // Writes the bytes to work_folder()/name (creating its folders) and returns the path.
 std::string write_input(const std::string& name, const uint8_t* data, size_t size);
 

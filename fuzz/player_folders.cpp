@@ -240,10 +240,7 @@ void run_start(Script& script, const std::string& profiles, int start)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string profiles = fuzzsupport::work_folder() + "/profiles";
-    std::error_code ignored;
-    fs::remove_all(profiles, ignored);
-    fs::create_directories(profiles);
+    const std::string profiles = fuzzsupport::fresh_folder("profiles");
     current_input = fuzzsupport::text(data, size);
     Script script(data, size);
     for (int start = 1; start <= 3; ++start) {

@@ -30,6 +30,12 @@ std::string base_name(const std::string& path)
 
 } // namespace
 
+std::vector<std::string> sound_files(const std::string& path)
+{
+    const std::string base = base_name(path);
+    return {base + ".wav", base + ".ogg"};
+}
+
 DSoundManager::DSoundManager() : DSoundManager(Options{}) {}
 
 DSoundManager::DSoundManager(const Options& options) : shared_fmod_(options.shared_fmod)
@@ -155,14 +161,14 @@ bool DSoundManager::load_sound(int32_t id, const std::string& path)
         return false;
     std::lock_guard lock(sound_table_lock_);
     sounds_[size_t(id)].reset();
-    const std::string base = base_name(path);
+    const std::vector<std::string> files = sound_files(path);
     std::shared_ptr<AudioDecoder> decoder;
     auto wav = std::make_shared<AudioDecoderWav>();
-    if (wav->open(base + ".wav")) {
+    if (wav->open(files[0])) {
         decoder = wav;
     } else {
         auto ogg = std::make_shared<AudioDecoderOgg>();
-        if (!ogg->open(base + ".ogg")) {
+        if (!ogg->open(files[1])) {
             if (auto log = sound_log().stream())
                 log << "cannot open \"" << path << "\"" << std::endl;
             return false;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dsound/DSound.h"
 #include "media/DSoundChannel.h"
@@ -19,6 +20,11 @@
 #include "win32/ThreadPriority.h"
 
 namespace Sexy {
+
+// The files a sound's path is read from, in the order the manager tries them: its name (whatever
+// extension the path gives) with ".wav", then with ".ogg". Whoever asks whether a sound is there
+// asks about these.
+std::vector<std::string> sound_files(const std::string& path);
 
 class DSoundManager : public SoundManager {
 public:

@@ -29,6 +29,9 @@ uint32_t u32(const uint8_t* p)
 uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 vpx_codec_ctx_t* ctx(void* p) { return static_cast<vpx_codec_ctx_t*>(p); }
 
+// No video shows ten thousand frames a second.
+constexpr float shortest_frame_time = 1e-4f;
+
 // No ".." component: a sidecar goes beside its video inside the data folders only.
 bool safe_to_write(const std::string& path)
 {
@@ -170,7 +173,11 @@ bool VP8Stream::read_index(const std::string& sidecar)
     } catch (const tovak::Exception&) {
         return false; // cut or damaged: built again from the video
     }
-    if (!std::isfinite(frame_time) || frame_time <= 0 || !std::isfinite(length) || length < 0)
+    // A player counts the frame it shows as the time over the frame time, in an int: the length is no
+    // more than the time of the frames the sidecar claims (a frame of slack for rounding), which are
+    // bounded by the file's bytes, and a frame lasts at least what a video's frame can.
+    if (!std::isfinite(frame_time) || frame_time < shortest_frame_time || !std::isfinite(length) || length < 0 ||
+        double(length) > (double(n) + 1) * double(frame_time))
         return false;
     key_frames_ = std::move(key_frames);
     frame_time_ = frame_time;

@@ -1,8 +1,8 @@
 #pragma once
 // A VP8 video in an IVF file read through the pak layer, with its seek index kept in a ".hdr"
 // sidecar next to it, decoded by libvpx and converted to 32-bit pixels (bytes blue, green, red,
-// alpha). Failures keep an error text and make every later decode report failure. The sizes and
-// counts a header or a sidecar claims are checked against the video before they are used.
+// alpha). Failures keep an error text and make every later decode report failure. The sizes, counts
+// and times a header or a sidecar claims are checked against the video before they are used.
 #include <atomic>
 #include <cstdint>
 #include <map>

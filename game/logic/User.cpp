@@ -316,6 +316,20 @@ bool holds_player_file(const std::string& folder)
     return false;
 }
 
+// True when a temporary file of a write is in the folder or below it ("<file>.tmp.<process>.<n>"):
+// another copy of the program (or this one) is writing a player's file there that is not in place.
+bool holds_temporary_file(const std::string& folder, int depth = 3)
+{
+    for (const std::string& file : folder_entries(folder, false))
+        if (file.find(".tmp.") != std::string::npos)
+            return true;
+    if (depth > 0)
+        for (const std::string& sub : folder_entries(folder, true))
+            if (holds_temporary_file(folder + "/" + sub, depth - 1))
+                return true;
+    return false;
+}
+
 } // namespace
 
 class Users_Impl_ {
@@ -332,6 +346,38 @@ public:
     // this copy deleted: what the merge with the list on the disk goes by.
     std::set<std::string> known_folders;
     std::vector<UserEntry> deleted;
+    // The lock of the profiles folder: held while this copy reads, merges and writes
+    // the list, claims a folder and writes its first files, or removes folders, so that copies of
+    // the program on one profiles folder take turns. Taken again within a turn, it only counts.
+    FileLock lock;
+    int turns = 0;
+
+    void begin_turn()
+    {
+        // Without the profiles folder there is nothing to take turns at yet: it is made by the
+        // first player's creation, before its turn.
+        if (turns++ > 0 || playing_demo() || !file_exists(profiles_folder))
+            return;
+        if (!lock.lock(profiles_folder))
+            if (auto s = logs::error().stream())
+                s << "can't lock the profiles folder \"" << profiles_folder
+                  << "\": another copy of the program may change it meanwhile" << std::endl;
+    }
+    void end_turn()
+    {
+        if (--turns == 0)
+            lock.unlock();
+    }
+    class Turn {
+    public:
+        explicit Turn(Users_Impl_& impl) : impl_(impl) { impl_.begin_turn(); }
+        ~Turn() { impl_.end_turn(); }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+
+    private:
+        Users_Impl_& impl_;
+    };
 
     std::string folder_path(const std::string& folder) const { return profiles_folder + "/" + folder; }
     std::string config_path(const std::string& folder) const { return folder_path(folder) + "/config/user.cfg.xml"; }
@@ -350,8 +396,14 @@ public:
         names.clear();
         try {
             popcap::DemoIFStream in(list_path);
-            if (!in.is_open())
+            if (!in.is_open()) {
+                // There and unreadable: kept beside as a damaged one is, not written over unseen.
+                if (!popcap::demo_file_store()) {
+                    damaged = true;
+                    report_failed_read("can't read the player list \"" + list_path + "\"");
+                }
                 return;
+            }
             in.set_exception_mask(io::Stream::usual_mask);
             damaged = !read_user_entries(in, entries);
             list_read = !damaged;
@@ -409,6 +461,16 @@ public:
             return known_folders.count(e.folder) != 0 && !names_folder(disk, e.folder) &&
                    !file_exists(folder_path(e.folder));
         });
+        // A folder the list on the disk gives to another player, whose name the folder keeps: this
+        // copy's player was deleted there and the folder made a new player's.
+        std::erase_if(entries, [&](const UserEntry& e) {
+            const auto other = std::find_if(
+                disk.begin(), disk.end(), [&](const UserEntry& d) { return d.folder == e.folder && d.name != e.name; });
+            if (other == disk.end())
+                return false;
+            const std::u16string kept = read_folder_name(e.folder);
+            return !kept.empty() && keeps_name(kept, other->name) && !keeps_name(kept, e.name);
+        });
         size_t added = 0;
         for (UserEntry& entry : disk) {
             if (names_folder(entries, entry.folder) ||
@@ -449,6 +511,20 @@ public:
                 s << "can't read the player's name \"" << path << "\": " << e.what() << std::endl;
         }
         return {};
+    }
+
+    // True when a folder keeping the name `kept` is the one of the player listed as `name`: the
+    // same name in either case, or the name with the " (2)", " (3)" ... a merge gave it.
+    static bool keeps_name(const std::u16string& kept, const std::u16string& name)
+    {
+        const std::u16string a = lower(kept), b = lower(name);
+        if (a == b)
+            return true;
+        if (b.size() < a.size() + 4 || b.compare(0, a.size(), a) != 0 || b.compare(a.size(), 2, u" (") != 0 ||
+            b.back() != u')')
+            return false;
+        return std::all_of(b.begin() + long(a.size()) + 2, b.end() - 1,
+                           [](char16_t c) { return c >= u'0' && c <= u'9'; });
     }
 
     bool name_taken(const std::u16string& name) const
@@ -516,11 +592,14 @@ public:
                   << std::endl;
             return;
         }
-        // The folders that hold a player's file have joined the list by now: what is left is nobody's.
+        // The folders that hold a player's file have joined the list by now: what is left is nobody's,
+        // unless a write into it is under way (a copy of the program that claimed a folder holds the
+        // lock until its first files are in).
         for (int n = 0; n <= 9; ++n) {
             const std::string folder = std::to_string(n);
             const std::string path = folder_path(folder);
-            if (file_exists(path) && !names_folder(entries, folder) && !holds_player_file(path))
+            if (file_exists(path) && !names_folder(entries, folder) && !holds_player_file(path) &&
+                !holds_temporary_file(path))
                 delete_folder_tree(path);
         }
     }
@@ -533,6 +612,7 @@ Users::Users(std::string profiles_folder) : impl_(std::make_unique<Users_Impl_>(
     impl_->profiles_folder = std::move(profiles_folder);
     impl_->list_path = impl_->profiles_folder + "/user_names.dat";
     impl_->last_user_path = impl_->profiles_folder + "/last_logged_user.dat";
+    Users_Impl_::Turn turn(*impl_);
     win32::finish_background_writes(); // profiles saved in the background are in their folders
     impl_->read_user_names();
     const bool rebuilt = impl_->rebuild_from_folders();
@@ -557,15 +637,25 @@ bool Users::is_name_taken(const std::u16string& name) const { return impl_->name
 
 std::shared_ptr<User> Users::create_user(const std::u16string& name)
 {
-    // A number neither a folder on the disk nor an entry uses, in this list or the one on the disk
-    // (an entry can name a folder that is not there: removed by hand, restored without it).
+    const bool writing = !playing_demo();
+    if (writing)
+        create_parent_folders(impl_->list_path);
+    Users_Impl_::Turn turn(*impl_);
+    // A number that no entry uses, in this list or the one on the disk (an entry can name a folder
+    // that is not there: removed by hand, restored without it), claimed by making its folder, which
+    // fails when the folder exists (another copy of the program may have made it just now).
     std::vector<UserEntry> disk;
-    if (!playing_demo())
+    if (writing)
         impl_->read_list_on_disk(disk);
     unsigned n = 0;
-    while (file_exists(impl_->folder_path(std::to_string(n))) ||
-           impl_->names_folder(impl_->entries, std::to_string(n)) || impl_->names_folder(disk, std::to_string(n)))
-        ++n;
+    for (;; ++n) {
+        const std::string folder = std::to_string(n);
+        if (impl_->names_folder(impl_->entries, folder) || impl_->names_folder(disk, folder))
+            continue;
+        const std::string path = impl_->folder_path(folder);
+        if (writing ? claim_new_folder(path) || !file_exists(path) : !file_exists(path))
+            break; // claimed, or it cannot be made (the writes below tell)
+    }
     const std::string folder = std::to_string(n);
     std::erase_if(impl_->deleted, [&](const UserEntry& e) { return e.folder == folder; });
     std::shared_ptr<User> user = make_user(name, folder);
@@ -574,6 +664,8 @@ std::shared_ptr<User> Users::create_user(const std::u16string& name)
     write_user_names();
     switch_user_configuration(impl_->config_path(folder));
     write_folder_name(name, folder);
+    // The folder keeps its player's name before another copy may look at it.
+    win32::finish_background_writes_of(impl_->name_path(folder));
     return user;
 }
 
@@ -581,6 +673,10 @@ std::shared_ptr<User> Users::load_user(const std::u16string& name, bool* recreat
 {
     if (recreated)
         *recreated = false;
+    Users_Impl_::Turn turn(*impl_);
+    // Another copy of the program may have deleted the player, and given its folder to a new one.
+    if (!playing_demo())
+        impl_->merge_with_list_on_disk();
     auto found = impl_->find(name);
     if (found == impl_->entries.end())
         return {};
@@ -604,10 +700,20 @@ std::shared_ptr<User> Users::load_user(const std::u16string& name, bool* recreat
 
 void Users::delete_user(const std::u16string& name)
 {
+    Users_Impl_::Turn turn(*impl_);
+    if (!playing_demo())
+        impl_->merge_with_list_on_disk(); // another copy may have deleted the player and reused its folder
     auto found = impl_->find(name);
     if (found != impl_->entries.end()) {
         win32::finish_background_writes(); // nothing is renamed into the folder while it goes
-        delete_folder_tree(impl_->folder_path(found->folder));
+        // Only a folder that still keeps this player's name (or none) goes: one that keeps another's
+        // is that player's, with its saved games.
+        const std::u16string kept = impl_->read_folder_name(found->folder);
+        if (kept.empty() || Users_Impl_::keeps_name(kept, found->name))
+            delete_folder_tree(impl_->folder_path(found->folder));
+        else if (auto s = logs::warning().stream())
+            s << "the player \"" << utf8(found->name) << "\" is deleted from the list; its folder \""
+              << impl_->folder_path(found->folder) << "\" is another player's and stays" << std::endl;
         impl_->deleted.push_back(*found);
         *found = std::move(impl_->entries.back());
         impl_->entries.pop_back();
@@ -645,8 +751,11 @@ bool Users::read_user(User& user) const
         return false;
     try {
         popcap::DemoIFStream in(path);
-        if (!in.is_open())
+        if (!in.is_open()) {
+            if (!popcap::demo_file_store()) // kept beside by the caller, as a damaged one is
+                report_failed_read("can't read the player's profile \"" + path + "\"");
             return false;
+        }
         in.set_exception_mask(io::Stream::usual_mask);
         user.load(in);
         return in.good();
@@ -698,9 +807,14 @@ bool Users::write_user_names()
 {
     if (playing_demo())
         return true;
+    Users_Impl_::Turn turn(*impl_);
     impl_->merge_with_list_on_disk();
-    return write_object_file(impl_->list_path, "the player list",
-                             [&](io::OStream& out) { write_user_entries(out, impl_->entries); });
+    const bool ok = write_object_file(impl_->list_path, "the player list",
+                                      [&](io::OStream& out) { write_user_entries(out, impl_->entries); });
+    // In place before the turn ends: a copy that merged with the list before it landed would write
+    // a list without this one's change.
+    win32::finish_background_writes_of(impl_->list_path);
+    return ok;
 }
 
 } // namespace tovak::popcap_game::logic

@@ -99,15 +99,16 @@ class Users_Impl_;
 // is written merged with the list on the disk, so that a second copy of the program on the same
 // profiles folder never drops the players the first added (nor brings back those it deleted).
 // Each folder also keeps its player's name ("user_name.dat", as "last_logged_user.dat" holds one),
-// so that a missing or damaged list is rebuilt from the folders. Nothing is written during demo
-// playback.
+// so that a missing or damaged list is rebuilt from the folders. Copies of the program take turns
+// on an advisory lock of the profiles folder while they read, merge and write the list, claim a
+// folder and write its first files, or remove folders. Nothing is written during demo playback.
 class Users {
 public:
     // Reads the list; each numbered folder that no entry names and that holds a player's file (the
     // profile, the name, the configuration or a saved game) joins it, and the list is written again
     // (a damaged one kept beside as "user_names.dat.bad"). Then, only when the list file was there
-    // and read whole, the folders 0 to 9 that still no entry names are removed; otherwise every
-    // folder stays (logged).
+    // and read whole, the folders 0 to 9 that still no entry names and that hold no temporary file
+    // of a write are removed; otherwise every folder stays (logged).
     explicit Users(std::string profiles_folder);
     virtual ~Users();
     Users(const Users&) = delete;
@@ -123,16 +124,20 @@ public:
     // Compared in lower case, as the player name locale folds the letters.
     bool is_name_taken(const std::u16string& name) const;
 
-    // A new player in the lowest folder number that neither a folder on the disk nor an entry (of
-    // this list or the one on the disk) uses; the name is not checked (callers ask is_name_taken
-    // first). Switches the per-player configuration to the new folder's.
+    // A new player in the lowest folder number that no entry (of this list or the one on the disk)
+    // uses and whose folder this copy makes (a number is claimed by making its folder, which fails
+    // when it exists); the name is not checked (callers ask is_name_taken first). The list and the
+    // folder's name file are in place when it returns. Switches the per-player configuration to the
+    // new folder's.
     std::shared_ptr<User> create_user(const std::u16string& name);
-    // The first player of exactly that name, empty when there is none. A player whose "user.dat"
+    // The first player of exactly that name, empty when there is none (the list merged with the one
+    // on the disk first: another copy may have deleted the player). A player whose "user.dat"
     // does not read is recreated in its own folder and place (recreated set): its folder, saved
     // games and configuration stay, and a damaged file is kept beside as "user.dat.bad".
     std::shared_ptr<User> load_user(const std::u16string& name, bool* recreated = nullptr);
     // Removes the player's folder and moves the last entry into its place; switches to the default
-    // per-player configuration.
+    // per-player configuration. The list is merged with the one on the disk first, and a folder that
+    // keeps another player's name (given to a new player by another copy) stays.
     void delete_user(const std::u16string& name);
 
     std::string user_file(const User& user) const;

@@ -18,14 +18,17 @@ struct SaveFolder {
     std::string path;  // the folder, without a trailing "/"
 };
 
-// The player's pictures and music folders, in that order, those that are known.
-std::vector<SaveFolder> PlayerSaveFolders();
+// The player's pictures and music folders, in that order, those that are known; their buttons
+// say the texts' pictures and music.
+std::vector<SaveFolder> PlayerSaveFolders(const win32::SaveFileTexts& texts = {});
 
 class SaveFileDialog {
 public:
     // The extension is the one the caller adds to a chosen name that does not end in it: the name
     // and that extension together must fit a file name's 255 bytes.
-    SaveFileDialog(const std::string& preset_name, std::vector<SaveFolder> folders, std::string extension = {});
+    // The texts are the caller's (its empty ones the dialog's English).
+    SaveFileDialog(const std::string& preset_name, std::vector<SaveFolder> folders, std::string extension = {},
+                   const win32::SaveFileTexts& texts = {});
 
     Dialog& GetDialog() { return mDialog; }
     const std::vector<SaveFolder>& Folders() const { return mFolders; }
@@ -46,13 +49,16 @@ public:
 private:
     std::vector<SaveFolder> mFolders;
     std::string mExtension;
+    win32::SaveFileTexts mTexts; // each filled in
     Dialog mDialog;
     bool mDone = false;
     std::optional<std::string> mChosen;
 };
 
 // Asks the player in a dialog window of its own until a folder is picked or the dialog is closed.
-// Nothing is chosen where no window can be shown or no folder of the player's is known.
-std::optional<std::string> ShowSaveFileDialog(const win32::SaveFileRequest& request);
+// Nothing is chosen where no window can be shown or no folder of the player's is known. Once the
+// dialog's window is gone, the owner's window (when given) is raised and takes the input focus
+// back: on a display without a window manager nobody else gives it back.
+std::optional<std::string> ShowSaveFileDialog(const win32::SaveFileRequest& request, WindowDriver* owner = nullptr);
 
 } // namespace Sexy

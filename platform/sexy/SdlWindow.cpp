@@ -520,12 +520,15 @@ int key_state(WindowDriver&, int key)
 }
 
 // Like the system's focus call, nothing happens while the window has the focus already: callers
-// ask for it at every poll and every drag step.
+// ask for it at every poll and every drag step. Raising asks a window manager for the focus; where
+// there is none, nobody answers, so the window takes the input focus itself.
 void focus_window(WindowDriver& d)
 {
     Sdl& s = state(d);
-    if (s.window && !has_focus(d))
-        SDL_RaiseWindow(s.window);
+    if (!s.window || has_focus(d))
+        return;
+    SDL_RaiseWindow(s.window);
+    SDL_SetWindowInputFocus(s.window);
 }
 
 void hide_window(WindowDriver& d)
@@ -585,6 +588,12 @@ std::string SdlRendererName(WindowDriver& d)
     SDL_RendererInfo info;
     const Sdl& s = state(d);
     return s.renderer && SDL_GetRendererInfo(s.renderer, &info) == 0 && info.name ? info.name : "";
+}
+
+std::string SdlVideoDriverName()
+{
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver ? driver : "";
 }
 
 bool OpenSdlWindowDriver(WindowDriver& d, const WindowDriverOptions&)

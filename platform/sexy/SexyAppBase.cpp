@@ -97,7 +97,11 @@ win32::ScreenSizeSource g_screen_before_headless;
 SexyAppBase::SexyAppBase()
 {
     gSexyAppBase = this;
-    win32::set_desktop_save_file_chooser(ShowSaveFileDialog);
+    win32::set_desktop_save_file_chooser([](const win32::SaveFileRequest& request) {
+        SexyAppBase* app = gSexyAppBase;
+        return ShowSaveFileDialog(request, app && app->mHWnd && app->mHWnd == request.owner ? app->mDriver.get()
+                                                                                             : nullptr);
+    });
     mWidgetManager = new WidgetManager(this);
     FrameworkOptions options = GetFrameworkOptions();
     mMaxFrames = options.frames;
@@ -228,9 +232,16 @@ bool SexyAppBase::UpdateAppStep(bool* updated)
     int64_t elapsed = std::max<int64_t>(now - mLastClockNs, 0);
     mLastClockNs = now;
     if (mUpdateOnlyFocused && !mHasFocus) {
-        mTimeAccNs = 0;
-        if (mAllowSleep)
+        // Paused, the game is still drawn at its rate: a window that goes away over it (a chooser, a
+        // box) leaves a hole only a new frame fills.
+        mTimeAccNs = std::min(mTimeAccNs + elapsed, frame_ns);
+        if (mTimeAccNs >= frame_ns) {
+            mTimeAccNs = 0;
+            if (!mMinimized)
+                DrawFrame();
+        } else if (mAllowSleep) {
             SleepMs(1);
+        }
         mStepIdle = true;
         return false;
     }

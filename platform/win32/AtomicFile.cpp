@@ -15,7 +15,9 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "win32/Errors.h"
 #include "win32/FileSystem.h"
@@ -72,7 +74,7 @@ bool put_in_place(const std::string& temp, const std::string& target, const Atom
         return put_in_place_new(temp, target);
     if (!options.keep_previous)
         return ::rename(temp.c_str(), target.c_str()) == 0;
-    const std::string previous = target + options.previous_suffix;
+    const std::string previous = previous_copy_path(target, options.previous_suffix);
     if (exists(previous) && ::unlink(previous.c_str()) != 0)
         return false;
     const bool had_old = exists(target);
@@ -94,29 +96,40 @@ bool put_in_place(const std::string& temp, const std::string& target, const Atom
 // never share one.
 std::atomic<uint64_t> temporary_files_made{0};
 
-// A file name takes 255 bytes: the temporary file of a name that long starts with as much of the
-// name as leaves room for the suffix and the two numbers (cut before a whole UTF-8 letter), so that
-// a file may have every byte of a name.
+// A file name takes 255 bytes: the temporary file and the previous copy of a name that long start
+// with as much of the name as leaves room for what follows it (cut before a whole UTF-8 letter), so
+// that a file may have every byte of a name.
 constexpr size_t file_name_bytes = 255;
 constexpr size_t numbers_room = 1 + 10 + 1 + 20; // ".<process id>.<number>"
 
-std::string temporary_base(const std::string& base, const std::string& suffix)
+std::string name_leaving_room(const std::string& base, size_t room)
 {
-    if (base.size() + suffix.size() + numbers_room <= file_name_bytes ||
-        suffix.size() + numbers_room >= file_name_bytes)
+    if (base.size() + room <= file_name_bytes || room >= file_name_bytes)
         return base;
-    size_t cut = file_name_bytes - suffix.size() - numbers_room;
+    size_t cut = file_name_bytes - room;
     while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
         --cut;
     return base.substr(0, cut);
 }
 
-std::string temporary_path_for(const std::string& path, const std::string& suffix)
+std::string temporary_base(const std::string& base, const std::string& suffix)
+{
+    return name_leaving_room(base, suffix.size() + numbers_room);
+}
+
+// The folder part of a path (up to its last separator) and the file name after it.
+std::pair<std::string, std::string> split_name(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");
     const size_t name_at = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(0, name_at) + temporary_base(path.substr(name_at), suffix) + suffix + "." +
-           std::to_string(::getpid()) + "." + std::to_string(++temporary_files_made);
+    return {path.substr(0, name_at), path.substr(name_at)};
+}
+
+std::string temporary_path_for(const std::string& path, const std::string& suffix)
+{
+    const auto [folder, name] = split_name(path);
+    return folder + temporary_base(name, suffix) + suffix + "." + std::to_string(::getpid()) + "." +
+           std::to_string(++temporary_files_made);
 }
 
 // The process id in a temporary file's name when the name is one of ours for the file `base`
@@ -329,6 +342,12 @@ BackgroundWriter& background_writer()
 }
 
 } // namespace
+
+std::string previous_copy_path(const std::string& path, const std::string& suffix)
+{
+    const auto [folder, name] = split_name(path);
+    return folder + name_leaving_room(name, suffix.size()) + suffix;
+}
 
 bool finish_background_writes()
 {

@@ -15,8 +15,8 @@ struct AtomicWriteOptions {
     // Such files left by a run that was killed are removed by the next write of the file, while
     // those of a writer that still runs are kept.
     std::string temp_suffix = ".tmp";
-    // Moves the old file to path + previous_suffix before the new one goes in, puts it back when
-    // that fails and removes it once the new file is in place.
+    // Moves the old file to its previous copy, previous_copy_path(path, previous_suffix), before the
+    // new one goes in, puts it back when that fails and removes it once the new file is in place.
     bool keep_previous = false;
     std::string previous_suffix = ".prev";
     bool sync = true; // the temporary file reaches the disk before the rename
@@ -36,6 +36,12 @@ struct AtomicWriteOptions {
 bool write_file_atomically(const std::string& path, const std::function<bool(const std::string& temp_path)>& write,
                            const AtomicWriteOptions& options = {});
 bool write_file_atomically(const std::string& path, std::string_view bytes, const AtomicWriteOptions& options = {});
+
+// The previous copy of path that a write keeping it leaves while it runs: path + suffix (of a file
+// name too long for that, as much of the name as leaves room for the suffix, cut before a whole
+// UTF-8 letter). Readers looking for the previous copy find it by this name.
+std::string previous_copy_path(const std::string& path,
+                               const std::string& suffix = AtomicWriteOptions().previous_suffix);
 
 // Waits until every background write asked so far is in place or has failed (then its temporary
 // file is gone and the previous file stays). Readers of a file written in the background call it

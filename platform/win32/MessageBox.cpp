@@ -74,53 +74,47 @@ int show_default(const MessageBoxRequest& r)
 // The length of a UTF-8 character from its first byte (a stray continuation byte counts as one).
 size_t utf8_length(unsigned char first) { return first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1; }
 
+// Breaks at the last space of a line that would run past the width (that one space becomes the
+// break), or inside a word that fills the line alone; every other byte stays as it was, so a line
+// that fits comes out unchanged, runs of spaces and all.
 void wrap_line(std::string_view line, size_t width, std::string& out)
 {
-    std::string current; // the line being filled
-    size_t current_count = 0;
-    std::string word;
-    size_t word_count = 0;
-    auto end_line = [&] {
-        out += current;
-        out += '\n';
-        current.clear();
-        current_count = 0;
-    };
-    auto place_word = [&] {
-        if (word.empty())
-            return;
-        if (current_count > 0 && current_count + 1 + word_count > width)
-            end_line();
-        if (current_count > 0) {
-            current += ' ';
-            ++current_count;
-        }
-        current += word;
-        current_count += word_count;
-        word.clear();
-        word_count = 0;
-    };
+    size_t start = 0;                      // where the line being filled starts
+    size_t count = 0;                      // its letters so far
+    size_t space = std::string_view::npos; // its last space after its first letter
+    size_t after_space = 0;                // the letters after that space
     for (size_t i = 0; i < line.size();) {
-        if (line[i] == ' ') {
-            place_word();
-            ++i;
-            continue;
-        }
         const size_t n = std::min(utf8_length(static_cast<unsigned char>(line[i])), line.size() - i);
-        if (word_count == width) { // a word longer than a line is cut where the line ends
-            if (current_count > 0)
-                end_line();
-            out += word;
-            out += '\n';
-            word.clear();
-            word_count = 0;
+        if (count == width) {
+            if (line[i] == ' ') { // the break falls on a space: that space goes
+                out.append(line.substr(start, i - start)).push_back('\n');
+                start = i + 1;
+                count = 0;
+                space = std::string_view::npos;
+                i += 1;
+                continue;
+            }
+            if (space != std::string_view::npos) {
+                out.append(line.substr(start, space - start)).push_back('\n');
+                start = space + 1;
+                count = after_space;
+            } else { // a word longer than a line is cut where the line ends
+                out.append(line.substr(start, i - start)).push_back('\n');
+                start = i;
+                count = 0;
+            }
+            space = std::string_view::npos;
         }
-        word.append(line.substr(i, n));
-        ++word_count;
+        if (line[i] == ' ' && i > start) {
+            space = i;
+            after_space = 0;
+        } else if (space != std::string_view::npos) {
+            ++after_space;
+        }
+        ++count;
         i += n;
     }
-    place_word();
-    out += current;
+    out.append(line.substr(start));
 }
 
 int show(const MessageBoxRequest& r)

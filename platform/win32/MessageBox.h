@@ -59,8 +59,9 @@ int ask_person(void* owner, const std::string& text, const std::string& caption,
                const std::vector<std::string>& labels = {});
 
 // The text broken into lines of at most `width` characters (UTF-8 code points), at spaces where it
-// can and inside a longer word where it must; its own line breaks stay. The shown box has no line
-// breaking of its own, so a long line would run past the screen's edges.
+// can (the space a line breaks at is the only byte that goes) and inside a longer word where it
+// must; its own line breaks stay, and a line that fits comes out unchanged. The shown box has no
+// line breaking of its own, so a long line would run past the screen's edges.
 std::string wrap_message_text(const std::string& text, size_t width = 90);
 
 // The answer of a box's default button, for a box nobody can press.

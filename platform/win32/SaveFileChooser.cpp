@@ -34,7 +34,8 @@ SaveFileChooser set_desktop_save_file_chooser(SaveFileChooser chooser)
     return previous;
 }
 
-std::optional<std::string> choose_save_file(void* owner, const std::string& preset_name, const std::string& extension)
+std::optional<std::string> choose_save_file(void* owner, const std::string& preset_name, const std::string& extension,
+                                            const SaveFileTexts& texts)
 {
     if (!safe_preset(preset_name)) {
         std::fprintf(stderr, "save-file chooser: the proposed name \"%s\" is not a bare file name; nothing is asked\n",
@@ -48,7 +49,7 @@ std::optional<std::string> choose_save_file(void* owner, const std::string& pres
     }
     if (!chooser) // nobody to ask: nothing can be chosen
         return std::nullopt;
-    return chooser(SaveFileRequest{owner, preset_name, extension});
+    return chooser(SaveFileRequest{owner, preset_name, extension, texts});
 }
 
 } // namespace win32

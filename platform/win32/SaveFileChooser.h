@@ -11,10 +11,26 @@
 
 namespace win32 {
 
+// What the chooser says, UTF-8, in the caller's language: a program's texts come from its own
+// language files. A text left empty is said in the chooser's own English. In too_long,
+// "%bytes%" stands for the bytes a file name holds; too_long_with_extension, said when the caller
+// adds an extension, has "%extension%" too.
+struct SaveFileTexts {
+    std::string title;          // the window's title: "Save a copy"
+    std::string prompt;         // above the name field: "Save a copy as:"
+    std::string pictures;       // the pictures folder's button: "Save in Pictures"
+    std::string music;          // the music folder's button: "Save in Music"
+    std::string cancel;         // "Cancel"
+    std::string no_folder_name; // a name holding a folder: "Type a file name without a folder in it."
+    std::string too_long;
+    std::string too_long_with_extension;
+};
+
 struct SaveFileRequest {
     void* owner = nullptr;   // the window the chooser belongs to
     std::string preset_name; // a bare file name, no folder and no extension
     std::string extension;   // what the caller adds to a chosen name that does not end in it (".png"); may be empty
+    SaveFileTexts texts;
 };
 
 // The chosen path (the player's choice, used as it is), or nothing for a cancel.
@@ -28,7 +44,7 @@ SaveFileChooser set_desktop_save_file_chooser(SaveFileChooser chooser);
 // Asks the installed chooser. A preset name that holds a path separator, a drive colon or ".." is
 // refused before anything is shown: nothing is chosen.
 std::optional<std::string> choose_save_file(void* owner, const std::string& preset_name,
-                                            const std::string& extension = {});
+                                            const std::string& extension = {}, const SaveFileTexts& texts = {});
 
 // A chooser for tests: it writes down each request and answers with the next queued answer (a
 // cancel once they run out).

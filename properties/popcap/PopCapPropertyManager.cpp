@@ -5,6 +5,7 @@
 #include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/popcap/xml/PugiXmlNodeReader.h"
+#include "win32/AtomicFile.h"
 #include "win32/FileSystem.h"
 #include "win32/MessageBox.h"
 
@@ -151,7 +152,7 @@ std::unique_ptr<properties::PropertyManager> PopCapPropertyManager::new_instance
 void PopCapPropertyManager::load(const char* file_name)
 {
     const std::string file = file_name ? file_name : "";
-    const std::string previous = file + ".prev";
+    const std::string previous = win32::previous_copy_path(file);
     xml::PugiXmlNodeReader reader;
     const std::string chosen = file_exists(previous) && !file_exists(file) ? previous : file;
     // A file holding the declaration alone (as an earlier save of an empty tree left it) is an

@@ -1,8 +1,9 @@
 #pragma once
 // The property manager of XML property files: elements become nodes by their element path,
 // attributes their properties; elements named with a trailing "." are numbered list items
-// (item.00001, item.00002, ...). Saving writes through F + ".tmp" and keeps F + ".prev" until
-// the new file is in place; loading reads F + ".prev" when only that exists.
+// (item.00001, item.00002, ...). Saving writes through F + ".tmp" and keeps F + ".prev" (the
+// atomic writer's previous copy, cut to fit a long name) until the new file is in place; loading
+// reads that copy when only it exists.
 #include "properties/PropertyManager.h"
 
 #include <memory>

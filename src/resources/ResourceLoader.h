@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovak::resources {
 
@@ -13,6 +14,9 @@ public:
     virtual ~ResourceLoader() = default;
     // A new resource, never null: a failed load gives an empty resource.
     virtual std::shared_ptr<Resource> create(const std::string& path, const std::string& options) = 0;
+    // The files a load of the path reads, any one of which makes it worth trying; empty when the
+    // loader cannot say, and then the load is tried whether or not a file is there.
+    virtual std::vector<std::string> files_of(const std::string&) const { return {}; }
 };
 
 } // namespace tovak::resources

@@ -3,6 +3,8 @@
 #include "tovak/Exception.h"
 #include "tovak/FilePlacement.h"
 
+#include <algorithm>
+
 namespace tovak::resources {
 
 ResourceManager::ResourceManager() = default;
@@ -42,7 +44,13 @@ std::shared_ptr<Resource> ResourceManager::do_load(const BasicStrDup& type, cons
         const std::shared_ptr<PathLocalizer> localizer = weak.lock();
         if (!localizer)
             continue;
-        std::shared_ptr<Resource> made = loader->create(localizer->localize(path), options);
+        const std::string localized = localizer->localize(path);
+        // A variant that is not there is passed over before the loader reports it missing.
+        const std::vector<std::string> files = loader->files_of(localized);
+        if (!files.empty() && std::none_of(files.begin(), files.end(),
+                                           [this](const std::string& file) { return file_exists(file); }))
+            continue;
+        std::shared_ptr<Resource> made = loader->create(localized, options);
         if (made && !made->is_empty())
             return made;
     }

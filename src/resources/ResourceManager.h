@@ -37,8 +37,8 @@ public:
     // The resource of a type, path and options; the base creates a new one on every call.
     virtual std::shared_ptr<Resource> load(const BasicStrDup& type, const std::string& path,
                                            const std::string& options);
-    // Creates the resource: the first non-empty one of the localized variants, else whatever the
-    // loader makes of the path itself. Raises tovak::Exception "no loader for type<type>".
+    // Creates the resource: the first non-empty one of the localized variants (of those whose files
+    // are there, when the loader names its files), else whatever the loader makes of the path itself. Raises tovak::Exception "no loader for type<type>".
     std::shared_ptr<Resource> do_load(const BasicStrDup& type, const std::string& path, const std::string& options);
 
     // Every live localizer's variant of the path, in order.

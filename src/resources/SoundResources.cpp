@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 
+#include "media/DSoundManager.h"
 #include "media/SoundManager.h"
 #include "paklib/PakApi.h"
 #include "tovak/File.h"
@@ -177,6 +178,11 @@ std::shared_ptr<tovak::resources::Resource> ResourceSoundLoader::create(const st
                                                                         const std::string& options)
 {
     return std::make_shared<ResourceSound>(path, options);
+}
+
+std::vector<std::string> ResourceSoundLoader::files_of(const std::string& path) const
+{
+    return Sexy::sound_files(normalized_sound_path(path));
 }
 
 BasicStrDup sound_type_name()

@@ -60,6 +60,7 @@ private:
 class ResourceSoundLoader : public tovak::resources::ResourceLoader {
 public:
     std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override;
+    std::vector<std::string> files_of(const std::string& path) const override; // the sound manager's
 };
 
 tovak::BasicStrDup sound_type_name(); // "sound"

@@ -148,14 +148,20 @@ bool create_parent_folders(const std::string& path)
             end = folder.size();
         const std::string comp = folder.substr(i, end - i);
         i = end + 1;
-        if (comp.empty() || comp == "." || comp == "..")
+        if (comp.empty() || comp == ".")
             continue;
+        // A ".." stays in the path and the file system resolves it, as it will resolve the path of
+        // the file written there: the folder before it is made first, and "/.." is the root.
         built = (built.empty() && !absolute) ? comp : built + "/" + comp;
+        if (comp == "..")
+            continue;
         if (!file_exists(built) && !win32::create_folder(built) && !file_exists(built))
             return false;
     }
     return true;
 }
+
+bool claim_new_folder(const std::string& folder) { return win32::create_folder(folder); }
 
 bool delete_folder_tree(const std::string& folder)
 {
@@ -220,15 +226,23 @@ bool replace_file(const std::string& source, const std::string& target) { return
 namespace {
 
 std::atomic<uint64_t> failed_write_count{0}; // at once; the background writer counts its own
+std::atomic<uint64_t> failed_read_count{0};
 std::mutex notice_lock;
 FailedWriteNotice failed_write_notice;
+FailedReadNotice failed_read_notice;
 
-void tell_failed_write(const std::string& text, FailedWriteKind kind)
+// To the error log when it is open, to the standard error when it is not.
+void log_failed_use(const std::string& text)
 {
     if (auto s = logs::io_error().stream())
         s << text << std::endl;
     else
         win32::write_standard_error(text + "\n");
+}
+
+void tell_failed_write(const std::string& text, FailedWriteKind kind)
+{
+    log_failed_use(text);
     FailedWriteNotice notice;
     {
         std::lock_guard<std::mutex> guard(notice_lock);
@@ -251,6 +265,14 @@ void log_background_write_failures()
     (void)installed;
 }
 
+template <class Notice>
+Notice swap_notice(Notice notice, Notice& slot)
+{
+    std::lock_guard<std::mutex> guard(notice_lock);
+    std::swap(notice, slot);
+    return notice;
+}
+
 } // namespace
 
 void report_failed_write(const std::string& text, FailedWriteKind kind)
@@ -263,9 +285,27 @@ uint64_t failed_writes() { return failed_write_count.load() + win32::failed_back
 
 FailedWriteNotice set_failed_write_notice(FailedWriteNotice notice)
 {
-    std::lock_guard<std::mutex> guard(notice_lock);
-    std::swap(notice, failed_write_notice);
-    return notice;
+    return swap_notice(std::move(notice), failed_write_notice);
+}
+
+void report_failed_read(const std::string& text)
+{
+    ++failed_read_count;
+    log_failed_use(text);
+    FailedReadNotice notice;
+    {
+        std::lock_guard<std::mutex> guard(notice_lock);
+        notice = failed_read_notice;
+    }
+    if (notice)
+        notice(text);
+}
+
+uint64_t failed_reads() { return failed_read_count.load(); }
+
+FailedReadNotice set_failed_read_notice(FailedReadNotice notice)
+{
+    return swap_notice(std::move(notice), failed_read_notice);
 }
 
 bool write_file_atomically(const std::string& path, const std::function<bool(const std::string&)>& write,

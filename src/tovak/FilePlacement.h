@@ -6,6 +6,7 @@
 #include "tovak/File.h"
 #include "tovak/PathBuffer.h"
 #include "win32/AtomicFile.h"
+#include "win32/FileLock.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,11 @@ std::string backup_name(const std::string& path);  // stem + ".prev" + extension
 std::string unique_counter_text(uint32_t counter); // base 36, last 6 digits, not padded
 
 bool create_parent_folders(const std::string& path);
+// Makes the folder (its parent must be there): false when it exists already or cannot be made. Of
+// two copies of the program claiming one folder this way, exactly one wins.
+bool claim_new_folder(const std::string& folder);
+// An advisory lock on a file that copies of the program take in turn (win32::FileLock).
+using FileLock = win32::FileLock;
 bool delete_folder_tree(const std::string& folder);
 PathBuffer app_data_folder();
 PathBuffer special_folder_path(int folder);
@@ -57,5 +63,13 @@ uint64_t failed_writes();
 // replaces.
 using FailedWriteNotice = std::function<void(const std::string& text, FailedWriteKind kind)>;
 FailedWriteNotice set_failed_write_notice(FailedWriteNotice notice);
+
+// The read-side counterpart: a file of saved data that is there and cannot be read. Its reader goes
+// on without what it holds and leaves it as it is (never writes its defaults over it); it is told
+// as a failed write is (the log or the standard error, then the read notice), and counted apart.
+void report_failed_read(const std::string& text);
+uint64_t failed_reads();
+using FailedReadNotice = std::function<void(const std::string& text)>;
+FailedReadNotice set_failed_read_notice(FailedReadNotice notice);
 
 } // namespace tovak

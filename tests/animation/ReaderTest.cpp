@@ -358,8 +358,7 @@ TEST(A3dText, DemoAnimationsAreMadeFromTheirDescriptions)
 {
     const std::string root = std::string(VELMORA_TEST_DATA) + "/../../demo";
     const std::string data = root + "/packages/data/data/";
-    std::vector<std::pair<std::string, std::string>> made = {{"intro", "animations/intro.a3d"},
-                                                             {"intro", "animations/intro/intro.a3d"},
+    std::vector<std::pair<std::string, std::string>> made = {{"intro", "animations/intro/intro.a3d"},
                                                              {"logo", "animations/logo.a3d"},
                                                              {"logo", "logo/velmora/logo.a3d"},
                                                              {"hall_lamp", "objects/manor/hall/lamp/lamp.a3d"},

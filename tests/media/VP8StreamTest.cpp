@@ -222,6 +222,7 @@ TEST_F(VP8StreamTest, TheSidecarIsWrittenWhateverLiesAtAFixedTemporaryName)
 struct Sidecar {
     std::string bytes;
     size_t fields = 0; // where the first field starts, after the stream header
+    Sidecar(std::string b, size_t at) : bytes(std::move(b)), fields(at) {}
     explicit Sidecar(const std::string& path) : bytes(testsupport::read_file(path))
     {
         // Six words, k pairs and two floats end the file: the k that names itself gives the start.
@@ -397,6 +398,13 @@ TEST_F(VP8StreamTest, SidecarsThatDoNotFitTheVideoAreBuiltAgain)
         {"a NaN frame time", good.with(10, 0x7FC00000)},
         {"a negative frame time", good.with(10, float_bits(-1))},
         {"an infinite length", good.with(11, 0x7F800000)},
+        // A player would count 1e60 frames into an int.
+        {"a frame time of 1e-30 and a length of 1e30",
+         Sidecar(good.with(10, float_bits(1e-30f)), good.fields).with(11, float_bits(1e30f))},
+        {"a length of 1e30", good.with(11, float_bits(1e30f))},
+        {"a length of twelve frames of ten", good.with(11, float_bits(12.0f / 15))},
+        {"a frame time under a ten-thousandth of a second",
+         Sidecar(good.with(10, float_bits(5e-5f)), good.fields).with(11, float_bits(5e-4f))},
     };
     for (size_t n = 0; n < good.bytes.size(); ++n)
         damaged.emplace_back("cut at " + std::to_string(n), good.bytes.substr(0, n));
@@ -411,6 +419,7 @@ TEST_F(VP8StreamTest, SidecarsThatDoNotFitTheVideoAreBuiltAgain)
             EXPECT_EQ(s.frame_count(), 10) << what;
             EXPECT_EQ(s.key_frames(), keys) << what;
             EXPECT_FLOAT_EQ(s.frame_time(), 1.0f / 15) << what;
+            EXPECT_FLOAT_EQ(s.length(), 10.0f / 15) << what;
         } catch (const std::exception& e) {
             ADD_FAILURE() << what << ": " << e.what();
         }

@@ -59,6 +59,26 @@ TEST_F(Localized, FallsBackToThePlainPathEvenWhenEmpty)
     EXPECT_FALSE(manager.do_load(S("img"), "data/a.png", "")->is_empty());
 }
 
+// A loader that names the files a path reads (a sound's ".wav" or ".ogg") is asked to load a
+// variant only when one of them is there: a missing language file is passed over unloaded.
+TEST_F(Localized, AVariantWhoseFilesAreMissingIsNotLoaded)
+{
+    struct NamingLoader : FakeLoader {
+        std::vector<std::string> files_of(const std::string& path) const override
+        {
+            return {path + ".wav", path + ".ogg"};
+        }
+    };
+    auto naming = std::make_shared<NamingLoader>();
+    naming->exists = [](const std::string&) { return true; }; // whatever it is asked to load loads
+    manager.register_loader(S("snd"), naming);
+    files = {"data/tick.wav", "data_high/chime.ogg"};
+    EXPECT_STREQ(manager.do_load(S("snd"), "data/tick", "")->path().c_str(), "data/tick");
+    EXPECT_EQ(naming->calls(), (std::vector<std::string>{"data/tick"}));
+    EXPECT_STREQ(manager.do_load(S("snd"), "data/chime", "")->path().c_str(), "data_high/chime");
+    EXPECT_EQ(naming->calls(), (std::vector<std::string>{"data/tick", "data_high/chime"}));
+}
+
 TEST_F(Localized, DestroyedLocalizersAreSkipped)
 {
     lang.reset();

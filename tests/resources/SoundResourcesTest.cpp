@@ -9,6 +9,7 @@
 #include "ResourceTestSupport.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
+#include "resources/DataPathReplacer.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
 #include "resources/ResourcesLoader.h"
@@ -345,6 +346,26 @@ TEST_F(SoundLookupTest, SoundResourceByPathAndItsPlaceholder)
     EXPECT_FALSE(testsupport::exists("sfx/none.wav"));
     EXPECT_EQ(get_sound_resource("sfx/none", false)->id, -1);
     EXPECT_FALSE(testsupport::exists("sfx/none.wav"));
+}
+
+// Under a language folder that has one sound of two, the language's sound is loaded from it and the
+// other from the common folder, and the fallback leaves nothing in the sound log.
+TEST_F(SoundLookupTest, ASoundTheLanguageLacksComesFromTheCommonFolderWithoutALogLine)
+{
+    write_file("data/sounds/tick.wav", silent_wav(100));
+    write_file("data/sounds/chime.wav", silent_wav(100));
+    write_file("data_de/sounds/chime.wav", silent_wav(200));
+    auto german = std::make_shared<DataPathReplacer>("data_de");
+    grm->add_path_localizer(german);
+    const std::string log = testsupport::log_of([&] {
+        const auto tick = grm->do_load(sound_type_name(), "data\\sounds\\tick.ogg", "");
+        const auto chime = grm->do_load(sound_type_name(), "data/sounds/chime", "");
+        if (!tick || tick->is_empty() || tick->path().str() != "data\\sounds\\tick.ogg" || !chime ||
+            chime->is_empty() || chime->path().str() != "data_de/sounds/chime")
+            std::abort();
+    });
+    EXPECT_EQ(log.find("cannot open"), std::string::npos) << log;
+    EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
 }
 
 TEST_F(SoundLookupTest, LoaderOpensMusicOnceAndClosesItWithTheLastHolder)

@@ -5,6 +5,11 @@ one place. The build runs it for each line of demo/art/derived.txt:
 Operations:
     mask [min_alpha [x y w h]]  white where the source's alpha reaches min_alpha (default 128),
                                 clear elsewhere; with a box, only that part of the source
+    body [min_alpha [grow]]     white over the source's body: where its alpha reaches min_alpha
+                                (default 128), the holes it encloses (a ring's eye) and a border
+                                of grow pixels round it (default 0: a thin stroke is hard to hit),
+                                clear elsewhere; an input mask that takes a click wherever the
+                                player sees the thing
     mirror                      the source mirrored left to right
     light                       the source's alpha turned round: clear where it is opaque
     widen <width>               the source's two halves at the ends of a wider picture, the gap
@@ -92,6 +97,23 @@ def mask(rows, min_alpha=128, x=0, y=0, w=None, h=None):
             for j in range(h)]
 
 
+def body(rows, min_alpha=128, grow=0):
+    h, w = len(rows), len(rows[0])
+    solid = [[p[3] >= min_alpha for p in row] for row in rows]
+    for _ in range(int(grow)):
+        solid = [[any(solid[j][i] for j in range(max(0, y - 1), min(h, y + 2))
+                      for i in range(max(0, x - 1), min(w, x + 2))) for x in range(w)] for y in range(h)]
+    # The clear pixels the picture's edge reaches without crossing the body; the rest are its holes.
+    outside = [[False] * w for _ in range(h)]
+    edge = [(x, y) for y in range(h) for x in (0, w - 1)] + [(x, y) for x in range(w) for y in (0, h - 1)]
+    while edge:
+        x, y = edge.pop()
+        if 0 <= x < w and 0 <= y < h and not solid[y][x] and not outside[y][x]:
+            outside[y][x] = True
+            edge += [(x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)]
+    return [[(0, 0, 0, 0) if outside[y][x] else (255, 255, 255, 255) for x in range(w)] for y in range(h)]
+
+
 def widen(rows, width):
     w = len(rows[0])
     half = w // 2
@@ -112,6 +134,8 @@ def main(argv):
     rows = read_png(source)
     if operation == "mask":
         rows = mask(rows, *args)
+    elif operation == "body":
+        rows = body(rows, *args)
     elif operation == "mirror":
         rows = [row[::-1] for row in rows]
     elif operation == "light":

@@ -8,7 +8,6 @@ make="$build/tools/a3d/a3dmake"
 data=demo/packages/data/data
 cmake --build "$build" --target a3dmake demosounds -j 4 >/dev/null
 
-"$make" demo/animations/intro.txt "$data/animations/intro.a3d"
 "$make" demo/animations/intro.txt "$data/animations/intro/intro.a3d"
 mkdir -p "$data/animations/ending"
 "$make" demo/animations/ending.txt "$data/animations/ending/ending.a3d"

@@ -38,6 +38,22 @@ MusicManager* session_music()
     return session ? session->music() : nullptr;
 }
 
+const char* const titles_node = "root/bonus_content/musics";
+
+// The track's title as the row shows it, from the language file.
+std::wstring track_title(const std::string& track)
+{
+    popcap::Skin* skin = popcap::Skin::instance();
+    return skin ? skin->value(std::string(titles_node) + "/@" + track) : std::wstring();
+}
+
+// The same where the language file has it; empty otherwise (the row then shows the text's path).
+std::wstring known_track_title(const std::string& track)
+{
+    popcap::Skin* skin = popcap::Skin::instance();
+    return skin && skin->exists(titles_node, track) ? track_title(track) : std::wstring();
+}
+
 bool shutting_down() { return Sexy::gSexyAppBase && Sexy::gSexyAppBase->mShutdown; }
 
 void size_to_spots(popcap::PropertyControlHolder& holder, const gui::ButtonWithSpots& button)
@@ -153,10 +169,8 @@ MusicsBonusContent::PlayMusicControl::PlayMusicControl(const std::string& path, 
     : toggled_(std::move(toggled)), play_(std::make_shared<gui::ButtonWithSpots>()),
       save_(std::make_shared<gui::ButtonWithSpots>())
 {
-    popcap::Skin* skin = popcap::Skin::instance();
     title_.add_spot(
-        gui::SpotsPanelTextSpot::create(skin ? skin->value("root/bonus_content/musics/@" + track) : std::wstring(),
-                                        path + "/title", popcap::common_property_manager_id, fonts));
+        gui::SpotsPanelTextSpot::create(track_title(track), path + "/title", popcap::common_property_manager_id, fonts));
 
     const std::string play_path = path + "/play_button";
     play_holder_ =
@@ -214,7 +228,7 @@ bool MusicsBonusContent::PlayMusicControl::save_to_file(const std::string& track
             s << "bonus music: no file \"" << music_folder() << "/" << base << "\" to save" << std::endl;
         return false;
     }
-    std::optional<std::string> chosen = choose_bonus_save_path(base, extension);
+    std::optional<std::string> chosen = choose_bonus_save_path(bonus_file_name(known_track_title(track), base), extension);
     if (!chosen || chosen->empty())
         return false;
     std::string target = *chosen;

@@ -40,7 +40,7 @@ struct DemoLoader : AnimationLoaderBase {
 // The intro as the tests show it: a quarter of its size, centred on a 320 x 192 grey screen.
 struct IntroShow {
     DemoLoader loader;
-    std::shared_ptr<Animation> intro = load_animation(demo_folder + "/intro.a3d", missing_log, loader);
+    std::shared_ptr<Animation> intro = load_animation(demo_folder + "/intro/intro.a3d", missing_log, loader);
     AnimationRender player;
 
     IntroShow()

@@ -7,14 +7,21 @@
 #include "tovak/io/IStream.h"
 
 #include "win32/AtomicFile.h"
+#include "win32/FileLock.h"
 
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <sstream>
+#include <thread>
+
+#include <sys/stat.h>
 
 using tovak::popcap_game::logic::User;
 using tovak::popcap_game::logic::UserEntry;
@@ -581,4 +588,279 @@ TEST(Users, ANewPlayerTakesANumberNeitherTheListNorTheDiskUses)
     ASSERT_EQ(code, 0);
     EXPECT_EQ(users.create_user(u"Fay")->folder_id(), "5");
     EXPECT_EQ(Users(dir.path()).names(), (std::set<std::u16string>{u"Ann", u"Bo", u"Cy", u"Dee", u"Eve", u"Fay"}));
+}
+
+namespace {
+
+// Another copy of the program: a child process run on a thread of its own, so that this copy can
+// go on while it waits for the profiles folder's lock. It leaves `marker` when it does.
+class OtherCopy {
+public:
+    OtherCopy(std::string marker, std::function<int()> run) : marker_(std::move(marker))
+    {
+        thread_ = std::thread([this, run = std::move(run)] {
+            code_ = testsupport::run_in_child([&] {
+                win32::set_file_lock_wait_hook([&](const std::string&) { testsupport::write_file(marker_, "x"); });
+                return run();
+            });
+            done_ = true;
+        });
+    }
+    ~OtherCopy() { join(); }
+    // Until the copy has ended or waits for the lock this one holds.
+    void wait_until_done_or_waiting() const
+    {
+        while (!done_ && !std::filesystem::exists(marker_))
+            std::this_thread::yield();
+    }
+    bool waited() const { return std::filesystem::exists(marker_); }
+    int join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        return code_;
+    }
+
+private:
+    std::string marker_;
+    std::atomic<bool> done_{false};
+    int code_ = -1;
+    std::thread thread_;
+};
+
+// Every entry has a folder of its own that keeps its name.
+void expect_folders_of_their_own(const testsupport::TempDir& dir, const Users& users)
+{
+    std::set<std::string> folders;
+    for (const UserEntry& entry : users.entries()) {
+        EXPECT_TRUE(folders.insert(entry.folder).second) << "folder " << entry.folder << " is shared";
+        const std::string kept = testsupport::read_file(dir.file(entry.folder + "/user_name.dat"));
+        ASSERT_GT(kept.size(), header_size) << "folder " << entry.folder;
+        std::stringbuf buf(kept.substr(header_size), std::ios::in | std::ios::binary);
+        tovak::io::IStream in(&buf);
+        EXPECT_EQ(tovak::popcap_game::logic::read_last_user_name(in), entry.name) << "folder " << entry.folder;
+    }
+}
+
+std::u16string widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+} // namespace
+
+// Copies of the program that made players at the same time picked the lowest free number by
+// looking, and the folder was made only by the name file's write: two players shared a folder and
+// one dropped out of the list; a copy starting meanwhile removed folders whose files were queued.
+// A number is now claimed by making its folder, and the list's changes take turns on a lock.
+TEST(Users, CopiesMakingPlayersAtOnceEachKeepAFolderOfTheirOwn)
+{
+    testsupport::TempDir dir, signal;
+    const std::string go = signal.file("go");
+    constexpr int makers = 3, players = 3, rounds = 3;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::unique_ptr<OtherCopy>> copies;
+        for (int copy = 0; copy <= makers; ++copy) // the last one only starts
+            copies.push_back(std::make_unique<OtherCopy>(signal.file("waited"), [&, copy] {
+                while (!std::filesystem::exists(go))
+                    std::this_thread::yield();
+                Users users(dir.path());
+                for (int i = 0; copy < makers && i < players; ++i) {
+                    const std::string name =
+                        "R" + std::to_string(round) + "C" + std::to_string(copy) + "P" + std::to_string(i);
+                    auto user = users.create_user(widen(name));
+                    user->set_flag(name);
+                    if (!users.save_user(*user))
+                        return 1;
+                }
+                return 0;
+            }));
+        testsupport::write_file(go, "go");
+        for (auto& copy : copies)
+            EXPECT_EQ(copy->join(), 0);
+        std::filesystem::remove(go);
+        Users next(dir.path());
+        ASSERT_EQ(next.entries().size(), size_t(makers * players * (round + 1))) << "round " << round;
+        expect_folders_of_their_own(dir, next);
+        for (const UserEntry& entry : next.entries()) {
+            auto user = next.load_user(entry.name);
+            ASSERT_NE(user, nullptr);
+            EXPECT_TRUE(user->has_flag(std::string(entry.name.begin(), entry.name.end())))
+                << "folder " << entry.folder << " holds another player's profile";
+        }
+    }
+}
+
+// A copy that started while another's new player had its files still queued (the list not in
+// place, the folder holding only "config/") removed the folder, made its own player in it, and the
+// first copy's player loaded the second's profile at the next start. The list is in place before
+// the lock that the starting copy waits for is let go.
+TEST(Users, ACopyStartingWhileAnothersWritesAreQueuedKeepsItsNewPlayer)
+{
+    testsupport::TempDir dir, signal;
+    {
+        Users users(dir.path());
+        users.create_user(u"Old");
+    }
+    Users first(dir.path());
+    win32::finish_background_writes();
+    std::atomic<bool> held{false};
+    std::unique_ptr<OtherCopy> second;
+    win32::set_atomic_write_hook([&](const std::string& temp) {
+        if (temp.find("user_names.dat") == std::string::npos || held.exchange(true))
+            return;
+        while (!std::filesystem::exists(dir.file("1")))
+            std::this_thread::yield();
+        second = std::make_unique<OtherCopy>(signal.file("waited"), [&] {
+            Users users(dir.path());
+            auto bo = users.create_user(u"Bo");
+            bo->set_flag("Bo");
+            return users.save_user(*bo) ? 0 : 1;
+        });
+        second->wait_until_done_or_waiting(); // the list's write is held meanwhile
+    });
+    testsupport::OnScopeExit unhook([] { win32::set_atomic_write_hook(nullptr); });
+    auto ann = first.create_user(u"Ann");
+    ann->set_flag("Ann");
+    ASSERT_TRUE(first.save_user(*ann));
+    win32::finish_background_writes();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->join(), 0);
+
+    Users next(dir.path());
+    EXPECT_EQ(next.names(), (std::set<std::u16string>{u"Old", u"Ann", u"Bo"}));
+    expect_folders_of_their_own(dir, next);
+    for (const char* name : {"Ann", "Bo"}) {
+        auto user = next.load_user(widen(name));
+        ASSERT_NE(user, nullptr) << name;
+        EXPECT_TRUE(user->has_flag(name)) << name;
+    }
+}
+
+// A player deleted in one copy while another merged and wrote its list came back (as an empty
+// profile) with the other's list.
+TEST(Users, APlayerDeletedInOneCopyWhileAnotherWritesStaysDeleted)
+{
+    testsupport::TempDir dir, signal;
+    {
+        Users users(dir.path());
+        users.create_user(u"Ann");
+        users.create_user(u"Bo");
+    }
+    Users writer(dir.path());
+    win32::finish_background_writes();
+    std::atomic<bool> fired{false};
+    std::unique_ptr<OtherCopy> deleter;
+    win32::set_temporary_file_hook([&](const std::string& temp) {
+        if (temp.find("user_names.dat") == std::string::npos || fired.exchange(true))
+            return;
+        deleter = std::make_unique<OtherCopy>(signal.file("waited"), [&] {
+            Users users(dir.path());
+            users.delete_user(u"Ann");
+            return 0;
+        });
+        deleter->wait_until_done_or_waiting(); // the list is merged, not yet written
+    });
+    testsupport::OnScopeExit unhook([] { win32::set_temporary_file_hook(nullptr); });
+    writer.create_user(u"Cy");
+    ASSERT_NE(deleter, nullptr);
+    EXPECT_EQ(deleter->join(), 0);
+
+    Users next(dir.path());
+    EXPECT_EQ(next.names(), (std::set<std::u16string>{u"Bo", u"Cy"}));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("0")));
+    EXPECT_EQ(writer.load_user(u"Ann"), nullptr) << "deleted in the other copy";
+    expect_folders_of_their_own(dir, next);
+}
+
+// One copy deleted Anna and gave her folder to Cleo while another still listed Anna there: the
+// other's next list kept Anna with Cleo's files and dropped Cleo, and deleting its stale Anna
+// removed Cleo's folder with her saved games.
+TEST(Users, AFolderGivenToANewPlayerInAnotherCopyStaysTheNewPlayers)
+{
+    testsupport::TempDir dir;
+    {
+        Users users(dir.path());
+        users.create_user(u"Anna");
+        users.create_user(u"Bo");
+    }
+    Users a(dir.path()), b(dir.path());
+    a.delete_user(u"Anna");
+    auto cleo = a.create_user(u"Cleo");
+    ASSERT_EQ(cleo->folder_id(), "0");
+    cleo->set_flag("Cleo");
+    ASSERT_TRUE(a.save_user(*cleo));
+    testsupport::write_file(dir.file("0/games/main/game.sav"), "Cleo's");
+
+    EXPECT_EQ(b.load_user(u"Anna"), nullptr) << "Cleo's profile";
+    b.delete_user(u"Anna");
+    EXPECT_EQ(testsupport::read_file(dir.file("0/games/main/game.sav")), "Cleo's");
+    b.create_user(u"Dan");
+    EXPECT_EQ(b.names(), (std::set<std::u16string>{u"Bo", u"Cleo", u"Dan"}));
+
+    Users next(dir.path());
+    EXPECT_EQ(next.names(), (std::set<std::u16string>{u"Bo", u"Cleo", u"Dan"}));
+    expect_folders_of_their_own(dir, next);
+    auto back = next.load_user(u"Cleo");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->has_flag("Cleo"));
+}
+
+// A folder that no entry names and that holds only temporary files (a write of another copy not
+// yet in place) is someone's; one with nothing of a player still goes.
+TEST(Users, AFolderWithAWriteUnderWayIsNeverRemoved)
+{
+    testsupport::TempDir dir;
+    {
+        Users users(dir.path());
+        users.create_user(u"Ann");
+    }
+    testsupport::write_file(dir.file("1/user_name.dat.tmp.4242.1"), "queued");
+    testsupport::write_file(dir.file("2/config/user.cfg.xml.tmp.4242.2"), "queued");
+    std::filesystem::create_directories(dir.file("3/config"));
+    Users users(dir.path());
+    EXPECT_EQ(entries_of(users), (std::vector<UserEntry>{{u"Ann", "0"}}));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("1/user_name.dat.tmp.4242.1")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("2/config/user.cfg.xml.tmp.4242.2")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("3")));
+    EXPECT_EQ(users.create_user(u"Bo")->folder_id(), "3");
+}
+
+// A player list or a profile that is there and cannot be opened (rights the player lacks) was
+// rebuilt or recreated over it with nothing said: now it is told as a failed write is and kept
+// beside, as a damaged one is. The reads run without root, which every file lets read.
+TEST(Users, AnUnreadableListOrProfileIsToldAndKeptBeside)
+{
+    testsupport::TempDir dir;
+    {
+        Users users(dir.path());
+        auto a = users.create_user(u"A");
+        ASSERT_TRUE(users.save_user(*a));
+        win32::finish_background_writes();
+    }
+    const std::string list = dir.file("user_names.dat"), profile = dir.file("0/user.dat");
+    const std::string list_bytes = testsupport::read_file(list), profile_bytes = testsupport::read_file(profile);
+    for (const std::string& folder : {dir.path(), dir.file("0")})
+        ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    for (const std::string& file : {list, profile})
+        ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    const int code = testsupport::run_in_child([&] {
+        if (!testsupport::drop_privileges())
+            return 2;
+        std::vector<std::string> told;
+        tovak::set_failed_read_notice([&](const std::string& text) { told.push_back(text); });
+        Users users(dir.path());
+        if (users.entries() != std::vector<UserEntry>{{u"A", "0"}}) // from its folder
+            return 3;
+        bool recreated = false;
+        if (!users.load_user(u"A", &recreated) || !recreated)
+            return 4;
+        win32::finish_background_writes();
+        if (told.size() != 2 || told[0] != "can't read the player list \"" + list + "\"" ||
+            told[1] != "can't read the player's profile \"" + profile + "\"" || tovak::failed_reads() != 2)
+            return 5;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    for (const std::string& file : {list + ".bad", profile + ".bad"})
+        ASSERT_EQ(chmod(file.c_str(), 0644), 0) << file;
+    EXPECT_EQ(testsupport::read_file(list + ".bad"), list_bytes);
+    EXPECT_EQ(testsupport::read_file(profile + ".bad"), profile_bytes);
 }

@@ -11,6 +11,8 @@
 #include "win32/CodePage.h"
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -240,6 +242,45 @@ TEST(SaveFileDialog, TheNameWithItsExtensionFitsAFileNamesBytesAndTheDialogSaysW
     EXPECT_EQ(bare.GetDialog().Text(), std::string(255, 'a'));
 }
 
+// The chooser says what the caller gives it, in the caller's language, every message included;
+// what the caller leaves out it says in its own English.
+TEST(SaveFileDialog, SaysTheCallersTexts)
+{
+    win32::SaveFileTexts german;
+    german.title = "Eine Kopie speichern";
+    german.prompt = "Kopie speichern als:";
+    german.pictures = "In Bilder speichern";
+    german.music = "In Musik speichern";
+    german.cancel = "Abbrechen";
+    german.no_folder_name = "Ohne Ordner, bitte.";
+    german.too_long = "Zu lang: %bytes% Bytes.";
+    german.too_long_with_extension = "Zu lang: %bytes% Bytes mit %extension%.";
+    const std::vector<SaveFolder> german_folders = PlayerSaveFolders(german);
+    for (const SaveFolder& folder : german_folders)
+        EXPECT_TRUE(folder.label == "In Bilder speichern" || folder.label == "In Musik speichern") << folder.label;
+
+    SaveFileDialog d(std::string(300, 'a'), {{"In Bilder speichern", "/p/Bilder"}}, ".ogg", german);
+    EXPECT_EQ(d.GetDialog().spec().title, "Eine Kopie speichern");
+    ASSERT_EQ(d.GetDialog().spec().buttons.size(), 2u);
+    EXPECT_EQ(d.GetDialog().spec().buttons[1].label, "Abbrechen");
+    d.Handle(typed('b'));
+    EXPECT_EQ(d.GetDialog().spec().message, "Kopie speichern als:\nZu lang: 255 Bytes mit .ogg.");
+    d.GetDialog().SetText("a/b");
+    press(d, d.FolderButton(0));
+    EXPECT_EQ(d.GetDialog().spec().message, "Kopie speichern als:\nOhne Ordner, bitte.");
+    SaveFileDialog bare(std::string(300, 'a'), folders, {}, german);
+    bare.Handle(typed('b'));
+    EXPECT_EQ(bare.GetDialog().spec().message, "Kopie speichern als:\nZu lang: 255 Bytes.");
+
+    win32::SaveFileTexts some;
+    some.cancel = "Abbrechen";
+    SaveFileDialog partly("x", folders, {}, some);
+    EXPECT_EQ(partly.GetDialog().spec().message, "Save a copy as:");
+    EXPECT_EQ(partly.GetDialog().spec().buttons.back().label, "Abbrechen");
+    for (const SaveFolder& folder : PlayerSaveFolders(some))
+        EXPECT_EQ(folder.label.rfind("Save in ", 0), 0u) << folder.label;
+}
+
 TEST(SaveFileDialog, CancelEscapeAndClosingChooseNothing)
 {
     SaveFileDialog cancel("x", folders);
@@ -268,22 +309,43 @@ TEST(SaveFileDialog, HeadlessTheApplicationsChooserChoosesNothing)
     win32::set_save_file_chooser(previous);
 }
 
+namespace {
+
+// The player's folders in a folder of the test's, and leaks not looked for while SDL's X11
+// libraries, which keep memory of their own, are loaded.
+struct PlayersHomeOnX {
+    testsupport::TempDir dir;
+    testsupport::EnvVar home{"HOME", dir.file("home")};
+    testsupport::EnvVar config{"XDG_CONFIG_HOME", dir.file("config")};
+#if defined(__SANITIZE_ADDRESS__)
+    PlayersHomeOnX() { __lsan_disable(); }
+    ~PlayersHomeOnX() { __lsan_enable(); }
+#endif
+};
+
+// The application on SDL's window driver on the tests' X display (skipped without one), the
+// player's folders in the test's own.
+class SaveFileDialogOnX : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!x_display.available())
+            GTEST_SKIP() << "no Xvfb display (the test command starts one)";
+        at_home.emplace();
+        app = sdltest::open_sdl_app();
+        ASSERT_STREQ(app->GetWindowDriver()->name, "sdl");
+    }
+    testsupport::XDisplay x_display;
+    std::optional<PlayersHomeOnX> at_home;
+    std::unique_ptr<sdltest::QuickApp> app;
+};
+
+} // namespace
+
 // The whole chooser on a real X display: the application's window, the dialog in a window of its
 // own taking what the player types and the press on a folder, the file name coming back.
-TEST(SaveFileDialog, OnAnXDisplayThePlayerTypesANameAndPicksTheMusicFolder)
+TEST_F(SaveFileDialogOnX, ThePlayerTypesANameAndPicksTheMusicFolder)
 {
-    testsupport::XDisplay x_display;
-    if (!x_display.available())
-        GTEST_SKIP() << "no Xvfb display (the test command starts one)";
-    testsupport::TempDir dir;
-    testsupport::EnvVar home("HOME", dir.file("home"));
-    testsupport::EnvVar config("XDG_CONFIG_HOME", dir.file("config"));
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable(); // the X11 libraries SDL loads keep memory of their own
-    testsupport::OnScopeExit leaks_looked_for_again([] { __lsan_enable(); });
-#endif
-    auto app = sdltest::open_sdl_app();
-    ASSERT_STREQ(app->GetWindowDriver()->name, "sdl");
     app->RunPasses(2);
     const Rect music = SaveFileDialog("track_bc", PlayerSaveFolders()).FolderButton(1);
     // What the player does, queued before the dialog opens: it is the next to read the queue.
@@ -295,6 +357,41 @@ TEST(SaveFileDialog, OnAnXDisplayThePlayerTypesANameAndPicksTheMusicFolder)
     ASSERT_TRUE(PushSdlMouseButton(music.mX + 5, music.mY + 5, 0, true));
     ASSERT_TRUE(PushSdlMouseButton(music.mX + 5, music.mY + 5, 0, false));
     EXPECT_EQ(win32::choose_save_file(app->mHWnd, "track_bc"),
-              std::optional<std::string>(dir.file("home/Music/track_bc2")));
+              std::optional<std::string>(at_home->dir.file("home/Music/track_bc2")));
     app->RunPasses(2); // the application's window goes on
+}
+
+// On a display without a window manager (the tests' Xvfb) nobody gives the focus back once the
+// chooser's window is gone: the application's window takes it back itself, whether the player
+// saved or cancelled, and an application that updates only with the focus goes on updating and
+// drawing at once.
+TEST_F(SaveFileDialogOnX, TheApplicationsWindowTakesTheFocusBackAfterSaveAndCancel)
+{
+    app->mUpdateOnlyFocused = true; // as the program runs
+    WindowDriver& driver = *app->GetWindowDriver();
+    // The window's own focus arrives with its first events.
+    for (int i = 0; i < 200 && !driver.has_focus(driver); ++i)
+        app->RunPasses(1);
+    ASSERT_TRUE(driver.has_focus(driver));
+    const SaveFileDialog shape("track_bc", PlayerSaveFolders());
+    struct Case {
+        const char* name;
+        Rect button;
+        bool saves;
+    };
+    for (const Case& c : {Case{"save", shape.FolderButton(1), true}, Case{"cancel", shape.CancelButton(), false}}) {
+        SCOPED_TRACE(c.name);
+        // The player's press, queued before the dialog opens: it is the next to read the queue.
+        ASSERT_TRUE(PushSdlMouseButton(c.button.mX + 5, c.button.mY + 5, 0, true));
+        ASSERT_TRUE(PushSdlMouseButton(c.button.mX + 5, c.button.mY + 5, 0, false));
+        EXPECT_EQ(win32::choose_save_file(app->mHWnd, "track_bc").has_value(), c.saves);
+        const int updates = app->mUpdateCount, draws = app->mDrawCount;
+        bool focused = false;
+        for (int i = 0; i < 200 && !(focused = app->mHasFocus && driver.has_focus(driver)); ++i)
+            app->RunPasses(1);
+        EXPECT_TRUE(focused) << "the window has no focus after the chooser";
+        app->RunPasses(3);
+        EXPECT_GT(app->mUpdateCount, updates);
+        EXPECT_GT(app->mDrawCount, draws);
+    }
 }

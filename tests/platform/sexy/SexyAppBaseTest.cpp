@@ -141,6 +141,31 @@ TEST_F(AppTest, EachPassIsOneTickOfTheFrameTime)
     EXPECT_EQ(app->mUpdateCount, updates + 3);
 }
 
+// Without the focus a game that updates only with it pauses, but its window is still seen: it
+// goes on being drawn at the frame rate (a window closed over it leaves a hole only a frame fills).
+TEST_F(AppTest, WithoutTheFocusAnAppThatUpdatesOnlyFocusedPausesButIsStillDrawn)
+{
+    auto app = MakeApp();
+    app->mFrameTime = 10;
+    app->mUpdateOnlyFocused = true;
+    app->Init();
+    app->RunPasses(2);
+    WindowEvent e;
+    e.type = WindowEvent::FocusLost;
+    app->PostWindowEvent(e);
+    app->RunPasses(1);
+    ASSERT_FALSE(app->mHasFocus);
+    const int updates = app->mUpdateCount, draws = app->mDrawCount;
+    app->RunPasses(100); // 1 ms sleeps: 100 ms
+    EXPECT_EQ(app->mUpdateCount, updates);
+    EXPECT_GE(app->mDrawCount - draws, 8);
+    EXPECT_LE(app->mDrawCount - draws, 11);
+    e.type = WindowEvent::FocusGained;
+    app->PostWindowEvent(e);
+    app->RunPasses(3);
+    EXPECT_GT(app->mUpdateCount, updates);
+}
+
 TEST_F(AppTest, VariableStepsCoverTheElapsedTime)
 {
     auto app = MakeApp();

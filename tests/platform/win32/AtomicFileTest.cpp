@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -293,6 +294,51 @@ TEST(AtomicFile, AFileNameOfAllItsBytesIsWrittenAndItsLeftoversAreRemoved)
     ASSERT_TRUE(win32::write_file_atomically(dir.file(name), "whole"));
     EXPECT_FALSE(exists(dir.file(leftover)));
     EXPECT_EQ(list_folder(dir.path()).size(), 4u);
+}
+
+// A write that keeps the previous file works for names of every length: the previous copy's name
+// is cut as the temporary file's is (never inside a letter), and is path + ".prev" where that fits.
+TEST(AtomicFile, APreviousCopyIsKeptForNamesOfEveryLength)
+{
+    testsupport::TempDir dir;
+    const auto letters = [](size_t bytes, const std::string& letter) {
+        std::string name;
+        while (name.size() + letter.size() <= bytes)
+            name += letter;
+        return name + std::string(bytes - name.size(), 'x');
+    };
+    const struct {
+        std::string name, previous;
+    } cases[] = {
+        {"a", "a.prev"},
+        {std::string(200, 'b'), std::string(200, 'b') + ".prev"},
+        {std::string(250, 'c'), std::string(250, 'c') + ".prev"},
+        {std::string(251, 'd'), std::string(250, 'd') + ".prev"},
+        {std::string(252, 'e'), std::string(250, 'e') + ".prev"},
+        {std::string(253, 'f'), std::string(250, 'f') + ".prev"},
+        {std::string(254, 'g'), std::string(250, 'g') + ".prev"},
+        {std::string(255, 'h'), std::string(250, 'h') + ".prev"},
+        // Three-byte letters: the cut at 250 falls inside the 84th, which is left out whole.
+        {letters(255, "\xE6\xBC\xA2"), letters(249, "\xE6\xBC\xA2") + ".prev"},
+        // A two-byte letter across the cut, and one that ends just before it.
+        {std::string(249, 'i') + "\xD0\x96" + "iiii", std::string(249, 'i') + ".prev"},
+        {std::string(248, 'j') + "\xD0\x96" + "jjjjj", std::string(248, 'j') + "\xD0\x96" + ".prev"},
+    };
+    win32::AtomicWriteOptions options;
+    options.keep_previous = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        ASSERT_LE(c.previous.size(), 255u);
+        const std::string path = dir.file(c.name);
+        EXPECT_EQ(win32::previous_copy_path(path), dir.file(c.previous));
+        write_file(path, "old");
+        // A previous copy left by an interrupted write is found and gives way.
+        write_file(dir.file(c.previous), "stale");
+        EXPECT_TRUE(win32::write_file_atomically(path, "new", options));
+        EXPECT_EQ(read_file(path), "new");
+        EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{c.name});
+        std::remove(path.c_str());
+    }
 }
 
 // Two copies of the program and two threads of one write the same file at once: every write goes

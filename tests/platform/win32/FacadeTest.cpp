@@ -111,6 +111,18 @@ TEST(Win32Facade, MessageTextIsWrappedToLinesThatFitOnTheScreen)
         // Letters of two and three bytes count as one and are never cut through.
         {"Łukasz ŁŁŁŁ €€", 6, "Łukasz\nŁŁŁŁ\n€€"},
         {"ŁŁŁŁŁ", 2, "ŁŁ\nŁŁ\nŁ"},
+        // It breaks lines and changes nothing else: a line that fits comes out byte for byte, runs
+        // of spaces and all, and a broken one loses only the one space at each of its breaks.
+        {"see \"/home/a  b/x.cfg\"", 40, "see \"/home/a  b/x.cfg\""},
+        {"  indented,   spaced out  ", 26, "  indented,   spaced out  "},
+        {"tab\there   and\n  there  ", 15, "tab\there   and\n  there  "},
+        {"Łódź  €", 7, "Łódź  €"},
+        {"", 5, ""},
+        {"one  two  three", 9, "one  two \nthree"},
+        {"one two  three", 8, "one two \nthree"},
+        {"abcde fgh", 5, "abcde\nfgh"},
+        {"ab   cd", 2, "ab\n \ncd"},
+        {"path \"/a  b/cdefghij\" x", 10, "path \"/a \nb/cdefghij\n\" x"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(win32::wrap_message_text(c.text, c.width), c.wrapped) << c.text;

@@ -224,17 +224,29 @@ TEST_F(PropertyFile, TheOldEmptyTreeIsReadAndACutFileIsNeverSavedOver)
     }
 }
 
+// The previous copy of a name too long to take ".prev" whole is found by its name cut to fit.
 TEST_F(PropertyFile, PreviousCopyIsReadWhenTheFileIsMissing)
 {
-    testsupport::write_file(file + ".prev", "<root><a x=\"prev\"/></root>");
-    PopCapPropertyManager m;
-    m.open(file);
-    EXPECT_EQ(dump(m), "root/a: x=prev\n");
-    m.save(file.c_str());
-    EXPECT_TRUE(testsupport::exists(file));
-    EXPECT_FALSE(testsupport::exists(file + ".prev"));
-    EXPECT_FALSE(testsupport::has_temporary_file(file));
-    m.set_read_only();
+    const struct {
+        std::string file, previous;
+    } cases[] = {
+        {file, file + ".prev"},
+        {dir.file(std::string(250, 'p')), dir.file(std::string(250, 'p') + ".prev")},
+        {dir.file(std::string(255, 'q')), dir.file(std::string(250, 'q') + ".prev")},
+        {dir.file(std::string(249, 'r') + "\xD0\x96r"), dir.file(std::string(249, 'r') + ".prev")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.size());
+        testsupport::write_file(c.previous, "<root><a x=\"prev\"/></root>");
+        PopCapPropertyManager m;
+        m.open(c.file);
+        EXPECT_EQ(dump(m), "root/a: x=prev\n");
+        m.save(c.file.c_str());
+        EXPECT_TRUE(testsupport::exists(c.file));
+        EXPECT_FALSE(testsupport::exists(c.previous));
+        EXPECT_FALSE(testsupport::has_temporary_file(c.file));
+        m.set_read_only();
+    }
 }
 
 TEST_F(PropertyFile, UnparsableFileRaisesAndIsNeverOverwritten)

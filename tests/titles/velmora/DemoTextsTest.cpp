@@ -1,4 +1,5 @@
-// The demo's texts against its image fonts, read from its built packages as the game reads them:
+// The demo's texts against its image fonts, read from its built packages as the game reads them
+// (and every file its content files name, there for each language):
 // every text of the language packages (xml_en, xml_de: the text files, the guide, the language's
 // property files) and every caption of the common property file must be drawable by each image font
 // of the manifests (any of them may draw it), and each font's capitals must stand at least 11 pixels
@@ -77,6 +78,16 @@ std::vector<uint32_t> code_points(const std::string& text)
         i += length;
     }
     return codes;
+}
+
+// How wide the text is drawn in the font, by its glyphs' advances.
+int text_width(const Sexy::ImageFontData& font, const std::string& text)
+{
+    int width = 0;
+    for (const uint32_t code : code_points(text))
+        if (const Sexy::ImageFontGlyph* glyph = font.Glyph(code))
+            width += glyph->mAdvance;
+    return width;
 }
 
 // The image fonts the manifests of a language name, by their path.
@@ -246,6 +257,40 @@ TEST_P(DemoTexts, EveryTextTheScreensDrawHasItsFont)
     EXPECT_GT(texts, 20u);
 }
 
+// A language's files as the screens read them (the common properties, the language's styles and
+// words, the resource manifest) and its image fonts, for measuring the texts they draw.
+struct LanguageFiles {
+    pugi::xml_document common, styles, words, manifest;
+    std::map<std::string, std::shared_ptr<Sexy::ImageFontData>> fonts;
+
+    bool read(const std::string& language)
+    {
+        fonts = image_fonts(language);
+        return read_document("xml/properties.xml", common) &&
+               read_document("xml_" + language + "/properties_" + language + ".xml", styles) &&
+               read_document("xml_" + language + "/" + language + ".xml", words) &&
+               read_document("xml/resources.xml", manifest);
+    }
+    // The font of a resource id (in any case); null when the manifest or the fonts lack it.
+    const Sexy::ImageFontData* font(std::string id) const
+    {
+        for (char& c : id)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const pugi::xml_node font = manifest.select_node(("//Font[@id='" + id + "']").c_str()).node();
+        const auto found = fonts.find(font.attribute("path").value());
+        return found == fonts.end() ? nullptr : found->second.get();
+    }
+    // The language file's text of a key ("root/node/@attribute"); empty when it has none.
+    pugi::xml_attribute text(const std::string& key) const
+    {
+        const size_t at = key.find("/@");
+        if (at == std::string::npos)
+            return {};
+        return words.first_element_by_path(key.substr(0, at).c_str()).attribute(key.substr(at + 2).c_str());
+    }
+    static int width(const Sexy::ImageFontData& font, const char* text) { return text_width(font, text); }
+};
+
 // A caption on the common wooden plate (96 pixels wide) stays on it in either language: its text,
 // drawn in the font its language gives it, is narrower than the plate's inner edge.
 TEST_P(DemoTexts, EveryCaptionOnTheWoodenPlateFitsOnIt)
@@ -253,45 +298,101 @@ TEST_P(DemoTexts, EveryCaptionOnTheWoodenPlateFitsOnIt)
     const std::string language = GetParam();
     logictest::DemoPackages packages(language);
     ASSERT_TRUE(packages.mounted());
-    pugi::xml_document common, styles, words, manifest;
-    ASSERT_TRUE(read_document("xml/properties.xml", common));
-    ASSERT_TRUE(read_document("xml_" + language + "/properties_" + language + ".xml", styles));
-    ASSERT_TRUE(read_document("xml_" + language + "/" + language + ".xml", words));
-    ASSERT_TRUE(read_document("xml/resources.xml", manifest));
-    const auto fonts = image_fonts(language);
-    auto font_of = [&](std::string id) -> const Sexy::ImageFontData* {
-        for (char& c : id)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        const pugi::xml_node font = manifest.select_node(("//Font[@id='" + id + "']").c_str()).node();
-        const auto found = fonts.find(font.attribute("path").value());
-        return found == fonts.end() ? nullptr : found->second.get();
-    };
+    LanguageFiles files;
+    ASSERT_TRUE(files.read(language));
     size_t checked = 0;
-    for (const pugi::xpath_node& plate : common.select_nodes("//*[@normal_image='common/button']")) {
+    for (const pugi::xpath_node& plate : files.common.select_nodes("//*[@normal_image='common/button']")) {
         const pugi::xml_node text = plate.node().parent().child("text");
         const std::string key = text.attribute("text_key").value();
-        const size_t at = key.find("/@");
-        if (at == std::string::npos)
+        if (key.find("/@") == std::string::npos)
             continue;
         std::string path;
-        for (pugi::xml_node n = text; n && n != common.document_element(); n = n.parent())
+        for (pugi::xml_node n = text; n && n != files.common.document_element(); n = n.parent())
             path = "/" + std::string(n.name()) + path;
-        const pugi::xml_node style = styles.document_element().first_element_by_path(path.substr(1).c_str());
+        const pugi::xml_node style = files.styles.document_element().first_element_by_path(path.substr(1).c_str());
         const std::string font_id =
             style.attribute("normal_font") ? style.attribute("normal_font").value() : style.attribute("font").value();
-        const Sexy::ImageFontData* font = font_of(font_id);
-        const pugi::xml_attribute caption =
-            words.first_element_by_path(key.substr(0, at).c_str()).attribute(key.substr(at + 2).c_str());
+        const Sexy::ImageFontData* font = files.font(font_id);
+        const pugi::xml_attribute caption = files.text(key);
         if (!font || !caption)
             continue; // a caption without its font or text is the business of the tests above
-        int width = 0;
-        for (const uint32_t code : code_points(caption.value()))
-            if (const Sexy::ImageFontGlyph* glyph = font->Glyph(code))
-                width += glyph->mAdvance;
-        EXPECT_LE(width, 92) << path << ": \"" << caption.value() << "\" in " << font_id;
+        EXPECT_LE(LanguageFiles::width(*font, caption.value()), 92)
+            << path << ": \"" << caption.value() << "\" in " << font_id;
         ++checked;
     }
     EXPECT_GT(checked, 10u);
+}
+
+// A box's question on the board's parchment plate (300 pixels wide, the line centred on it) keeps
+// clear of the plate's sides in either language, drawn in the font its language gives it.
+TEST_P(DemoTexts, EveryBoxsQuestionStaysClearOfItsPlatesSides)
+{
+    const std::string language = GetParam();
+    logictest::DemoPackages packages(language);
+    ASSERT_TRUE(packages.mounted());
+    LanguageFiles files;
+    ASSERT_TRUE(files.read(language));
+    for (const char* box : {"confirm_delete_user", "confirm_exit", "game_menu_confirm_save_and_exit",
+                            "cant_create_user_screen", "confirm_hardcore_difficult"}) {
+        const std::string path = std::string("/root/gui/") + box + "/back_panel/text";
+        const std::string font_id = files.styles.select_node(path.c_str()).node().attribute("font").value();
+        const Sexy::ImageFontData* font = files.font(font_id);
+        const pugi::xml_attribute question =
+            files.text(files.common.select_node(path.c_str()).node().attribute("text_key").value());
+        ASSERT_TRUE(font) << box << ": " << font_id;
+        ASSERT_TRUE(question) << box;
+        EXPECT_LE(LanguageFiles::width(*font, question.value()), 300 - 2 * 8)
+            << box << ": \"" << question.value() << "\" in " << font_id;
+    }
+}
+
+// Every file a content file of the packages names (an attribute of any of their XML files whose
+// value is a path under "data/") is in the packages, as the language's player gets them: the file
+// itself, with one of the extensions its loader tries, or the language's own copy under
+// "data_<language>/", so that nothing is looked for in vain and no fallback is reported. And each
+// animation the diary plays as a film with its texts written on it has its phrase file beside it,
+// where the player looks for it.
+TEST_P(DemoTexts, EveryFileAContentFileNamesIsInThePackages)
+{
+    const std::string language = GetParam();
+    logictest::DemoPackages packages(language);
+    ASSERT_TRUE(packages.mounted());
+    auto found = [&](std::string path) {
+        for (char& c : path)
+            if (c == '\\')
+                c = '/';
+        for (const std::string& under : {path, "data_" + language + path.substr(4)})
+            for (const char* extension : {"", ".png", ".jpg", ".a3d", ".wav", ".ogg", ".txt", ".xml"})
+                if (paklib::pak_file_exists(under + extension))
+                    return true;
+        return false;
+    };
+    std::vector<std::string> files;
+    for (const std::string& folder : {std::string("xml"), "xml_" + language, std::string("data")})
+        packaged_files(folder, files);
+    ASSERT_GT(files.size(), 10u);
+    size_t named = 0;
+    std::vector<std::string> films;
+    for (const std::string& file : files) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(read_document(file, doc)) << file;
+        for (const pugi::xpath_node& at : doc.select_nodes("//@*")) {
+            const std::string value = at.attribute().value();
+            if (value.size() <= 5 || lower(value.substr(0, 5)) != "data/" && lower(value.substr(0, 5)) != "data\\")
+                continue;
+            ++named;
+            EXPECT_TRUE(found(value)) << file << " names " << value << " (" << at.parent().name() << "@"
+                                      << at.attribute().name() << ")";
+            if (file == "data/gui/diary/common.xml")
+                films.push_back(value);
+        }
+    }
+    EXPECT_GT(named, 30u);
+    ASSERT_FALSE(films.empty()) << "the diary's film";
+    for (const std::string& film : films) {
+        const std::string phrases = film.substr(0, film.rfind('.')) + "_phrases.bin";
+        EXPECT_TRUE(found(phrases)) << film << " is played without " << phrases;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DemoTexts, testing::Values("en", "de"));

@@ -21,6 +21,8 @@
 #include "game/engine/scripting/LuaRenderableWrappers.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/SpotsPanel.h"
 #include "game/gui/base/TextButtonSpot.h"
@@ -179,7 +181,7 @@ TEST_F(TitleBonus, TheBonusContentOpensLockedThenPlaysTheCellarPlaysATrackAndSho
     win32::SaveFileChooserScope scope(chooser);
     chooser.answer(profiles.file("saved/garden"));
     EXPECT_TRUE(musics->tracks().at("garden_theme").row->save_to_file("garden_theme"));
-    EXPECT_EQ(chooser.requests().at(0).preset_name, "garden_theme_bc");
+    EXPECT_EQ(chooser.requests().at(0).preset_name, "The Garden at Dusk"); // the title the row shows
     EXPECT_GT(std::filesystem::file_size(profiles.file("saved/garden.ogg")), 1000u);
 
     // A thumbnail opens its screenshot; the gallery half way in, at 0.5.
@@ -305,6 +307,18 @@ TEST_F(TitleBonus, TheStartBonusScreenCrossFadesAndStartsTheBonusGame)
     auto* game = dynamic_cast<tovak::popcap_game::kr_engine::KestrelRoadGame*>(system->game_session()->game().get());
     ASSERT_TRUE(game);
     EXPECT_EQ(game->level_set_name(), "bonus");
+    // The bonus game is the workshop's: its scene is played under the game screen.
+    ASSERT_TRUE(frames_until(
+        [&] {
+            return game->current_scene() && game->current_scene()->name() == "workshop" &&
+                   dynamic_cast<vl::VLGameScreen*>(system->top().get()) != nullptr;
+        },
+        400))
+        << typeid(*system->top()).name();
+    const auto workshop = std::dynamic_pointer_cast<kr::KestrelRoadScene>(game->current_scene());
+    ASSERT_TRUE(workshop);
+    EXPECT_TRUE(kr::find_scene_object(*workshop, "winding_key"))
+        << "the workshop's winding key, the last of its things, is not there";
 }
 
 // The bonus game from the start bonus screen: the workshop, its six things found by clicks on
@@ -404,8 +418,9 @@ void texts_without_font(const popcap::Control& control, std::vector<std::string>
             texts_without_font(*below, out);
 }
 
-// The shape (wide or 4:3) and the language.
-class TitleBonusScreens : public TitleMenuFixture, public testing::WithParamInterface<std::tuple<bool, const char*>> {
+// The shape (wide or 4:3) and the language: a string, which the test's name shows by its letters
+// (a character pointer would show its address, another at every run).
+class TitleBonusScreens : public TitleMenuFixture, public testing::WithParamInterface<std::tuple<bool, std::string>> {
 protected:
     TitleBonusScreens() : TitleMenuFixture(std::get<0>(GetParam()) ? 1280 : 1024, 768, std::get<1>(GetParam())) {}
     void SetUp() override
@@ -515,8 +530,8 @@ TEST_P(TitleBonusScreens, LieOnTheWideLayoutAndDrawEveryTextWithItsFont)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, TitleBonusScreens,
-                         testing::Combine(testing::Bool(), testing::Values("en", "de")),
-                         [](const testing::TestParamInfo<std::tuple<bool, const char*>>& info) {
+                         testing::Combine(testing::Bool(), testing::Values(std::string("en"), std::string("de"))),
+                         [](const testing::TestParamInfo<std::tuple<bool, std::string>>& info) {
                              return std::string(std::get<0>(info.param) ? "Wide" : "FourByThree") + "_" +
                                     std::get<1>(info.param);
                          });

@@ -7,6 +7,7 @@
 // the attic vase's note lies on the screen, the cellar strongbox's lock in the layout's middle and its
 // exit strip on the screen.
 #include "titles/velmora/DemoGameStart.h"
+#include "titles/velmora/DemoScenes.h"
 #include "titles/velmora/TitleInGameFixture.h"
 #include "titles/velmora/VLGame.h"
 #include "titles/velmora/VLInterfaceControl.h"
@@ -57,7 +58,11 @@
 
 #include "support/GoldenPicture.h"
 
+#include "sexy/MemoryImage.h"
+
 #include <gtest/gtest.h>
+
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -89,23 +94,63 @@ Box box_of(const std::string& what, const tovak::popcap::Control& control, int l
     return {what, at.x() + layout_x, at.y(), at.x() + layout_x + size.width(), at.y() + size.height()};
 }
 
+// The title's game in either shape, in each of the demo's scenes in turn.
+class TitleSceneWalk : public titletest::TitleInGame {
+protected:
+    using TitleInGame::TitleInGame;
+    // The title's game of the level set as its main menu starts it (with the demo's scripts run
+    // first when `with_scripts`) ("main": in the hall), in place
+    // of the game before.
+    bool start(const std::string& level_set = "main")
+    {
+        if (with_scripts && !scripts_run && !kr::run_first_script())
+            return false;
+        scripts_run = true;
+        if (game) {
+            system->game_session()->detach_game();
+            game.reset();
+        }
+        velmora::VLMainMenu menu(*system);
+        game = std::dynamic_pointer_cast<velmora::VLGame>(menu.make_game());
+        if (!game || !velmora::start_demo_game(*system, level_set, game))
+            return false;
+        playing = level_set;
+        frames(40);
+        return game->current_scene() && (level_set != "main" || game->current_scene()->name() == "hall");
+    }
+    // The game in one of the demo's scenes: the running game sent there when its level set plays
+    // it, else a new game of the scene's level set.
+    bool go_to(const titletest::DemoScene& scene)
+    {
+        if (scene.level_set != playing && !start(scene.level_set))
+            return false;
+        if (game->current_scene() && game->current_scene()->name() == scene.name)
+            return true;
+        return change_scene_to(*game, scene.name);
+    }
+
+    std::shared_ptr<velmora::VLGame> game;
+    std::string playing; // its level set
+    bool with_scripts = false, scripts_run = false;
+};
+
 // The title's game in one shape: true for the wide one (a 1280 by 768 window), false for the 4:3
 // one (a 1024 by 768 window laid out on the wide size, 128 pixels in), with the demo's scripts.
-class TitleLayout : public titletest::TitleInGame, public ::testing::WithParamInterface<bool> {
+class TitleLayout : public TitleSceneWalk, public ::testing::WithParamInterface<bool> {
 protected:
-    TitleLayout() : TitleInGame(GetParam() ? 1280 : 1024, 768, true) {}
+    TitleLayout() : TitleSceneWalk(GetParam() ? 1280 : 1024, 768, true) { with_scripts = true; }
     void SetUp() override
     {
         // The cellar's list draws its names from a fixed sequence.
         kr::NecessaryObjectsByNameSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
         kr::make_script_state();
-        TitleInGame::SetUp();
+        TitleSceneWalk::SetUp();
         app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
     }
     void TearDown() override
     {
         game.reset();
-        TitleInGame::TearDown();
+        TitleSceneWalk::TearDown();
         tovak::popcap_game::close_script_state();
         kr::NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
     }
@@ -129,18 +174,6 @@ protected:
     }
     static constexpr int bar_top = 704; // the interface's bar along the window's bottom
 
-    // The title's game as its main menu starts it, in the hall.
-    bool start()
-    {
-        if (!kr::run_first_script())
-            return false;
-        velmora::VLMainMenu menu(*system);
-        game = std::dynamic_pointer_cast<velmora::VLGame>(menu.make_game());
-        if (!game || !velmora::start_demo_game(*system, "main", game))
-            return false;
-        frames(40);
-        return game->current_scene() && game->current_scene()->name() == "hall";
-    }
     velmora::VLTasksControl* scroll() const
     {
         auto tasks = kr::find_game_object<velmora::VLTasksGameObject>(*game);
@@ -269,7 +302,6 @@ protected:
         }
     }
 
-    std::shared_ptr<velmora::VLGame> game;
 };
 
 TEST_P(TitleLayout, NoButtonOrDecorationCoversTheListOrTheScrollInTheHallTheAtticAndTheCellar)
@@ -558,18 +590,17 @@ TEST_P(TitleLayout, TheStrongboxsLockLiesInTheMiddleAndItsExitStripOnTheScreen)
     EXPECT_EQ(strip.bottom, height) << strip;
 }
 
-// Every picture the hall, the attic and the cellar show, but their backgrounds, lies where their level
+// Every picture every scene of the demo shows, but its background, lies where its level
 // places it, never at the layout's corner where an object without a place lands: a picture in a
 // scene's folder that the scene draws by other means (the cellar mouse's, which its script runs)
 // shows nowhere on its own.
 TEST_P(TitleLayout, NoPictureOfTheScenesLandsInTheLayoutsCornerForWantOfAPlace)
 {
     ASSERT_TRUE(start());
-    for (const std::string scene_name : {"hall", "attic", "cellar"}) {
-        SCOPED_TRACE(scene_name);
-        if (scene_name != "hall") {
-            ASSERT_TRUE(change_scene_to(*game, scene_name));
-        }
+    int pictures = 0;
+    for (const titletest::DemoScene& scene_of : titletest::demo_scenes()) {
+        SCOPED_TRACE(scene_of.name);
+        ASSERT_TRUE(go_to(scene_of));
         const logic::BaseScene& scene = *game->current_scene();
         int shown = 0;
         for (size_t i = 0; i < scene.objects_count(); ++i) {
@@ -582,8 +613,10 @@ TEST_P(TitleLayout, NoPictureOfTheScenesLandsInTheLayoutsCornerForWantOfAPlace)
             ++shown;
             EXPECT_NE(object->renderable()->int_position(), (tovak::math::Point2<int>(0, 0))) << object->name();
         }
-        EXPECT_GE(shown, 5);
+        EXPECT_GE(shown, 1);
+        pictures += shown;
     }
+    EXPECT_GE(pictures, 20);
 }
 
 // An open close-up's faded backdrop covers every object of its scene below the close-up's lowest
@@ -593,11 +626,11 @@ TEST_P(TitleLayout, NoSceneObjectLiesAboveAnOpenCloseUpsBackdrop)
 {
     ASSERT_TRUE(start());
     int containers = 0;
-    for (const std::string scene_name : {"hall", "attic", "cellar", "mirror_room"}) {
-        SCOPED_TRACE(scene_name);
-        if (scene_name != "hall") {
-            ASSERT_TRUE(change_scene_to(*game, scene_name));
-        }
+    const std::vector<titletest::DemoScene> scenes = titletest::demo_scenes();
+    ASSERT_GE(scenes.size(), 5u) << "the hall, the attic, the cellar, the mirror room and the workshop";
+    for (const titletest::DemoScene& scene_of : scenes) {
+        SCOPED_TRACE(scene_of.name);
+        ASSERT_TRUE(go_to(scene_of));
         const logic::BaseScene& scene = *game->current_scene();
         std::vector<std::shared_ptr<kr::RenderableSceneObject>> objects;
         for (size_t i = 0; i < scene.objects_count(); ++i)
@@ -688,11 +721,11 @@ TEST_P(TitleLayout, EveryObjectAHintMayPointAtHasItsPlace)
 {
     ASSERT_TRUE(start());
     int pictures = 0;
-    for (const std::string scene_name : {"hall", "attic", "cellar", "mirror_room"}) {
-        SCOPED_TRACE(scene_name);
-        if (scene_name != "hall") {
-            ASSERT_TRUE(change_scene_to(*game, scene_name));
-        }
+    const std::vector<titletest::DemoScene> scenes = titletest::demo_scenes();
+    ASSERT_GE(scenes.size(), 5u) << "the hall, the attic, the cellar, the mirror room and the workshop";
+    for (const titletest::DemoScene& scene_of : scenes) {
+        SCOPED_TRACE(scene_of.name);
+        ASSERT_TRUE(go_to(scene_of));
         const logic::BaseScene& scene = *game->current_scene();
         for (size_t i = 0; i < scene.objects_count(); ++i) {
             const auto object = std::dynamic_pointer_cast<kr::RenderableSceneObject>(scene.object_at(unsigned(i)));
@@ -725,6 +758,79 @@ TEST_P(TitleLayout, EveryObjectAHintMayPointAtHasItsPlace)
         }
     }
     EXPECT_GE(pictures, 20);
+}
+
+// Every object of every demo scene that may take a click (any but the pictures that only show, of
+// type "image", and the scenes' backdrops: its level data says which) has its place, and its input
+// region, its input mask or else its picture, covers at least 80% of its picture's opaque pixels:
+// it takes a click on what the player sees of it, not on a knob or a stroke of it.
+TEST_P(TitleLayout, EveryObjectThatTakesClicksTakesThemOnItsVisibleBody)
+{
+    ASSERT_TRUE(start());
+    int measured = 0;
+    for (const titletest::DemoScene& scene_of : titletest::demo_scenes()) {
+        SCOPED_TRACE(scene_of.name);
+        ASSERT_TRUE(go_to(scene_of));
+        std::vector<uint8_t> bytes;
+        pugi::xml_document level;
+        ASSERT_TRUE(logictest::read_packaged_file("xml/levels/" + scene_of.name + ".xml", bytes) &&
+                    level.load_buffer(bytes.data(), bytes.size()));
+        for (const pugi::xml_node node : level.child("root").child("scenes").child(scene_of.name.c_str()).child("objects").children()) {
+            if (node.type() != pugi::node_element || std::string(node.attribute("object_type").value()) == "image")
+                continue;
+            const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*game->current_scene(), node.name());
+            if (!object || !object->renderable())
+                continue; // drawn in parts (the hall's ring of circles), each its own object
+            std::shared_ptr<Sexy::Image> image = kr::renderable_image(*object->renderable());
+            auto* bits = dynamic_cast<Sexy::MemoryImage*>(image.get());
+            if (!bits || bits->GetWidth() >= 1280)
+                continue; // the backdrop
+            const auto at = object->renderable()->int_position();
+            if (!object->is_visible() && at == tovak::math::Point2<int>(0, 0))
+                continue; // never shown on its own: the cellar's mouse, which its script draws
+            EXPECT_GT(object->dimensions().width() * object->dimensions().height(), 0) << node.name() << ": no place";
+            const bool shown = object->renderable()->is_visible();
+            object->renderable()->set_visible(true); // a thing hidden until its close-up opens too
+            int opaque = 0, covered = 0;
+            for (int y = 0; y < bits->GetHeight(); ++y)
+                for (int x = 0; x < bits->GetWidth(); ++x)
+                    if ((bits->GetBits()[size_t(y) * bits->GetWidth() + x] >> 24) >= 128) {
+                        ++opaque;
+                        covered += object->inside({at.x() + x, at.y() + y}) ? 1 : 0;
+                    }
+            object->renderable()->set_visible(shown);
+            if (opaque == 0)
+                continue;
+            ++measured;
+            EXPECT_GE(covered * 5, opaque * 4) << node.name() << ": its input region covers " << covered << " of its "
+                                               << opaque << " opaque pixels";
+        }
+    }
+    EXPECT_GE(measured, 30);
+}
+
+// The hall's things take a click where the player sees them: the door on its panels as on its knob,
+// the hook a few pixels beside its thin stroke and in its curve, the key in the eye of its ring (so
+// that the click takes it rather than close the chest's close-up); none beside what it draws.
+TEST_P(TitleLayout, TheHallsDoorHookAndKeyTakeAClickOnWhatTheyDraw)
+{
+    ASSERT_TRUE(start());
+    struct Case {
+        const char* name;
+        tovak::math::Point2<int> inside, outside; // on the picture
+    };
+    for (const Case& c : {Case{"door", {85, 60}, {2, 2}}, Case{"door", {85, 250}, {2, 2}},
+                          Case{"hook", {31, 24}, {2, 2}}, Case{"hook", {12, 44}, {38, 62}},
+                          Case{"key", {20, 20}, {78, 36}}}) {
+        SCOPED_TRACE(c.name);
+        const auto thing = kr::find_scene_object<kr::MaterialSceneObject>(*game->current_scene(), c.name);
+        ASSERT_TRUE(thing && thing->renderable());
+        const auto at = thing->renderable()->int_position();
+        EXPECT_TRUE(thing->inside({at.x() + c.inside.x(), at.y() + c.inside.y()}))
+            << "at (" << c.inside.x() << ", " << c.inside.y() << ")";
+        EXPECT_FALSE(thing->inside({at.x() + c.outside.x(), at.y() + c.outside.y()}))
+            << "beside it, at (" << c.outside.x() << ", " << c.outside.y() << ")";
+    }
 }
 
 // A coin of the cellar, and its coiled rope, is found wherever the player clicks on it, in the hole of
@@ -760,12 +866,17 @@ namespace {
 
 // A dialog in both shapes: it dims the whole screen, and every object of every demo scene lies
 // under the dim; the dialog's words and pictures are never covered.
-class TitleDialogShapes : public titletest::TitleInGame, public ::testing::WithParamInterface<bool> {
+class TitleDialogShapes : public TitleSceneWalk, public ::testing::WithParamInterface<bool> {
 protected:
-    TitleDialogShapes() : TitleInGame(GetParam() ? 1280 : 1024, 768, true) {}
+    TitleDialogShapes() : TitleSceneWalk(GetParam() ? 1280 : 1024, 768, true) {}
+    void TearDown() override
+    {
+        game.reset();
+        TitleSceneWalk::TearDown();
+    }
     void SetUp() override
     {
-        TitleInGame::SetUp();
+        TitleSceneWalk::SetUp();
         app->mUpdateDuration = window->update_interval_ms();
     }
     void shape(titletest::TitleApp& shaped) override
@@ -810,7 +921,7 @@ protected:
         frames(2);
         // The hint's charge goes on between the pictures: its indicator is left out.
         Box hint_box;
-        if (auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*started))
+        if (auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game))
             if (hint->control())
                 hint_box = box_of("hint", *hint->control(), 0);
         // The dim's share of the light: the middle ratio over the bare scene.
@@ -876,18 +987,12 @@ protected:
         scene.execute_action_options(kr::ActionList{record}, nullptr);
     }
 
-    std::shared_ptr<logic::BaseGame> started;
     std::vector<std::shared_ptr<kr::SceneObjectRenderableInterface>> hidden;
 };
 
 TEST_P(TitleDialogShapes, TheDialogDrawsAboveEveryObjectOfEveryScene)
 {
-    velmora::VLMainMenu menu(*system);
-    auto title_game = std::dynamic_pointer_cast<velmora::VLGame>(menu.make_game());
-    started = velmora::start_demo_game(*system, "main", title_game);
-    ASSERT_TRUE(started);
-    frames(40);
-    auto* game = dynamic_cast<kr::KestrelRoadGame*>(started.get());
+    ASSERT_TRUE(start());
     auto* hall = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
     ASSERT_TRUE(hall);
     std::vector<uint32_t> plain, bare;
@@ -922,11 +1027,9 @@ TEST_P(TitleDialogShapes, TheDialogDrawsAboveEveryObjectOfEveryScene)
     // The hint's dialog of the common scene over every scene.
     hall->dialogs().clear();
     frames(4);
-    for (const std::string scene_name : {"hall", "attic", "cellar", "mirror_room"}) {
-        SCOPED_TRACE(scene_name);
-        if (scene_name != "hall") {
-            ASSERT_TRUE(change_scene_to(*game, scene_name));
-        }
+    for (const titletest::DemoScene& scene_of : titletest::demo_scenes()) {
+        SCOPED_TRACE(scene_of.name);
+        ASSERT_TRUE(go_to(scene_of));
         auto* scene = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
         ASSERT_TRUE(scene);
         scene->dialogs().clear();

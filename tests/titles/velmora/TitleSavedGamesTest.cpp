@@ -20,6 +20,7 @@
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/dialogs/DialogControl.h"
@@ -69,6 +70,7 @@ protected:
             return;
         app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
         app->engine_session = system->game_session().get();  // as the program's application does
+        ASSERT_TRUE(kr::run_first_script()); // the demo's scripts, as the program runs them at its start
     }
     void TearDown() override
     {
@@ -94,6 +96,9 @@ protected:
             play(1);
         play(16);
         ASSERT_EQ(scene()->name(), "cellar");
+        // The cellar's first visit starts its script, whose class the demo's scripts define.
+        const auto script = scene()->find_script_object("cellar_script");
+        ASSERT_TRUE(script && script->script()) << "the cellar's script did not start";
     }
     // A new game from the main menu's start, in the hall.
     void new_game()

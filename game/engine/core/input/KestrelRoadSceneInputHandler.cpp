@@ -131,9 +131,12 @@ bool KestrelRoadSceneInputHandler::ready_for_input() const
 void KestrelRoadSceneInputHandler::lock_input(bool enable, bool saved)
 {
     int32_t& count = saved ? saved_locks_ : script_locks_;
-    if (!enable)
+    if (!enable && count < most_locks)
         ++count;
-    else if (count > 0)
+    else if (!enable) {
+        if (auto s = logs::warning().stream())
+            s << "input handler: an input lock past " << most_locks << " locks is not counted" << std::endl;
+    } else if (count > 0)
         --count;
     else if (auto s = logs::warning().stream())
         s << "input handler: an input lock was removed that none holds" << std::endl;
@@ -179,8 +182,8 @@ private:
     bool in_progress_, cancelled_;
 };
 
-// Holds the records the handler hears while it runs and judges a release's click, and answers them
-// in their order when it is done (or when the handler detaches meanwhile).
+// Holds the records the handler hears while it runs and judges a release's click or a long press's,
+// and answers them in their order when it is done (or when the handler detaches meanwhile).
 class KestrelRoadSceneInputHandler::HeldRecords {
 public:
     explicit HeldRecords(KestrelRoadSceneInputHandler& h) : h_(h), outer_(h.holding_records_)
@@ -708,8 +711,10 @@ void KestrelRoadSceneInputHandler::update(float elapsed)
         hold_time_ = 0;
         if (pixel_distance(current_position(), long_press_position_) > still_radius) {
             long_press_position_ = current_position();
-            if (hand_.item_in_hand())
+            if (hand_.item_in_hand()) {
+                HeldRecords held(*this);
                 hand_.long_press();
+            }
         }
     }
 }
@@ -981,12 +986,15 @@ void KestrelRoadSceneInputHandler::save(io::OStream& out) const
 
 void KestrelRoadSceneInputHandler::load(io::IStream& in)
 {
+    saved_locks_ = 0; // what a record without a count (cut, or of no known version) holds
     int32_t version = 0;
     in.read_i32_le(version);
     if (version < 1)
         return;
-    in.read_i32_le(saved_locks_);
-    if (saved_locks_ < 0) {
+    int32_t stored = 0;
+    in.read_i32_le(stored);
+    saved_locks_ = stored;
+    if (saved_locks_ < 0 || saved_locks_ > most_locks) {
         if (auto s = logs::warning().stream())
             s << "input handler: a stored input lock count of " << saved_locks_ << " loads as no lock" << std::endl;
         saved_locks_ = 0;

@@ -58,10 +58,11 @@ public:
     ~KestrelRoadSceneInputHandler() override;
 
     void save(io::OStream& out) const override;
-    // A stored negative lock count (which no lock_input can make) loads as no lock, and so do the
-    // locks of a version 1 form: games of that form locked this counter for the diary and the map,
-    // whose windows a loaded game shows closed, so no loaded window owns them. The locks of a
-    // version 2 form are the scripts' (the "enable_input" records) and load as they were.
+    // A stored lock count that no lock_input can make (negative, or above most_locks) loads as no
+    // lock, and so do a record without a count (cut, or of no known version) and the locks of a
+    // version 1 form: games of that form locked this counter for the diary and the map, whose
+    // windows a loaded game shows closed, so no loaded window owns them. The locks of a version 2
+    // form are the scripts' (the "enable_input" records) and load as they were.
     void load(io::IStream& in) override;
     const char* class_name() const override
     {
@@ -89,8 +90,11 @@ public:
     // though its update may not have dropped it yet.
     bool ready_for_input() const;
     // enable false adds a lock, true removes one, from the saved or the script counter; a removal
-    // that finds no lock is ignored. The cursor then shows "disabled" while input is locked.
+    // that finds no lock is ignored, and so is a lock past most_locks, far more than any game's
+    // scripts nest, so that a counter never overflows. The cursor then shows "disabled" while input
+    // is locked.
     void lock_input(bool enable, bool saved);
+    static constexpr int32_t most_locks = 65535;
     bool hands_empty() const { return hand_.empty(); }
     // In no scene, dropping, turning, or being shown or hidden.
     bool object_busy(MaterialSceneObject& object) const;
@@ -315,9 +319,10 @@ private:
     // True when a script cancelled the event.
     bool offer_to_scripts(ScriptEvent event, int value, const Point& position);
     class EventScope;
-    // While a release runs and judges its click, the handler's own records that the click raises
-    // ("custom_action", "container_opened", "take_item_from_inventory") wait and are answered in
-    // order once the release is done: a release never hears its own click's records half way.
+    // While a release runs and judges its click, or a long press clicks the container under the
+    // item in hand, the handler's own records that the click raises ("custom_action",
+    // "container_opened", "take_item_from_inventory") wait and are answered in order once the
+    // release or the long press is done: neither hears its own click's records half way.
     class HeldRecords;
 
     mutable std::weak_ptr<BaseTouchModeGameObject> touch_mode_object_; // found on first use

@@ -90,7 +90,7 @@ struct IntroGroup {
         grm.release_all();
         win32::set_current_folder(previous_folder);
     }
-    const std::string path = "data/animations/intro.a3d";
+    const std::string path = "data/animations/intro/intro.a3d";
     std::string previous_folder = win32::current_folder();
     tovak::resources::GroupResourceManager grm;
 };

@@ -293,13 +293,19 @@ TEST_F(DemoArt, TheDerivedPicturesFollowTheirSources)
     auto hook = packaged_picture("data/objects/manor/hall/hook.png");
     auto mask = packaged_picture("data/objects/manor/hall/inputs/hook_input.png");
     ASSERT_TRUE(hook && mask);
-    int solid = 0;
+    // The hook's mask is its body: every drawn pixel and a border round its thin stroke, yet not its
+    // box's clear corners.
+    int solid = 0, taken = 0;
     for (int y = 0; y < hook->mHeight; ++y)
         for (int x = 0; x < hook->mWidth; ++x) {
             const bool drawn = alpha(pixel(*hook, x, y)) >= 64;
             solid += drawn;
-            ASSERT_EQ(pixel(*mask, x, y), drawn ? 0xFFFFFFFFu : 0u) << x << ", " << y;
+            taken += pixel(*mask, x, y) == 0xFFFFFFFFu;
+            if (drawn)
+                ASSERT_EQ(pixel(*mask, x, y), 0xFFFFFFFFu) << x << ", " << y;
         }
     EXPECT_GT(solid, 100);
-    EXPECT_LT(solid, hook->mWidth * hook->mHeight / 2); // a hook, not its box
+    EXPECT_GT(taken, 2 * solid) << "a border round the stroke";
+    EXPECT_EQ(pixel(*mask, 0, 0), 0u) << "a hook, not its box";
+    EXPECT_EQ(pixel(*mask, hook->mWidth - 1, hook->mHeight - 1), 0u) << "a hook, not its box";
 }

@@ -634,8 +634,8 @@ TEST(DemoGame, TheHallsExitLeadsToTheAtticAndTheAtticsToTheCellar)
 }
 
 // The key's contour is its drawing's: on the running hall built from the packages, its pictures
-// loaded from them, the scene's hit test finds the key on its bow, shaft and teeth, and not on the
-// clear corners of its box nor in the hole of its bow, where the chest below answers instead.
+// loaded from them, the scene's hit test finds the key on its bow, in the eye of its bow, on its shaft
+// and teeth, and not on the clear corners of its box, where the chest below answers instead.
 TEST(DemoGame, TheKeyIsHitOnItsDrawingAndNotOnTheClearPartsOfItsBox)
 {
     DemoStart run;
@@ -656,7 +656,8 @@ TEST(DemoGame, TheKeyIsHitOnItsDrawingAndNotOnTheClearPartsOfItsBox)
     EXPECT_EQ(hit(6, 20), key);  // the bow's rim
     EXPECT_EQ(hit(60, 19), key); // the shaft
     EXPECT_EQ(hit(69, 29), key); // a tooth
-    for (const auto& [x, y] : {std::pair{1, 1}, {78, 1}, {1, 38}, {78, 38}, {20, 20}, {50, 32}})
+    EXPECT_EQ(hit(20, 20), key); // the bow's eye
+    for (const auto& [x, y] : {std::pair{1, 1}, {78, 1}, {1, 38}, {78, 38}, {50, 32}})
         EXPECT_EQ(hit(x, y), chest) << x << ", " << y;
     Sexy::SetFileReader(previous);
 }

@@ -316,6 +316,38 @@ TEST(ItemInHand, HoldingTheButtonOverAContainerClicksItOncePerRestingPlace)
     EXPECT_EQ(chest->clicks, 1);
 }
 
+// The records a long press's click on a container raises are answered once the long press is done,
+// in their order, as a release's are.
+TEST(ItemInHand, TheRecordsALongPressRaisesAreAnsweredOnceItIsDone)
+{
+    struct Chest : Box<kr::ContainerSceneObject> {
+        Chest() : Box<kr::ContainerSceneObject>("chest", 3, 50, 50, 80, 80) {}
+        void on_click(const Point& p) override
+        {
+            Box<kr::ContainerSceneObject>::on_click(p);
+            act();
+        }
+        std::function<void()> act;
+    };
+    ItemBench bench;
+    auto chest = std::make_shared<Chest>();
+    bench.scene->add_object(chest);
+    auto& h = bench.handler();
+    int locks_during_click = -1;
+    chest->act = [&] {
+        bench.custom("enable_input", {{"enable", "false"}, {"need_save", "false"}});
+        bench.custom("set_cursor", {{"cursor_name", "wait"}});
+        locks_during_click = h.script_locks();
+    };
+    h.take_item_from_inventory(bench.key, false, true);
+    bench.press_at({60, 60});
+    h.update(0.6f);
+    ASSERT_EQ(chest->clicks, 1);
+    EXPECT_EQ(locks_during_click, 0) << "heard while its click ran";
+    EXPECT_EQ(h.script_locks(), 1);
+    EXPECT_EQ(h.current_cursor(), "wait") << "answered in their order";
+}
+
 TEST(ItemInHand, UsedOnAnInventoryItemOfTheSceneTheItemIsClickedAndTheUseGoesOn)
 {
     ItemBench bench;

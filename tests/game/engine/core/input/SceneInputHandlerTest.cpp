@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 
 namespace {
@@ -180,18 +181,37 @@ TEST(SceneInputHandler, LocksCountAndNeverGoBelowNone)
     const struct {
         std::string bytes;
         int32_t locks;
-    } stored[] = {{words(2, 2), 2},
-                  {words(2, -3), 0},
-                  {words(0, 5), 0},
-                  // The older form's locks were the diary's and the map's, whose windows load closed.
-                  {words(1, 2), 0},
-                  {words(1, 1), 0},
-                  {words(1, -3), 0}};
+    } stored[] = {
+        {words(2, 2), 2},
+        {words(2, -3), 0},
+        {words(0, 5), 0},
+        // The older form's locks were the diary's and the map's, whose windows load closed.
+        {words(1, 2), 0},
+        {words(1, 1), 0},
+        {words(1, -3), 0},
+        // Counts no lock_input makes: the next lock would overflow the counter.
+        {words(2, INT32_MAX), 0},
+        {words(2, kr::KestrelRoadSceneInputHandler::most_locks + 1), 0},
+        {words(2, kr::KestrelRoadSceneInputHandler::most_locks), kr::KestrelRoadSceneInputHandler::most_locks},
+        // A cut record holds no lock, whatever the handler held before.
+        {words(2, 3).substr(0, 7), 0},
+        {words(2, 3).substr(0, 4), 0}};
     for (const auto& s : stored) {
+        load_form(h, words(2, 1));
         load_form(h, s.bytes);
         EXPECT_EQ(h.saved_locks(), s.locks) << testing::PrintToString(s.bytes);
         EXPECT_EQ(h.input_enabled(), s.locks == 0);
     }
+
+    // At the most locks a counter holds, a further lock is not counted; the removals still count.
+    load_form(h, words(2, kr::KestrelRoadSceneInputHandler::most_locks));
+    h.lock_input(false, true);
+    EXPECT_EQ(h.saved_locks(), kr::KestrelRoadSceneInputHandler::most_locks);
+    h.lock_input(true, true);
+    EXPECT_EQ(h.saved_locks(), kr::KestrelRoadSceneInputHandler::most_locks - 1);
+    for (int32_t i = 0; i < kr::KestrelRoadSceneInputHandler::most_locks + 2; ++i)
+        h.lock_input(false, false);
+    EXPECT_EQ(h.script_locks(), kr::KestrelRoadSceneInputHandler::most_locks);
 }
 
 TEST(SceneInputHandler, EnableInputAndCursorCommands)

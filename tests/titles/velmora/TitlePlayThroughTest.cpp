@@ -11,6 +11,7 @@
 #include "titles/velmora/VLEndingScreen.h"
 #include "titles/velmora/VLTasksGameObject.h"
 
+#include "game/logic/GameStat.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"
@@ -288,6 +289,11 @@ TEST_F(TitlePlayThrough, TheSearchedCellarWithItsGardenDoorOpenEndsTheStoryWithT
     // The player leaves the credits for the main menu, which the finished story has opened the bonus of.
     credits()->on_escape_key();
     ASSERT_TRUE(drawn_until([&] { return system->top() == menu; }, 100)) << typeid(*system->top()).name();
+    // The first won story earns the bronze cup, not yet the silver one.
+    auto stat = std::dynamic_pointer_cast<kr::GameStatProfileObject>(kr::current_game_stat());
+    ASSERT_TRUE(stat);
+    EXPECT_TRUE(stat->has_trophy("cup_1")) << testing::PrintToString(stat->trophies());
+    EXPECT_FALSE(stat->has_trophy("cup_2"));
     EXPECT_TRUE(kr::bonus_game_unlocked());
     EXPECT_TRUE(kr::bonus_content_unlocked());
     ASSERT_TRUE(menu->bonus_game_button().control);

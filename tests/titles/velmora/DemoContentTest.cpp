@@ -184,12 +184,20 @@ std::vector<std::string> scenes_running(const Demo& demo, const std::string& scr
     return scenes;
 }
 
-TEST(DemoContent, EveryFlagSetIsReadAndEveryFlagReadIsSet)
-{
-    logictest::DemoPackages packages("en");
-    ASSERT_TRUE(packages.mounted());
+// The English packages mounted and the story's files read from them.
+class DemoContent : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(packages.mounted());
+        ASSERT_TRUE(demo.load());
+    }
+    logictest::DemoPackages packages{"en"};
     Demo demo;
-    ASSERT_TRUE(demo.load());
+};
+
+TEST_F(DemoContent, EveryFlagSetIsReadAndEveryFlagReadIsSet)
+{
     Flags sets, reads;
     for (const auto& [scene, doc] : demo.levels)
         collect_xml_flags(doc.document_element(), scene, "xml/levels/" + scene + ".xml", sets, reads);
@@ -367,12 +375,8 @@ struct SceneChain {
     }
 };
 
-TEST(DemoContent, EveryObjectATaskOrAHintNamesIsInItsSceneAndComesIntoPlay)
+TEST_F(DemoContent, EveryObjectATaskOrAHintNamesIsInItsSceneAndComesIntoPlay)
 {
-    logictest::DemoPackages packages("en");
-    ASSERT_TRUE(packages.mounted());
-    Demo demo;
-    ASSERT_TRUE(demo.load());
     size_t checked = 0;
     for (const auto& [scene, doc] : demo.levels) {
         if (scene == "common_scene")
@@ -403,7 +407,7 @@ struct GuideStep {
     std::vector<std::string> objects, exits;
 };
 
-TEST(DemoContent, EveryGuidePageNamesItsScenesObjectsInTheOrderThePlayUsesThem)
+TEST(DemoGuide, EveryPageNamesItsScenesObjectsInTheOrderThePlayUsesThem)
 {
     for (const char* language : {"en", "de"}) {
         SCOPED_TRACE(language);

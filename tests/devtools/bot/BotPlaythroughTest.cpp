@@ -22,8 +22,8 @@
 #include "win32/AtomicFile.h"
 #include "win32/FileSystem.h"
 
-#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/base/inventory/BaseInventoryGameObject.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/play/journal/DiaryGameObject.h"
 #include "support/GoldenPicture.h"

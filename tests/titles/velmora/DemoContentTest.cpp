@@ -114,7 +114,8 @@ struct Demo {
     pugi::xml_node scene_node(const std::string& scene) const
     {
         auto found = levels.find(scene);
-        return found == levels.end() ? pugi::xml_node() : found->second.child("root").child("scenes").child(scene.c_str());
+        return found == levels.end() ? pugi::xml_node()
+                                     : found->second.child("root").child("scenes").child(scene.c_str());
     }
 };
 
@@ -150,7 +151,8 @@ void collect_xml_flags(const pugi::xml_node& node, const std::string& scene, con
 void collect_lua_flags(const std::string& text, const std::string& file, const std::vector<std::string>& scenes,
                        Flags& sets, Flags& reads)
 {
-    static const std::regex call(R"(:(set_mark|set_global_mark|inc_counter|have_mark|have_global_mark|counter)\('([^']+)'\))");
+    static const std::regex call(
+        R"(:(set_mark|set_global_mark|inc_counter|have_mark|have_global_mark|counter)\('([^']+)'\))");
     for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
         const std::string what = (*it)[1], name = (*it)[2];
         const bool global = what.find("global") != std::string::npos;
@@ -230,12 +232,12 @@ TEST_F(DemoContent, EveryFlagSetIsReadAndEveryFlagReadIsSet)
 // shown when it starts hidden. An inventory item's use on a target, a mini-game or skipable block an
 // object starts, and the content of a container an object opens, count as that object's doing.
 struct SceneChain {
-    std::map<std::string, pugi::xml_node> objects;          // by name
-    std::map<std::string, std::set<std::string>> gives;     // object -> facts
-    std::map<std::string, std::set<std::string>> needs;     // object -> facts
-    std::map<std::string, std::set<std::string>> shown_by;  // hidden object -> objects that show it
-    std::map<std::string, pugi::xml_node> exits;            // by name
-    std::set<std::string> shown_by_scene;                   // objects the scene's own lists show
+    std::map<std::string, pugi::xml_node> objects;         // by name
+    std::map<std::string, std::set<std::string>> gives;    // object -> facts
+    std::map<std::string, std::set<std::string>> needs;    // object -> facts
+    std::map<std::string, std::set<std::string>> shown_by; // hidden object -> objects that show it
+    std::map<std::string, pugi::xml_node> exits;           // by name
+    std::set<std::string> shown_by_scene;                  // objects the scene's own lists show
 
     void read(const pugi::xml_node& scene)
     {
@@ -386,8 +388,8 @@ TEST_F(DemoContent, EveryObjectATaskOrAHintNamesIsInItsSceneAndComesIntoPlay)
         const auto check = [&](const std::string& name, const std::string& what) {
             ++checked;
             EXPECT_TRUE(chain.objects.count(name)) << scene << ": " << what << " names \"" << name << "\", no object";
-            EXPECT_TRUE(chain.reachable(name)) << scene << ": " << what << " names \"" << name
-                                               << "\", hidden and shown by nothing";
+            EXPECT_TRUE(chain.reachable(name))
+                << scene << ": " << what << " names \"" << name << "\", hidden and shown by nothing";
         };
         for (const pugi::xpath_node& found : doc.select_nodes("//*")) {
             const std::string kind = kind_of(found.node().name());
@@ -434,8 +436,8 @@ TEST(DemoGuide, EveryPageNamesItsScenesObjectsInTheOrderThePlayUsesThem)
                     << scene << ": the step \"" << step.text << "\" names no object or exit";
                 for (const std::string& object : step.objects) {
                     EXPECT_TRUE(chain.objects.count(object)) << scene << ": \"" << step.text << "\" names " << object;
-                    EXPECT_TRUE(chain.reachable(object)) << scene << ": \"" << step.text << "\" names " << object
-                                                         << ", hidden for ever";
+                    EXPECT_TRUE(chain.reachable(object))
+                        << scene << ": \"" << step.text << "\" names " << object << ", hidden for ever";
                 }
                 for (const std::string& exit : step.exits)
                     EXPECT_TRUE(chain.exits.count(exit)) << scene << ": \"" << step.text << "\" names exit " << exit;
@@ -452,9 +454,8 @@ TEST(DemoGuide, EveryPageNamesItsScenesObjectsInTheOrderThePlayUsesThem)
                             waits_for.insert(p);
                 for (size_t j = i + 1; j < steps.size(); ++j)
                     for (const std::string& later : steps[j].objects)
-                        EXPECT_FALSE(waits_for.count(later))
-                            << scene << ": \"" << steps[i].text << "\" waits for " << later << " of the later \""
-                            << steps[j].text << "\"";
+                        EXPECT_FALSE(waits_for.count(later)) << scene << ": \"" << steps[i].text << "\" waits for "
+                                                             << later << " of the later \"" << steps[j].text << "\"";
             }
             // And every step's object that waits for another comes after a step naming that one.
             std::set<std::string> named;

@@ -8,7 +8,6 @@
 // cell of its kind (cellar_coin_flight.png), which then reads 1 of 3.
 #include "titles/velmora/TitleInGameFixture.h"
 
-#include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/base/data/ItemsByType.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
@@ -17,6 +16,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/support/InventoryItemInHandRenderable.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"

@@ -11,7 +11,6 @@
 #include "titles/velmora/VLEndingScreen.h"
 #include "titles/velmora/VLTasksGameObject.h"
 
-#include "game/logic/GameStat.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"
@@ -24,6 +23,7 @@
 #include "game/gui/menus/CreditsScreen.h"
 #include "game/gui/menus/StartBonusScreen.h"
 #include "game/logic/Actions.h"
+#include "game/logic/GameStat.h"
 #include "game/logic/StartupHooks.h"
 #include "game/play/inventory/A3DInventoryHolder.h"
 #include "game/play/inventory/InventoryGameObject.h"

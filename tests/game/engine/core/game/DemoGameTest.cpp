@@ -581,8 +581,8 @@ TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
     custom.clear();
     handler->use_item_on_target(item, barrel);
     for (const char* done : {"hide_object:barrel", "show_object:barrel_tapped", "show_object:coin_4"})
-        EXPECT_NE(std::find(custom.begin(), custom.end(), done), custom.end()) << done << " "
-                                                                               << testing::PrintToString(custom);
+        EXPECT_NE(std::find(custom.begin(), custom.end(), done), custom.end())
+            << done << " " << testing::PrintToString(custom);
     EXPECT_NE(std::find(custom.begin(), custom.end(), "remove_from_inventory:oil_can"), custom.end());
     EXPECT_FALSE(inventory->find_item_slot(oil_can));
     game->update(0.01f);

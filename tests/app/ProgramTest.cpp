@@ -379,7 +379,7 @@ TEST(Program, WithoutADisplayTheDefaultWindowIsHeadlessAndSaysSo)
         const std::string err = game.dir.file("stderr.txt");
         ASSERT_EQ(testsupport::run_program("/bin/sh", {"-c", "\"$0\" --frames 3 2>\"$1\"", game.exe, err}, game.env), 0)
             << game.log();
-        EXPECT_NE(game.log().find("window opened: 1280x768 windowed (headless)"), std::string::npos) << game.log();
+        EXPECT_NE(game.log().find("window opened: 1280x768 full screen (headless)"), std::string::npos) << game.log();
         const std::string told = testsupport::read_file(err);
         const std::string line = std::string("SDL's video driver \"") + video + "\" shows no window; running headless";
         const size_t at = told.find(line);

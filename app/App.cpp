@@ -201,6 +201,9 @@ public:
     std::mutex failed_write_lock;
     std::string failed_write_text;
     bool failed_write_told = false;
+    // The same for a file of the player's that could not be read (and is left as it is).
+    std::string failed_read_text;
+    bool failed_read_told = false;
 
     void tell_failed_write();
     void start_demo();
@@ -271,6 +274,11 @@ App::App() : impl_(std::make_unique<App_Impl_>(this))
         if (impl->failed_write_text.empty())
             impl->failed_write_text = text;
     });
+    set_failed_read_notice([impl = impl_.get()](const std::string& text) {
+        std::lock_guard<std::mutex> guard(impl->failed_write_lock);
+        if (impl->failed_read_text.empty())
+            impl->failed_read_text = text;
+    });
     // The main thread is not pinned to the first processor: here every thread it starts later (the
     // loading threads, the planner, the sound's) would inherit that one processor, and the clocks
     // read the same on every processor.
@@ -335,6 +343,7 @@ App::~App()
     win32::finish_background_writes();
     impl_->tell_failed_write();
     set_failed_write_notice(nullptr);
+    set_failed_read_notice(nullptr);
     if (impl_->renderer) {
         SetFrameRenderer(nullptr);
         impl_->renderer.reset();
@@ -727,25 +736,31 @@ void App::toggle_property_window()
 
 void App_Impl_::tell_failed_write()
 {
-    std::string text;
+    std::vector<std::string> notices;
     {
         std::lock_guard<std::mutex> guard(failed_write_lock);
-        if (failed_write_told || failed_write_text.empty())
-            return;
-        failed_write_told = true;
-        text = failed_write_text;
+        if (!failed_read_told && !failed_read_text.empty()) {
+            failed_read_told = true;
+            notices.push_back("Your settings or progress could not be read. The game goes on with its defaults and "
+                              "leaves the file as it is: make sure the game's folders and files can be read.\n\n" +
+                              failed_read_text);
+        }
+        if (!failed_write_told && !failed_write_text.empty()) {
+            failed_write_told = true;
+            notices.push_back("Your progress or settings could not be saved. Make sure the disk has room and the "
+                              "game's folders can be written: the game tries again at the next save.\n\n" +
+                              failed_write_text);
+        }
     }
-    const std::string notice = "Your progress or settings could not be saved. Make sure the disk has room and the "
-                               "game's folders can be written: the game tries again at the next save.\n\n" +
-                               text;
     // A headless run has no window to show a box over, and a box on a display nobody watches would
     // hold the program: its person reads the notice on the standard error.
     const Sexy::WindowDriver* driver = owner->GetWindowDriver();
-    if (!driver || std::string_view(driver->name) == "headless") {
-        win32::write_standard_error(notice + "\n");
-        return;
+    for (const std::string& notice : notices) {
+        if (!driver || std::string_view(driver->name) == "headless")
+            win32::write_standard_error(notice + "\n");
+        else
+            win32::message_box(nullptr, notice, owner->mProductName, win32::MB_OK | win32::MB_ICONWARNING);
     }
-    win32::message_box(nullptr, notice, owner->mProductName, win32::MB_OK | win32::MB_ICONWARNING);
 }
 
 bool App::UpdateAppStep(bool* updated)

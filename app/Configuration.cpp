@@ -310,8 +310,18 @@ bool Configuration::load(const std::string& file_name)
     attributes_.clear();
     win32::finish_background_writes_of(file_name); // a save asked before is in place
     File f;
-    if (!f.open(file_name, file_read | file_binary))
+    if (!f.open(file_name, file_read | file_binary)) {
+        // A file that is there and cannot be read (its rights, a folder in its place) is not the
+        // missing one that the defaults are written to: they would be written over it. The run
+        // goes on with the defaults, the file stays as it is, and the person is told.
+        if (file_exists(file_name)) {
+            unreadable_.insert(file_name);
+            report_failed_read("Cannot read the configuration file " + file_name + " (" + f.error_info().text() +
+                               "); the defaults are used and the file is left as it is");
+        }
         return false;
+    }
+    unreadable_.erase(file_name);
     std::string bytes;
     char buf[4096];
     for (uint32_t n; (n = f.read(buf, sizeof buf)) > 0;)
@@ -347,6 +357,8 @@ bool Configuration::save(const std::string& file_name) const
 {
     if (read_only_)
         return true;
+    if (unreadable_.count(file_name))
+        return false; // told when it was read
     create_parent_folders(file_name);
     std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n";
     for (const auto& [path, list] : attributes_) {

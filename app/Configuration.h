@@ -2,6 +2,7 @@
 // Configuration stores: text attributes grouped by element path, read from and written to a small
 // XML file. Keys have the form path + "/@" + name ("app/@dt", "options/@sfx_volume").
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,9 +39,12 @@ public:
     using AttributeList = std::vector<std::pair<std::string, ConfigAttribute>>;
 
     // Replaces the attributes with the file's; false when it cannot be read (the store is then empty).
+    // A file that is there and cannot be opened is reported (report_failed_read) and, until it is
+    // read, never written over.
     bool load(const std::string& file_name);
-    // Writes every attribute through a temporary file; false when the file could not be written.
-    // A read-only store writes nothing and answers true.
+    // Writes every attribute through a temporary file; false when the file could not be written,
+    // or is one that could not be read (nothing is written then). A read-only store writes nothing
+    // and answers true.
     bool save(const std::string& file_name) const;
 
     bool exists(const std::string& key) const;
@@ -76,6 +80,7 @@ private:
 
     std::vector<BasicConfigValue*> values_;
     std::map<std::string, AttributeList> attributes_;
+    std::set<std::string> unreadable_; // files that are there and could not be read
     bool read_only_ = false;
 };
 

@@ -40,6 +40,7 @@
 
 #include "sexy/WindowDriver.h"
 #include "win32/AtomicFile.h"
+#include "win32/MessageBox.h"
 #include "win32/Process.h"
 
 #include <cstdio>
@@ -131,10 +132,45 @@ paklib::PakInterface& packages()
 
 void mount(const std::string& name)
 {
-    if (packages().mount_archive(name))
+    std::string why;
+    if (packages().mount_archive(name, &why))
         note("mounted " + name);
     else
-        note("not mounted " + name);
+        note("not mounted " + name + " (" + why + ")");
+}
+
+// The packages the game cannot run without, with the folder that a development copy holds loose
+// beside the program in a package's place. A language's packages and the logo's are optional.
+const char* const needed_packages[][2] = {
+    {"packages\\xml.pak", "xml"}, {"packages\\lua.pak", "lua"}, {"packages\\data.pak", "data"}};
+
+// What keeps the game from starting: a needed package that is refused, or missing with no loose
+// folder in its place. Looked at before anything is written into the player's folders, so that a
+// broken installation leaves them as they were. Empty when every one is there.
+std::string missing_needed_package()
+{
+    for (const auto& [name, folder] : needed_packages) {
+        paklib::PakInterface probe; // only opened and read through, not mounted for the game
+        std::string why;
+        if (probe.mount_archive(name, &why))
+            continue;
+        if (why == "not found" && file_exists("./" + std::string(folder) + "/"))
+            continue;
+        return "The game cannot start: its package " + std::string(name) + " is " +
+               (why == "not found" ? std::string("missing") : "damaged (" + why + ")") + ". Install the game again.";
+    }
+    return {};
+}
+
+// Told in a box over no window yet or, headless, on the standard error (a box nobody watches would
+// hold the program).
+void tell_fatal(const App& app, const std::string& text)
+{
+    note(text);
+    if (app.mWindowDriverName == "headless")
+        win32::write_standard_error(text + "\n");
+    else
+        win32::message_box(nullptr, text, app.mProductName, win32::MB_OK | win32::MB_ICONERROR);
 }
 
 GameLayer*& game_layer_slot()
@@ -238,6 +274,10 @@ int run_application()
     Skin::set_load_on_demand(true);
     note("skin resources load on demand");
 
+    if (const std::string missing = missing_needed_package(); !missing.empty()) {
+        tell_fatal(app, missing);
+        return 3;
+    }
     app.load_application_configuration();
     const std::string language = app.language().empty() ? "en" : app.language();
     note("version " + version);

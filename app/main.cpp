@@ -30,6 +30,12 @@ int main(int argc, char** argv)
         if (result == 0)
             result = 1;
     }
+    // A player's file that could not be read was left as it was and told; the run used the defaults.
+    if (const uint64_t failed = tovak::failed_reads(); failed > 0) {
+        std::cerr << "velmora: " << failed << " reads of saved data failed (see above)" << std::endl;
+        if (result == 0)
+            result = 1;
+    }
     if (tovak::popcap::is_survey_enabled())
         tovak::popcap::open_survey_url();
     return result;

@@ -117,15 +117,25 @@ function(velmora_test)
 endfunction()
 
 # velmora_bench(NAME <target> SOURCES ... DEPS ...): built by the test command, which also runs it
-# once at its shortest setting (the CTest test bench.<target>, scripts/run_benchmark.sh): it fails
-# when the program or one of its benchmarks stops with an error.
+# briefly, each benchmark to its second iteration (the CTest test bench.<target>,
+# scripts/run_benchmark.sh): it fails when the program or one of its benchmarks stops with an error,
+# or when the program leaves files behind. BenchPlace.cpp puts what the program writes beside its
+# executable into its scratch folder.
 function(velmora_bench)
   cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
-  add_executable(${A_NAME} ${A_SOURCES})
-  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  add_executable(${A_NAME} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/bench/BenchPlace.cpp)
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} win32 benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/bench) # the shared bench headers
   add_test(NAME bench.${A_NAME} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/run_benchmark.sh $<TARGET_FILE:${A_NAME}>)
   set_tests_properties(bench.${A_NAME} PROPERTIES TIMEOUT 300 LABELS benchmark)
+endfunction()
+
+# velmora_bench_copies(<target>): the CTest test bench.<target>.copies, three copies of the
+# benchmark program at once with one temporary folder (scripts/run_benchmark_copies.sh), for the
+# programs that write files.
+function(velmora_bench_copies target)
+  add_test(NAME bench.${target}.copies COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/run_benchmark_copies.sh 3 $<TARGET_FILE:${target}>)
+  set_tests_properties(bench.${target}.copies PROPERTIES TIMEOUT 300 LABELS benchmark)
 endfunction()
 
 # velmora_keep_registrations(<library> <marker>...)

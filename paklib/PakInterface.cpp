@@ -114,11 +114,14 @@ bool PakInterface::has_entries() const
     return !entries_.empty();
 }
 
-bool PakInterface::mount_archive(const std::string& path)
+bool PakInterface::mount_archive(const std::string& path, std::string* why)
 {
     auto resolved = resolve_disk_name(path);
-    if (!resolved)
+    if (!resolved) {
+        if (why)
+            *why = "not found";
         return false;
+    }
     auto archive = std::make_unique<PakArchive>();
     archive->path = path;
     std::string error;
@@ -126,6 +129,8 @@ bool PakInterface::mount_archive(const std::string& path)
     if (!load_archive(*resolved, *archive, error) || !read_pak_directory(archive->data, archive->size, dir, error)) {
         if (auto s = pak_log().stream())
             s << "pak archive '" << path << "' refused: " << error << std::endl;
+        if (why)
+            *why = "refused: " + error;
         return false;
     }
     archive->scrambled = dir.scrambled;

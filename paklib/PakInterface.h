@@ -58,8 +58,9 @@ public:
     PakInterface(const PakInterface&) = delete;
     PakInterface& operator=(const PakInterface&) = delete;
 
-    // True on success. A damaged archive is refused with a log line and changes nothing.
-    bool mount_archive(const std::string& path);
+    // True on success. A damaged archive is refused with a log line and changes nothing. On failure
+    // `why`, when given, says why ("not found" for a missing one).
+    bool mount_archive(const std::string& path, std::string* why = nullptr);
     bool has_entries() const;
 
     PakFile* open_file(const std::string& name, const std::string& mode) override;

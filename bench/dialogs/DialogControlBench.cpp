@@ -1,6 +1,7 @@
 // The dialog page's frame (update and draw) at 1920 x 1080 with 12 spots beside render layers with
 // the same spots, and the build of a 25-page dialog that carries 12 spots from page 1 to page 25.
 // The "allocs/frame" counter counts operator new calls inside the frames.
+#include "BenchFolder.h"
 #include "game/gui/base/dialogs/DialogControl.h"
 #include "game/gui/base/dialogs/DialogPageSpot.h"
 #include "game/render/RenderLayers.h"
@@ -19,8 +20,6 @@
 #include <memory>
 #include <new>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 std::atomic<uint64_t> allocations{0};
@@ -116,8 +115,7 @@ struct World {
                                                    0);
     }
     Window window;
-    std::string file =
-        (std::filesystem::temp_directory_path() / ("dialogs_bench_" + std::to_string(::getpid()) + ".xml")).string();
+    std::string file = benchsupport::scratch_folder() + "/dialogs_bench.xml";
     std::shared_ptr<tovak::popcap::PropertyManagerSelecter> selecter;
     std::shared_ptr<Sexy::MemoryImage> picture;
 };

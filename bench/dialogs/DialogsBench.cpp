@@ -2,6 +2,7 @@
 // layers into 1920 x 1080, beside render layers of plain renderables making the same drawing calls
 // (the peer); and the making of 25 pages of 12 spots from their property nodes. Frames and pages are
 // the items; "allocs/frame" counts operator new calls inside the frames.
+#include "BenchFolder.h"
 #include <benchmark/benchmark.h>
 
 #include "d3d/d3d.h"
@@ -94,7 +95,8 @@ std::string page_nodes(int page)
 struct Setup {
     Setup()
     {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmora_dialogs_bench";
+        const std::filesystem::path dir =
+            std::filesystem::path(benchsupport::scratch_folder()) / "velmora_dialogs_bench";
         std::filesystem::create_directories(dir);
         std::string common = "<root><dialogs><d>";
         for (int page = 1; page <= pages; ++page)

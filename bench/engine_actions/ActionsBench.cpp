@@ -1,5 +1,6 @@
 // Reading action lists with templates, and running actions guarded by two cached conditions beside
 // bare dispatches of the same records.
+#include "BenchFolder.h"
 #include "game/engine/actions/ActionLists.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
@@ -37,7 +38,7 @@ struct BenchGame : logic::BaseGame, ActionGame {
 };
 
 struct World {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "velmora_actions_bench";
+    std::filesystem::path folder = std::filesystem::path(benchsupport::scratch_folder()) / "velmora_actions_bench";
     std::shared_ptr<tovak::popcap::PropertyManagerSelecter> selecter =
         std::make_shared<tovak::popcap::PropertyManagerSelecter>();
     logic::BaseGameSession session;

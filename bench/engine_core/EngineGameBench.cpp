@@ -1,6 +1,7 @@
 // Saving and loading the engine's game through the session: 30 visited scenes of 200 objects each
 // (6 000 objects), beside the game-logic base's tree of 50 scenes of 100 objects (the peer, the same
 // as the game-logic benchmark's). Both must stay well under one loading-screen frame.
+#include "BenchFolder.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 
 #include "game/logic/GameSession.h"
@@ -113,7 +114,7 @@ std::shared_ptr<KestrelRoadGame> engine_game()
     return in.good() ? game : nullptr;
 }
 
-std::string bench_folder() { return std::string(tovak::temp_folder().c_str()) + "/velmora_engine_core_bench"; }
+std::string bench_folder() { return benchsupport::scratch_folder() + "/velmora_engine_core_bench"; }
 
 template <class Make>
 void save_benchmark(benchmark::State& state, Make make)

@@ -1,6 +1,7 @@
 // Saving and loading a game of engine scenes through the session: 30 scenes of 200 material objects
 // each (every object also in the scene's deep-level index), beside a tree of 5 050 plain objects in
 // plain scenes, the game layer's own load, as the peer.
+#include "BenchFolder.h"
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
 #include "game/logic/GameSession.h"
@@ -69,7 +70,7 @@ std::shared_ptr<Game> peer_game()
     return game;
 }
 
-std::string bench_folder() { return std::string(tovak::temp_folder().c_str()) + "/velmora_engine_scene_bench"; }
+std::string bench_folder() { return benchsupport::scratch_folder() + "/velmora_engine_scene_bench"; }
 
 template <std::shared_ptr<Game> (*Make)()>
 void BM_Save(benchmark::State& state)

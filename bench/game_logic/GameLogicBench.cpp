@@ -1,4 +1,5 @@
 // The action bus under load and the saving and loading of a large game tree.
+#include "BenchFolder.h"
 #include "game/logic/GameSession.h"
 
 #include "game/logic/User.h"
@@ -89,7 +90,7 @@ std::shared_ptr<Game> big_game()
     return game;
 }
 
-std::string bench_folder() { return std::string(tovak::temp_folder().c_str()) + "/velmora_game_logic_bench"; }
+std::string bench_folder() { return benchsupport::scratch_folder() + "/velmora_game_logic_bench"; }
 
 // 50 scenes of 100 objects: 5 050 objects in the tree.
 void BM_SaveGame(benchmark::State& state)
@@ -142,10 +143,18 @@ void BM_UsersCreateOverThousand(benchmark::State& state)
     const std::string pristine = bench_folder() + "/user_names.pristine";
     std::filesystem::copy_file(list, pristine);
     for (auto _ : state) {
-        Users users(folder);
-        if (users.list_damaged() || users.entries().size() != 1000 ||
-            users.create_user(u"Newcomer")->folder_id() != "1000")
+        bool read = false;
+        {
+            // The list's background write ends with the list, before the clean-up below removes
+            // the folder it writes into.
+            Users users(folder);
+            read = !users.list_damaged() && users.entries().size() == 1000 &&
+                   users.create_user(u"Newcomer")->folder_id() == "1000";
+        }
+        if (!read) {
             state.SkipWithError("list not read");
+            break; // the timer stops with the error: pausing it now would stop the program
+        }
         state.PauseTiming();
         std::filesystem::remove_all(folder + "/1000");
         std::filesystem::copy_file(pristine, list, std::filesystem::copy_options::overwrite_existing);

@@ -105,6 +105,7 @@ struct Bench {
             return;
 
         hall.selecter->add(popcap::lang_property_manager_id, "xml_en/properties_en.xml");
+        hall.selecter->set_read_only_all(); // the demo's files are read, never written back
         Sexy::SetFileReader(popcap::read_package_file);
         manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
         manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());

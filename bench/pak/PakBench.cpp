@@ -1,4 +1,5 @@
 // Opening and reading 10 000 small entries of a mounted archive, as resource loading does.
+#include "BenchFolder.h"
 #include "pak/PakWriter.h"
 #include "paklib/PakApi.h"
 #include "paklib/PakInterface.h"
@@ -44,7 +45,7 @@ Fixture& fixture(bool scrambled)
             c = c == '\\' ? '/' : c;
         f.names.push_back(n);
     }
-    const std::string path = win32::temp_folder() + "pak_bench_" + (scrambled ? "s" : "p") + ".pak";
+    const std::string path = benchsupport::scratch_folder() + "/pak_bench_" + (scrambled ? "s" : "p") + ".pak";
     std::string error;
     if (!pakwriter::write_archive(path, sources, scrambled, error))
         std::abort();
@@ -101,7 +102,7 @@ void BM_MountArchive(benchmark::State& state)
         s.data = std::string(300, 'x');
         sources.push_back(std::move(s));
     }
-    const std::string path = win32::temp_folder() + "pak_bench_mount.pak";
+    const std::string path = benchsupport::scratch_folder() + "/pak_bench_mount.pak";
     std::string error;
     if (!pakwriter::write_archive(path, sources, false, error))
         std::abort();
@@ -122,7 +123,7 @@ void BM_MountLargeArchive(benchmark::State& state)
     sources[0].data = std::string(64 << 20, 'v');
     sources[1].name = "video\\credits.ogv";
     sources[1].data = std::string(4096, 'c');
-    const std::string path = win32::temp_folder() + "pak_bench_large.pak";
+    const std::string path = benchsupport::scratch_folder() + "/pak_bench_large.pak";
     std::string error;
     if (!pakwriter::write_archive(path, sources, state.range(0) != 0, error))
         std::abort();

@@ -2,6 +2,7 @@
 // decoded whole), mixed to 44100 Hz stereo on the null sink in ticks of 2 ms of a virtual clock,
 // with the streamed channels refilled on every tick. The "core share" counter is the CPU time
 // spent per second of audio: under 0.01 means under 1 % of one core.
+#include "BenchFolder.h"
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -19,7 +20,7 @@ void write(const std::string& path, const std::string& bytes) { std::ofstream(pa
 
 void BM_Mix32Channels10s(benchmark::State& state)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "velmora_sound_bench";
+    const auto folder = std::filesystem::path(benchsupport::scratch_folder()) / "velmora_sound_bench";
     std::filesystem::create_directories(folder);
     const std::string ogg = (folder / "long.ogg").string(), wav = (folder / "short.wav").string();
     write(ogg, soundtest::encode_ogg(44100 * 4, 2, 44100));         // 4 s: streamed

@@ -1,4 +1,5 @@
 // Writing and reading an object stream file of 100 000 small shared objects.
+#include "BenchFolder.h"
 #include "tovak/Factory.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/Paths.h"
@@ -33,7 +34,7 @@ tovak::Factory<Small> small_factory("class tovak::bench::Small");
 
 constexpr int object_count = 100000;
 
-std::string bench_path() { return tovak::join_path(tovak::temp_folder().c_str(), "streams_bench.stream"); }
+std::string bench_path() { return benchsupport::scratch_folder() + "/streams_bench.stream"; }
 
 void write_stream(const std::vector<Small>& objects, const std::string& path)
 {

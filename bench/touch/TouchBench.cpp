@@ -2,6 +2,7 @@
 // 20 ports (objects whose recorded action changes the scene; every hint made, as in play after the
 // first refresh) beside collecting the same scene objects (the peer), and pointer events through
 // the pan-and-zoom control on a zoomed view (a drag of one finger, a pinch of two, the wheel).
+#include "BenchFolder.h"
 #include "game/engine/base/data/EngineServices.h"
 #include "game/engine/core/EngineStartup.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
@@ -190,6 +191,7 @@ struct Hall {
         std::ofstream(folder / "hall.xml") << ports_xml();
         tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
         selecter->add("hall", (folder / "hall.xml").string());
+        selecter->set_read_only_all(); // nothing goes back into the level file once its folder is gone
         game->static_data.build_from_scene(*scene);
         touch->set_touch_hints_visible(true);
     }
@@ -204,7 +206,7 @@ struct Hall {
         fs::remove_all(folder, ignored);
     }
     Screen screen;
-    fs::path folder = fs::temp_directory_path() / ("velmora_touch_bench_" + std::to_string(::getpid()));
+    fs::path folder = fs::path(benchsupport::scratch_folder()) / "touch_hall";
     tovak::resources::GroupResourceManager animations;
     std::shared_ptr<tovak::popcap::PropertyManagerSelecter> selecter =
         std::make_shared<tovak::popcap::PropertyManagerSelecter>();

@@ -2,6 +2,7 @@
 // 32-bit pixels in the video image and copies them into texture-sized rows (the upload). The peer is
 // vpxdec decoding the same file to I420 on one core (run as a program, timed from here). Counters
 // are frames per second; "peer fps" is vpxdec's.
+#include "BenchFolder.h"
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,7 +21,7 @@ constexpr int frames = 60;
 const std::string& clip_path()
 {
     static const std::string path = [] {
-        const auto folder = std::filesystem::temp_directory_path() / "velmora_video_bench";
+        const auto folder = std::filesystem::path(benchsupport::scratch_folder()) / "velmora_video_bench";
         std::filesystem::create_directories(folder);
         const std::string p = (folder / "clip720.ivf").string();
         std::ofstream(p, std::ios::binary) << videotest::encode_ivf(1280, 720, frames, 30, 1, {0, 30}, 4000).ivf;

@@ -344,8 +344,12 @@ std::shared_ptr<logic::BaseGame> KestrelRoadGameSession::load_game(const std::st
             continue;
         try {
             popcap::DemoIFStream in(path);
-            if (!in.is_open())
+            if (!in.is_open()) {
+                // There and unreadable: the next save keeps it as a copy all the same.
+                if (!popcap::demo_file_store())
+                    report_failed_read("can't read the saved game \"" + path + "\"");
                 continue;
+            }
             in.set_exception_mask(io::Stream::usual_mask);
             uint32_t version = 0;
             in.read_u32_le(version);

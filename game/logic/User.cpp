@@ -396,8 +396,14 @@ public:
         names.clear();
         try {
             popcap::DemoIFStream in(list_path);
-            if (!in.is_open())
+            if (!in.is_open()) {
+                // There and unreadable: kept beside as a damaged one is, not written over unseen.
+                if (!popcap::demo_file_store()) {
+                    damaged = true;
+                    report_failed_read("can't read the player list \"" + list_path + "\"");
+                }
                 return;
+            }
             in.set_exception_mask(io::Stream::usual_mask);
             damaged = !read_user_entries(in, entries);
             list_read = !damaged;
@@ -745,8 +751,11 @@ bool Users::read_user(User& user) const
         return false;
     try {
         popcap::DemoIFStream in(path);
-        if (!in.is_open())
+        if (!in.is_open()) {
+            if (!popcap::demo_file_store()) // kept beside by the caller, as a damaged one is
+                report_failed_read("can't read the player's profile \"" + path + "\"");
             return false;
+        }
         in.set_exception_mask(io::Stream::usual_mask);
         user.load(in);
         return in.good();

@@ -2,16 +2,13 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 namespace Sexy {
 
 bool DialogWindow::DisplayAvailable()
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool seen = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+    const bool seen = VideoDriverShowsWindows(SDL_GetCurrentVideoDriver());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return seen;
 }

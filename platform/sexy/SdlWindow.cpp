@@ -590,6 +590,12 @@ std::string SdlRendererName(WindowDriver& d)
     return s.renderer && SDL_GetRendererInfo(s.renderer, &info) == 0 && info.name ? info.name : "";
 }
 
+std::string SdlVideoDriverName()
+{
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver ? driver : "";
+}
+
 bool OpenSdlWindowDriver(WindowDriver& d, const WindowDriverOptions&)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

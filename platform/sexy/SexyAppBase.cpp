@@ -99,8 +99,8 @@ SexyAppBase::SexyAppBase()
     gSexyAppBase = this;
     win32::set_desktop_save_file_chooser([](const win32::SaveFileRequest& request) {
         SexyAppBase* app = gSexyAppBase;
-        return ShowSaveFileDialog(request, app && app->mHWnd && app->mHWnd == request.owner ? app->mDriver.get()
-                                                                                             : nullptr);
+        return ShowSaveFileDialog(request,
+                                  app && app->mHWnd && app->mHWnd == request.owner ? app->mDriver.get() : nullptr);
     });
     mWidgetManager = new WidgetManager(this);
     FrameworkOptions options = GetFrameworkOptions();

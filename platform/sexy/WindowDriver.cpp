@@ -2,6 +2,9 @@
 
 #include "sexy/WindowDriver_local.h"
 
+#include <cstdio>
+#include <string_view>
+
 namespace Sexy {
 
 namespace {
@@ -126,12 +129,29 @@ WindowDriverPtr OpenWindowDriver(const std::string& name, const WindowDriverOpti
         driver->name = b.name;
         if (b.open(*driver, options)) {
             fill_defaults(*driver);
-            return WindowDriverPtr(driver.release());
+            WindowDriverPtr opened(driver.release());
+            if (name.empty() && opened->self && std::string_view(b.name) == "sdl") {
+                const std::string video = SdlVideoDriverName();
+                if (!VideoDriverShowsWindows(video.c_str())) {
+                    // A window nobody sees would run for ever with nothing said.
+                    std::fprintf(stderr, "window: SDL's video driver \"%s\" shows no window; running headless\n",
+                                 video.c_str());
+                    opened.reset();
+                    continue;
+                }
+            }
+            return opened;
         }
         if (!name.empty())
             break;
     }
     return nullptr;
+}
+
+bool VideoDriverShowsWindows(const char* sdl_video_driver)
+{
+    const std::string_view v = sdl_video_driver ? sdl_video_driver : "";
+    return !v.empty() && v != "dummy" && v != "offscreen";
 }
 
 } // namespace Sexy

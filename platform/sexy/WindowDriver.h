@@ -111,7 +111,14 @@ struct WindowDriverCloser {
     void operator()(WindowDriver* driver) const;
 };
 using WindowDriverPtr = std::unique_ptr<WindowDriver, WindowDriverCloser>;
+// Without a name the first backend that opens and can show its window to a person: SDL on a video
+// driver that shows nobody (see below) is passed over for headless, which is said on the standard
+// error. A backend asked for by name opens wherever it can.
 WindowDriverPtr OpenWindowDriver(const std::string& name, const WindowDriverOptions& options);
+
+// Whether SDL's video driver of this name shows its windows to a person: its "dummy" and
+// "offscreen" drivers (and none at all) show nobody.
+bool VideoDriverShowsWindows(const char* sdl_video_driver);
 
 // The headless backend's display, for tests of window placement: a desktop of 1920 x 1080 whose
 // work area is the whole desktop until set otherwise. Applies to headless drivers opened later.

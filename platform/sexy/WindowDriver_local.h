@@ -9,6 +9,8 @@ namespace Sexy {
 
 bool OpenSdlWindowDriver(WindowDriver& driver, const WindowDriverOptions& options);
 bool OpenHeadlessWindowDriver(WindowDriver& driver, const WindowDriverOptions& options);
+// The video driver SDL's video runs on now; empty when it does not run.
+std::string SdlVideoDriverName();
 
 // Whether an OpenGL renderer's name (GL_RENDERER) is one of the rasterisers that run on the CPU;
 // the SDL window then draws through SDL's software renderer instead.

@@ -10,8 +10,17 @@
 namespace win32 {
 
 namespace {
-std::mutex g_module_mutex;
-std::string g_module_override;
+// Inside a function, so that a program may place itself while its static objects are made (the
+// benchmarks do), before or after this file's own.
+struct ModuleOverride {
+    std::mutex mutex;
+    std::string path;
+};
+ModuleOverride& module_override()
+{
+    static ModuleOverride o;
+    return o;
+}
 
 std::string env(const char* name)
 {
@@ -61,9 +70,10 @@ std::string user_folder(const char* name, const char* below_home)
 std::string module_file_name()
 {
     {
-        std::lock_guard<std::mutex> lock(g_module_mutex);
-        if (!g_module_override.empty())
-            return g_module_override;
+        ModuleOverride& o = module_override();
+        std::lock_guard<std::mutex> lock(o.mutex);
+        if (!o.path.empty())
+            return o.path;
     }
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -74,8 +84,9 @@ std::string module_file_name()
 
 void set_module_file_name_override(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(g_module_mutex);
-    g_module_override = path;
+    ModuleOverride& o = module_override();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.path = path;
 }
 
 std::string app_data_folder() { return base_folder("XDG_DATA_HOME", "/.local/share"); }

@@ -47,8 +47,8 @@ std::shared_ptr<Resource> ResourceManager::do_load(const BasicStrDup& type, cons
         const std::string localized = localizer->localize(path);
         // A variant that is not there is passed over before the loader reports it missing.
         const std::vector<std::string> files = loader->files_of(localized);
-        if (!files.empty() && std::none_of(files.begin(), files.end(),
-                                           [this](const std::string& file) { return file_exists(file); }))
+        if (!files.empty() &&
+            std::none_of(files.begin(), files.end(), [this](const std::string& file) { return file_exists(file); }))
             continue;
         std::shared_ptr<Resource> made = loader->create(localized, options);
         if (made && !made->is_empty())

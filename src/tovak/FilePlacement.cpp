@@ -148,9 +148,13 @@ bool create_parent_folders(const std::string& path)
             end = folder.size();
         const std::string comp = folder.substr(i, end - i);
         i = end + 1;
-        if (comp.empty() || comp == "." || comp == "..")
+        if (comp.empty() || comp == ".")
             continue;
+        // A ".." stays in the path and the file system resolves it, as it will resolve the path of
+        // the file written there: the folder before it is made first, and "/.." is the root.
         built = (built.empty() && !absolute) ? comp : built + "/" + comp;
+        if (comp == "..")
+            continue;
         if (!file_exists(built) && !win32::create_folder(built) && !file_exists(built))
             return false;
     }
@@ -237,11 +241,12 @@ void log_background_write_failures()
     (void)installed;
 }
 
-} // namespace
+std::atomic<uint64_t> failed_read_count{0};
+FailedWriteNotice failed_read_notice;
 
-void report_failed_write(const std::string& text)
+void report_failed_use(const std::string& text, std::atomic<uint64_t>& count, const FailedWriteNotice& slot)
 {
-    ++failed_write_count;
+    ++count;
     if (auto s = logs::io_error().stream())
         s << text << std::endl;
     else
@@ -249,19 +254,37 @@ void report_failed_write(const std::string& text)
     FailedWriteNotice notice;
     {
         std::lock_guard<std::mutex> guard(notice_lock);
-        notice = failed_write_notice;
+        notice = slot;
     }
     if (notice)
         notice(text);
 }
 
+FailedWriteNotice swap_notice(FailedWriteNotice notice, FailedWriteNotice& slot)
+{
+    std::lock_guard<std::mutex> guard(notice_lock);
+    std::swap(notice, slot);
+    return notice;
+}
+
+} // namespace
+
+void report_failed_write(const std::string& text) { report_failed_use(text, failed_write_count, failed_write_notice); }
+
 uint64_t failed_writes() { return failed_write_count.load(); }
 
 FailedWriteNotice set_failed_write_notice(FailedWriteNotice notice)
 {
-    std::lock_guard<std::mutex> guard(notice_lock);
-    std::swap(notice, failed_write_notice);
-    return notice;
+    return swap_notice(std::move(notice), failed_write_notice);
+}
+
+void report_failed_read(const std::string& text) { report_failed_use(text, failed_read_count, failed_read_notice); }
+
+uint64_t failed_reads() { return failed_read_count.load(); }
+
+FailedWriteNotice set_failed_read_notice(FailedWriteNotice notice)
+{
+    return swap_notice(std::move(notice), failed_read_notice);
 }
 
 bool write_file_atomically(const std::string& path, const std::function<bool(const std::string&)>& write,

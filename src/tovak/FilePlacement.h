@@ -58,4 +58,11 @@ uint64_t failed_writes();
 using FailedWriteNotice = std::function<void(const std::string& text)>;
 FailedWriteNotice set_failed_write_notice(FailedWriteNotice notice);
 
+// The read-side counterpart: a file of saved data that is there and cannot be read. Its reader goes
+// on without what it holds and leaves it as it is (never writes its defaults over it); it is told
+// as a failed write is (the log or the standard error, then the read notice), and counted apart.
+void report_failed_read(const std::string& text);
+uint64_t failed_reads();
+FailedWriteNotice set_failed_read_notice(FailedWriteNotice notice);
+
 } // namespace tovak

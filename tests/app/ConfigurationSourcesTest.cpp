@@ -9,6 +9,7 @@
 
 #include "tovak/CrashDump.h"
 #include "tovak/File.h"
+#include "tovak/FilePlacement.h"
 #include "tovak/io/IFStream.h"
 
 #include "win32/Display.h"
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 using namespace tovak::popcap;
 using testsupport::read_file;
@@ -148,6 +150,51 @@ TEST(ConfigurationSources, DamagedLastPlayerFileIsNamedInTheLog)
         in.read_string(path);
         EXPECT_EQ(path, product + "config/config_user.cfg.xml");
     }
+}
+
+// A player's options file that is there and cannot be read (a folder in its place here, rights the
+// player lacks in the field) had the defaults written over it, with nothing said; so had the
+// application's file.
+TEST(ConfigurationSources, AnUnreadableConfigurationFileIsToldAndLeftAsItIs)
+{
+    testsupport::TempDir dir;
+    FakeInstall install(dir);
+    const std::string player = dir.file("home/Brandelore/Velmora/brandelore/config/config_user.cfg.xml");
+    const std::string application = dir.file("game/config/config.cfg.xml");
+    for (const std::string& file : {player, application})
+        write_file(file + "/kept", "13");
+    std::vector<std::string> told;
+    const tovak::FailedWriteNotice previous =
+        tovak::set_failed_read_notice([&](const std::string& text) { told.push_back(text); });
+    testsupport::OnScopeExit restore([&] { tovak::set_failed_read_notice(previous); });
+    const uint64_t reads = tovak::failed_reads(), writes = tovak::failed_writes();
+
+    ConfigurationState state;
+    state.company = "Brandelore";
+    state.product = "Velmora";
+    load_application_configuration(state);
+    ASSERT_EQ(state.player_file, player);
+    ASSERT_EQ(application_config_file(state), application);
+    EXPECT_EQ(config::music_volume.value(), 50u); // the run goes on with the defaults
+    // Saved again, as the options screen and the end of the run do: still nothing is written.
+    EXPECT_FALSE(user_configuration().save(player));
+    EXPECT_FALSE(application_configuration().save(application));
+    win32::finish_background_writes();
+    for (const std::string& file : {player, application}) {
+        EXPECT_EQ(read_file(file + "/kept"), "13") << file;
+        EXPECT_FALSE(testsupport::exists(file + ".bad")) << file;
+    }
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[0].find("Cannot read the configuration file " + application), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find("Cannot read the configuration file " + player), std::string::npos) << told[1];
+    EXPECT_EQ(tovak::failed_reads(), reads + 2);
+    EXPECT_EQ(tovak::failed_writes(), writes); // nothing tried to write over them
+
+    // Once it reads again, it is written again.
+    std::filesystem::remove_all(player);
+    write_file(player, "<root><options music_volume=\"13\"/></root>");
+    ASSERT_TRUE(user_configuration().load(player));
+    EXPECT_TRUE(user_configuration().save(player));
 }
 
 TEST(ConfigurationSources, PublisherLanguageAndApplicationFile)

@@ -21,6 +21,10 @@ struct Installed {
         std::filesystem::copy_file(std::string(VELMORA_BUILD_DIR) + "/app/velmora", exe,
                                    std::filesystem::copy_options::overwrite_existing);
         testsupport::write_file(dir.file("game/velmora.log.ini"), "[!] +*\n[*] +*\n");
+        // The needed packages' folders lie loose and empty in their place, as in a development copy,
+        // so that the program starts on no content at all.
+        for (const char* folder : {"xml", "lua", "data"})
+            std::filesystem::create_directories(dir.file(std::string("game/") + folder));
         env = {"HOME=" + dir.file("home"), "XDG_DATA_HOME=" + dir.file("home"), "XDG_CONFIG_HOME=" + dir.file("home"),
                "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
     }
@@ -240,15 +244,111 @@ TEST(Program, AFailedWriteOfThePlayersFileIsToldAndEndsTheRunWithAFailure)
     };
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(testsupport::read_file(err), "");
-    // A folder in the place of the player's file: it can be neither replaced nor removed (even as root).
-    const std::string player_file = game.dir.file("home/Brandelore/Velmora/brandelore/config/config_user.cfg.xml");
-    std::filesystem::remove(player_file);
-    testsupport::write_file(player_file + "/in_the_way", "");
+    // A file in the place of the player's folder: the player's file can be neither read nor written
+    // there (even as root), so the defaults are written and fail.
+    const std::string folder = game.dir.file("home/Brandelore/Velmora/brandelore/config");
+    std::filesystem::remove_all(folder);
+    testsupport::write_file(folder, "");
     EXPECT_EQ(run(), 1);
     const std::string told = testsupport::read_file(err);
-    EXPECT_NE(told.find("background write of \"" + player_file + "\" failed"), std::string::npos) << told;
+    EXPECT_NE(told.find("Cannot save the configuration file " + folder + "/config_user.cfg.xml"), std::string::npos)
+        << told;
     EXPECT_NE(told.find("Your progress or settings could not be saved"), std::string::npos) << told; // the player's box
     EXPECT_NE(told.find("writes of saved data failed"), std::string::npos) << told;
+}
+
+// Without a package the game needs (or with one it refuses) the window stayed black and the run
+// ended with 0, nothing said; now it is told with the package's name and why, and the program ends
+// before it writes into the player's folders. A language's package is optional.
+TEST(Program, AMissingOrDamagedNeededPackageIsToldAndEndsTheRunFirst)
+{
+    struct Case {
+        const char* package;
+        const char* how; // "missing", "truncated", "not a package", "folder"
+        const char* told;
+    };
+    const Case cases[] = {
+        {"data.pak", "missing", "packages\\data.pak is missing"},
+        {"xml.pak", "missing", "packages\\xml.pak is missing"},
+        {"lua.pak", "missing", "packages\\lua.pak is missing"},
+        {"data.pak", "truncated", "packages\\data.pak is damaged (refused: "},
+        {"xml.pak", "not a package", "packages\\xml.pak is damaged (refused: "},
+        {"data.pak", "folder", "packages\\data.pak is damaged (refused: "},
+        {"xml_de.pak", "missing", nullptr}, // optional: the game goes on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.package) + " " + c.how);
+        Installed game;
+        for (const char* folder : {"xml", "lua", "data"})
+            std::filesystem::remove(game.dir.file(std::string("game/") + folder)); // as installed: no loose copy
+        std::filesystem::copy(std::string(VELMORA_BUILD_DIR) + "/app/packages", game.dir.file("game/packages"),
+                              std::filesystem::copy_options::recursive);
+        testsupport::write_file(game.dir.file("game/publisher/app.xml"), "<app language=\"de\"/>");
+        const std::string package = game.dir.file(std::string("game/packages/") + c.package);
+        const std::string bytes = testsupport::read_file(package);
+        std::filesystem::remove(package);
+        if (std::string(c.how) == "truncated")
+            testsupport::write_file(package, bytes.substr(0, bytes.size() / 2));
+        else if (std::string(c.how) == "not a package")
+            testsupport::write_file(package, "<root/>\n");
+        else if (std::string(c.how) == "folder")
+            std::filesystem::create_directories(package);
+        const std::string err = game.dir.file("stderr.txt");
+        const int status = testsupport::run_program(
+            "/bin/sh", {"-c", "\"$0\" --frames 3 --window headless 2>\"$1\"", game.exe, err}, game.env);
+        const std::string told = testsupport::read_file(err);
+        if (!c.told) {
+            EXPECT_EQ(status, 0) << told;
+            EXPECT_NE(game.log().find("not mounted packages\\xml_de.pak (not found)"), std::string::npos) << game.log();
+            continue;
+        }
+        EXPECT_EQ(status, 3) << told;
+        EXPECT_NE(told.find(std::string("The game cannot start: its package ") + c.told), std::string::npos) << told;
+        EXPECT_FALSE(testsupport::exists(game.dir.file("home/Brandelore"))) << "the player's folders were written";
+        EXPECT_EQ(game.log().find("main loop"), std::string::npos);
+    }
+}
+
+// A player's file that is there and cannot be read (a folder in its place; rights the player lacks
+// in the field) had the defaults written over it, and nothing was said.
+TEST(Program, AnUnreadablePlayersFileIsToldAndLeftAsItIs)
+{
+    Installed game;
+    std::filesystem::remove(game.dir.file("game/velmora.log.ini")); // no log: as the program ships
+    const std::string err = game.dir.file("stderr.txt");
+    const std::string player_file = game.dir.file("home/Brandelore/Velmora/brandelore/config/config_user.cfg.xml");
+    testsupport::write_file(player_file + "/kept", "music 13");
+    EXPECT_EQ(testsupport::run_program("/bin/sh", {"-c", "\"$0\" --frames 5 --window headless 2>\"$1\"", game.exe, err},
+                                       game.env),
+              1);
+    const std::string told = testsupport::read_file(err);
+    EXPECT_NE(told.find("Cannot read the configuration file " + player_file), std::string::npos) << told;
+    EXPECT_NE(told.find("Your settings or progress could not be read"), std::string::npos) << told; // the player's box
+    EXPECT_NE(told.find("reads of saved data failed"), std::string::npos) << told;
+    EXPECT_EQ(told.find("could not be saved"), std::string::npos) << told;
+    EXPECT_EQ(testsupport::read_file(player_file + "/kept"), "music 13");
+}
+
+// On SDL's offscreen or dummy video (no display) the window "started" and nobody saw it: without
+// --window the program runs headless, and says so once.
+TEST(Program, WithoutADisplayTheDefaultWindowIsHeadlessAndSaysSo)
+{
+    for (const char* video : {"offscreen", "dummy"}) {
+        SCOPED_TRACE(video);
+        Installed game;
+        for (std::string& e : game.env)
+            if (e.rfind("SDL_VIDEODRIVER=", 0) == 0)
+                e = std::string("SDL_VIDEODRIVER=") + video;
+        const std::string err = game.dir.file("stderr.txt");
+        ASSERT_EQ(testsupport::run_program("/bin/sh", {"-c", "\"$0\" --frames 3 2>\"$1\"", game.exe, err}, game.env), 0)
+            << game.log();
+        EXPECT_NE(game.log().find("window opened: 1280x768 full screen (headless)"), std::string::npos) << game.log();
+        const std::string told = testsupport::read_file(err);
+        const std::string line = std::string("SDL's video driver \"") + video + "\" shows no window; running headless";
+        const size_t at = told.find(line);
+        EXPECT_NE(at, std::string::npos) << told;
+        EXPECT_EQ(told.find("running headless", at + line.size()), std::string::npos) << told; // once
+    }
 }
 
 TEST(Program, WideScreenDefaultFollowsTheDesktopSeenAtStart)

@@ -121,6 +121,35 @@ TEST(FilePlacement, FolderHelpers)
     EXPECT_EQ(backup_name("dir.x/game"), "dir.x/game.prev");
 }
 
+// A folder named through ".." (a data folder "game/../saves" set by a launcher) is made where the
+// file system resolves the path, not with every ".." dropped ("game/saves", where no write lands).
+TEST(FilePlacement, ParentFoldersResolveDotDotAsTheFileSystemDoes)
+{
+    struct Case {
+        const char* path;  // below the test's folder
+        const char* made;  // the folder the file's path reaches
+        const char* wrong; // where dropping ".." would have put it
+    };
+    const Case cases[] = {
+        {"game/../saves/f.dat", "saves", "game/saves"},
+        {"a/b/../../c/f.dat", "c", "a/b/c"},
+        {"x/./y/../z/f.dat", "x/z", "x/y/z"},
+        {"w\\..\\back\\f.dat", "back", "w/back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        testsupport::TempDir dir;
+        const std::string path = dir.path() + "/" + c.path;
+        ASSERT_TRUE(create_parent_folders(path));
+        EXPECT_TRUE(exists(dir.file(c.made)));
+        EXPECT_FALSE(exists(dir.file(c.wrong)));
+    }
+    // Above the root is the root.
+    testsupport::TempDir dir;
+    ASSERT_TRUE(create_parent_folders("/../.." + dir.path() + "/top/f.dat"));
+    EXPECT_TRUE(exists(dir.file("top")));
+}
+
 TEST(CrashDump, NextFreeDumpNumber)
 {
     testsupport::TempDir dir;

@@ -169,8 +169,8 @@ MusicsBonusContent::PlayMusicControl::PlayMusicControl(const std::string& path, 
     : toggled_(std::move(toggled)), play_(std::make_shared<gui::ButtonWithSpots>()),
       save_(std::make_shared<gui::ButtonWithSpots>())
 {
-    title_.add_spot(
-        gui::SpotsPanelTextSpot::create(track_title(track), path + "/title", popcap::common_property_manager_id, fonts));
+    title_.add_spot(gui::SpotsPanelTextSpot::create(track_title(track), path + "/title",
+                                                    popcap::common_property_manager_id, fonts));
 
     const std::string play_path = path + "/play_button";
     play_holder_ =
@@ -228,7 +228,8 @@ bool MusicsBonusContent::PlayMusicControl::save_to_file(const std::string& track
             s << "bonus music: no file \"" << music_folder() << "/" << base << "\" to save" << std::endl;
         return false;
     }
-    std::optional<std::string> chosen = choose_bonus_save_path(bonus_file_name(known_track_title(track), base), extension);
+    std::optional<std::string> chosen =
+        choose_bonus_save_path(bonus_file_name(known_track_title(track), base), extension);
     if (!chosen || chosen->empty())
         return false;
     std::string target = *chosen;

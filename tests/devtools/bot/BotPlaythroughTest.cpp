@@ -22,7 +22,9 @@
 #include "win32/AtomicFile.h"
 #include "win32/FileSystem.h"
 
+#include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/RenderableSceneObject.h"
 #include "game/play/journal/DiaryGameObject.h"
 #include "support/GoldenPicture.h"
 #include "titles/velmora/TitleInGameFixture.h"
@@ -47,6 +49,47 @@ namespace ids = tovak::popcap_game::ids;
 namespace {
 
 using BotPlaythrough = bottest::BotTitleRun;
+
+bool shown(const kr::KestrelRoadScene& scene, const std::string& name)
+{
+    auto object = kr::find_scene_object<kr::RenderableSceneObject>(scene, name);
+    return object && object->visible_flag();
+}
+
+// Every mini-game finished and item used on the cellar's way to the end left its mark on the
+// scene, the inventory and the texts: the strongbox stands open and gave the garden key, which
+// opened the garden door and left the inventory; the oil can turned the barrel's tap, which let
+// its coin out, and left the inventory too; the diary tells of the box.
+void expect_the_cellar_played_through(logic::BaseGame& game, const std::string& log)
+{
+    for (const char* step : {"cellar: click strongbox ", "cellar: hint garden_key -> garden_door "})
+        EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << log;
+    // The barrel is a way the hints take only when the oil can is taken before the box is open.
+    const bool oiled = log.find("cellar: hint oil_can -> barrel ") != std::string::npos;
+    auto* kr_game = dynamic_cast<kr::KestrelRoadGame*>(&game);
+    ASSERT_TRUE(kr_game);
+    auto cellar = std::dynamic_pointer_cast<kr::KestrelRoadScene>(kr_game->visited_scene("cellar"));
+    if (!cellar)
+        cellar = std::dynamic_pointer_cast<kr::KestrelRoadScene>(kr_game->current_scene());
+    ASSERT_TRUE(cellar && cellar->name() == "cellar");
+    for (const char* mark : {"box_opened", "garden_door_open", "cellar_complete"})
+        EXPECT_TRUE(cellar->has_mark(mark).value_or(false)) << mark;
+    EXPECT_FALSE(shown(*cellar, "strongbox"));
+    for (const char* there : {"strongbox_open", "garden_door_open"})
+        EXPECT_TRUE(shown(*cellar, there)) << there;
+    EXPECT_EQ(shown(*cellar, "barrel"), !oiled);
+    EXPECT_EQ(shown(*cellar, "barrel_tapped"), oiled);
+    EXPECT_EQ(shown(*cellar, "coin_4") || !kr::find_scene_object<kr::RenderableSceneObject>(*cellar, "coin_4"), oiled)
+        << "the coin out of the tap, shown or already collected";
+    if (const auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(game)) {
+        EXPECT_LT(inventory->find_slot("garden_key"), 0) << "the garden key is still in the inventory";
+        if (oiled)
+            EXPECT_LT(inventory->find_slot("oil_can"), 0) << "the oil can is still in the inventory";
+    }
+    const auto diary = kr::find_game_object<kr::DiaryGameObject>(game);
+    ASSERT_TRUE(diary);
+    EXPECT_TRUE(std::count(diary->records().begin(), diary->records().end(), "r_box"));
+}
 
 TEST_F(BotPlaythrough, TheHintFollowerPlaysHallAtticAndCellarToTheEnd)
 {
@@ -85,6 +128,7 @@ TEST_F(BotPlaythrough, TheHintFollowerPlaysHallAtticAndCellarToTheEnd)
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().find("scenes hall -> attic -> cellar; decisions "), 0u) << lines.back();
     EXPECT_NE(lines.back().find("; scenario complete"), std::string::npos) << lines.back();
+    expect_the_cellar_played_through(*game, all);
 }
 
 // The disk, frame by frame, as the bot plays the three scenes: while a scene plays the main thread
@@ -237,6 +281,7 @@ TEST_F(BotFromTheMenu, WithBotModeOffTheHintFollowerFinishesThroughTheVaseThePad
         EXPECT_NE(all.find(step), std::string::npos) << step << "\n" << all;
     EXPECT_TRUE(game->has_global_mark("computer_unlocked"));
     EXPECT_TRUE(box_opened);
+    expect_the_cellar_played_through(*game, all);
     // The pad and the lock, which the hint cannot solve, were skipped as blocks.
     EXPECT_NE(std::find(skipped.begin(), skipped.end(), "computer_pad"), skipped.end());
     EXPECT_NE(std::find(skipped.begin(), skipped.end(), "mini_game_strongbox"), skipped.end());

@@ -119,9 +119,11 @@ TEST_F(HallFiles, TheDoorsMaskIsDrawnOverTheHallAndWritten)
     std::vector<uint32_t> shown = picture();
     testsupport::expect_matches_reference(shown, width, height, "input_mask_builder_door");
 
-    // Before: the door answers only on its handle, so the middle of the new triangle misses it.
-    const tovak::math::Point2<int> inside_new{797, 343};
-    EXPECT_NE(kr::KestrelRoadSceneInputHandler::hit_test(*hall, inside_new, nullptr, false), door);
+    // Before: the door answers on its whole body, its lower left corner too, which the new triangle
+    // leaves out.
+    const tovak::math::Point2<int> inside_new{797, 343}, outside_new{712, 545};
+    EXPECT_EQ(kr::KestrelRoadSceneInputHandler::hit_test(*hall, inside_new, nullptr, false), door);
+    EXPECT_EQ(kr::KestrelRoadSceneInputHandler::hit_test(*hall, outside_new, nullptr, false), door);
     builder->process_event(tovak::popcap::KeyPressEvent(input, 13));
     std::string folder = kr::sub_scene_objects_path("hall", "");
     std::replace(folder.begin(), folder.end(), '\\', '/');
@@ -134,8 +136,9 @@ TEST_F(HallFiles, TheDoorsMaskIsDrawnOverTheHallAndWritten)
     ASSERT_TRUE(door);
     door->load_input_mask();
     ASSERT_TRUE(door->input_mask()) << "the door's own mask, not its picture, answers";
-    EXPECT_EQ(door->input_mask()->GetWidth(), 840 - 730) << "the new mask, not the packed handle's";
+    EXPECT_EQ(door->input_mask()->GetWidth(), 840 - 730) << "the new mask, not the packed body's";
     EXPECT_EQ(kr::KestrelRoadSceneInputHandler::hit_test(*hall, inside_new, nullptr, false), door);
+    EXPECT_NE(kr::KestrelRoadSceneInputHandler::hit_test(*hall, outside_new, nullptr, false), door);
     kr::set_input_mask_control_maker({});
 }
 

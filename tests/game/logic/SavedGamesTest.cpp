@@ -21,6 +21,9 @@
 #include <set>
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace logictest;
 using tovak::popcap_game::kr_engine::KestrelRoadGameSession;
 using tovak::popcap_game::kr_engine::save_step_hook;
@@ -395,4 +398,33 @@ TEST_F(SavedGames, AnObjectListedTwiceFallsBackToTheCopy)
     uint32_t serial = 0;
     ends_within(std::chrono::seconds(30), [&] { serial = loaded_serial(); }); // only a hang ends it
     EXPECT_EQ(serial, 1u);
+}
+
+// A saved game that is there and cannot be opened (rights the player lacks) was passed over for an
+// older copy with nothing said: it is told as a failed read, and the next save keeps it as copy 1.
+// The read runs without root, which every file lets read.
+TEST_F(SavedGames, AnUnreadableSaveIsToldAndKeptByTheNextSave)
+{
+    ASSERT_TRUE(session->save_game(game(1), user, false));
+    ASSERT_TRUE(session->save_game(game(2), user, false));
+    const std::string current = testsupport::read_file(file("game.sav"));
+    // The player's own files, as they are in the field (the unprivileged user of the reads).
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(file("game.sav").c_str(), 0), 0);
+    const int code = testsupport::run_in_child([&] {
+        if (!testsupport::drop_privileges())
+            return 2;
+        std::vector<std::string> told;
+        tovak::set_failed_read_notice([&](const std::string& text) { told.push_back(text); });
+        if (loaded_serial() != 1) // the newest copy that reads
+            return 3;
+        if (told != std::vector<std::string>{"can't read the saved game \"" + file("game.sav") + "\""})
+            return 4;
+        return session->save_game(game(3), user, false) ? 0 : 5;
+    });
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(chmod(file("game1.sav").c_str(), 0644), 0);
+    EXPECT_EQ(testsupport::read_file(file("game1.sav")), current);
 }

@@ -21,6 +21,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 using tovak::popcap_game::logic::User;
 using tovak::popcap_game::logic::UserEntry;
 using tovak::popcap_game::logic::Users;
@@ -819,4 +821,46 @@ TEST(Users, AFolderWithAWriteUnderWayIsNeverRemoved)
     EXPECT_TRUE(std::filesystem::exists(dir.file("2/config/user.cfg.xml.tmp.4242.2")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("3")));
     EXPECT_EQ(users.create_user(u"Bo")->folder_id(), "3");
+}
+
+// A player list or a profile that is there and cannot be opened (rights the player lacks) was
+// rebuilt or recreated over it with nothing said: now it is told as a failed write is and kept
+// beside, as a damaged one is. The reads run without root, which every file lets read.
+TEST(Users, AnUnreadableListOrProfileIsToldAndKeptBeside)
+{
+    testsupport::TempDir dir;
+    {
+        Users users(dir.path());
+        auto a = users.create_user(u"A");
+        ASSERT_TRUE(users.save_user(*a));
+        win32::finish_background_writes();
+    }
+    const std::string list = dir.file("user_names.dat"), profile = dir.file("0/user.dat");
+    const std::string list_bytes = testsupport::read_file(list), profile_bytes = testsupport::read_file(profile);
+    for (const std::string& folder : {dir.path(), dir.file("0")})
+        ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    for (const std::string& file : {list, profile})
+        ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    const int code = testsupport::run_in_child([&] {
+        if (!testsupport::drop_privileges())
+            return 2;
+        std::vector<std::string> told;
+        tovak::set_failed_read_notice([&](const std::string& text) { told.push_back(text); });
+        Users users(dir.path());
+        if (users.entries() != std::vector<UserEntry>{{u"A", "0"}}) // from its folder
+            return 3;
+        bool recreated = false;
+        if (!users.load_user(u"A", &recreated) || !recreated)
+            return 4;
+        win32::finish_background_writes();
+        if (told.size() != 2 || told[0] != "can't read the player list \"" + list + "\"" ||
+            told[1] != "can't read the player's profile \"" + profile + "\"" || tovak::failed_reads() != 2)
+            return 5;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    for (const std::string& file : {list + ".bad", profile + ".bad"})
+        ASSERT_EQ(chmod(file.c_str(), 0644), 0) << file;
+    EXPECT_EQ(testsupport::read_file(list + ".bad"), list_bytes);
+    EXPECT_EQ(testsupport::read_file(profile + ".bad"), profile_bytes);
 }

@@ -2,7 +2,8 @@
 // her in the hall shows her dialog on the in-game screen (its begin event); page 1 dims the hall
 // behind her picture and her words (tests/data/golden/dialog_housekeeper_page1.png); clicks turn the
 // pages, each drawn above the dim and the picture page 1 carries on (dialog_housekeeper_page2.png);
-// page 2's button rings the chime; a save on page 2 loads to page 2 with the dim and the picture; on
+// a save on page 2 loads to page 2 with the dim and the picture; page 2's button, the answer its
+// words ask for, rings the chime and turns to the question; on
 // page 3 "help" under the pointer (dialog_housekeeper_question.png) and released sets
 // "promised_help" and ends the dialog (its end event).
 #include "titles/velmora/DemoGameStart.h"
@@ -130,13 +131,8 @@ TEST_F(TitleDialog, TheHousekeeperSpeaksAsksForHelpAndASaveResumesHerPage)
     // Her words and the bell's button above the dim and beside her picture, carried from page 1.
     std::vector<uint32_t> second = picture();
     testsupport::expect_matches_reference(second, width, height, "dialog_housekeeper_page2");
-    click(500, 440); // the button
-    EXPECT_EQ(sounds, std::vector<std::string>{"chime"});
-    EXPECT_NE(hall()->resources()->resource_type("sounds/chime"), -1) << "the hall has the chime";
 
     // Saved on page 2 and loaded, the dialog comes back on page 2.
-    if (dialog()->current_page_index() != 1)
-        ADD_FAILURE() << "the button's click turned the page";
     auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
     ASSERT_TRUE(session);
     ASSERT_TRUE(session->save_game(started, session->user(), false));
@@ -160,10 +156,13 @@ TEST_F(TitleDialog, TheHousekeeperSpeaksAsksForHelpAndASaveResumesHerPage)
         loaded_hall->dialogs().clear();
     }
 
-    // On to the question, which no click beside its answers passes.
-    click(700, 650);
+    // The bell's button rings the chime and goes on to the question, which no click beside its
+    // answers passes.
+    click(500, 440); // the button
+    EXPECT_EQ(sounds, std::vector<std::string>{"chime"});
+    EXPECT_NE(hall()->resources()->resource_type("sounds/chime"), -1) << "the hall has the chime";
     ASSERT_TRUE(dialog());
-    EXPECT_EQ(dialog()->current_page_index(), 2);
+    EXPECT_EQ(dialog()->current_page_index(), 2) << "the bell's answer turns the page";
     frames(4);
     click(700, 650);
     ASSERT_TRUE(dialog());

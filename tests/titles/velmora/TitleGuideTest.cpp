@@ -1,6 +1,6 @@
 // The demo's guide book in the running title: opened by its button on the panel's bar over the hall, it shows the contents with the
-// two chapters of xml_en/guide_en.xml; the hall's second page shows its title, its lines as a dashed
-// list in two colours, the chest's picture button and "2/3"
+// five chapters of xml_en/guide_en.xml (a scene each); the hall's second page shows its title, its lines as a dashed
+// list in two colours, the chest's picture button and "2/7"
 // (tests/data/golden/guide_page_hall_wide.png and _4x3.png); the picture zooms and shrinks back, and
 // once closed the book reopens on that page. In both screen shapes the book lies in the screen's
 // middle with every button on it, over the game dimmed from edge to edge.
@@ -92,7 +92,7 @@ TEST_P(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
     ASSERT_TRUE(guide->guide_control()) << "the button's click";
     frames(40);
     kr::KRGuideControl* book = guide->guide_control().get();
-    ASSERT_EQ(book->chapter_buttons().size(), 2u);
+    ASSERT_EQ(book->chapter_buttons().size(), 5u);
     EXPECT_EQ(book->chapter(), -1);
 
     click_on(*book->chapter_buttons()[0]);
@@ -100,7 +100,7 @@ TEST_P(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
     click_on(*book->next_button());
     EXPECT_EQ(std::pair(book->chapter(), book->page()), std::pair(0, 1));
     ASSERT_TRUE(book->page_control());
-    EXPECT_EQ(book->indicator_text(), L"2/3");
+    EXPECT_EQ(book->indicator_text(), L"2/7");
     ASSERT_EQ(book->page_control()->buttons().size(), 1u) << "the chest's picture";
     frames(5);
     // The book over the whole screen, its buttons on it: the cover (x 40 to 984 of the 4:3 screen)

@@ -16,6 +16,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/support/InventoryItemInHandRenderable.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
@@ -87,6 +88,11 @@ protected:
         return names;
     }
     bool mark(const std::string& name) const { return scene()->has_mark(name).value_or(false); }
+    bool object_shown(const std::string& name) const
+    {
+        auto object = kr::find_scene_object<kr::RenderableSceneObject>(*scene(), name);
+        return object && object->visible_flag();
+    }
     void dispatch(const std::string& action, const std::string& name)
     {
         if (action == "change_scene")
@@ -176,7 +182,8 @@ TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnloc
 // opening drawer (tests/data/golden/cellar_coin_flight.png) and counts one of three; once the
 // cellar is lit the oil can is taken, the third item, which the drawer pages to and which the page
 // buttons leave and reach again; over its slot the cursor names it; put in hand from its slot and
-// used on the barrel, it sets "barrel_oiled" and leaves the inventory.
+// used on the barrel, it turns the barrel's tap (the tapped barrel in the barrel's place), lets the
+// fourth coin roll out and leaves the inventory.
 TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsTheBarrel)
 {
     ASSERT_TRUE(start());
@@ -198,8 +205,9 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
     ASSERT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
     auto coins = std::dynamic_pointer_cast<kr::InventoryItemsByTypeGameObject>(inventory()->slot_item(1).lock());
     ASSERT_TRUE(coins && coins->items_by_type());
-    const auto collected = [&] { return coins->items_by_type()->total() - coins->items_by_type()->left(); };
-    EXPECT_EQ(coins->items_by_type()->total(), 3u);
+    // Three of the four are wanted (the fourth behind the barrel's tap).
+    const auto collected = [&] { return 3u - coins->items_by_type()->left(); };
+    EXPECT_EQ(coins->items_by_type()->total(), 4u);
     EXPECT_EQ(collected(), 0u);
     ASSERT_TRUE(click_on("coin_1"));
     drawn_frame();
@@ -238,10 +246,13 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
     click(slot_point(1));
     ASSERT_TRUE(hand()->item_in_hand());
     EXPECT_EQ(hand()->item_in_hand()->item_name().str(), "oil_can");
-    EXPECT_FALSE(mark("barrel_oiled"));
+    EXPECT_FALSE(object_shown("coin_4"));
+    EXPECT_FALSE(object_shown("barrel_tapped"));
     ASSERT_TRUE(click_on("barrel"));
     frames(2);
-    EXPECT_TRUE(mark("barrel_oiled"));
+    EXPECT_TRUE(object_shown("barrel_tapped"));
+    EXPECT_FALSE(object_shown("barrel"));
+    EXPECT_TRUE(object_shown("coin_4")) << "the coin rolls out of the tap";
     EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
     EXPECT_FALSE(hand()->item_in_hand());
 }
@@ -348,9 +359,15 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
     EXPECT_FALSE(scene()->mini_game()) << "the box opened";
     EXPECT_EQ(records, std::vector<std::string>{"r_box"});
     EXPECT_TRUE(mark("box_opened"));
-    ASSERT_TRUE(click_on("strongbox"));
-    frames(4);
-    EXPECT_FALSE(scene()->mini_game()) << "an open box shows no lock";
+    // The box stands open in its place and gives the garden key it held.
+    EXPECT_FALSE(object_shown("strongbox"));
+    EXPECT_TRUE(object_shown("strongbox_open"));
+    std::vector<std::string> now = held();
+    for (int i = 0; i < 60 && !std::count(now.begin(), now.end(), "garden_key"); ++i) {
+        drawn_frame();
+        now = held();
+    }
+    EXPECT_TRUE(std::count(now.begin(), now.end(), "garden_key")) << testing::PrintToString(now);
 }
 
 } // namespace

@@ -301,7 +301,6 @@ protected:
             EXPECT_LE(w.right, screen.right) << w;
         }
     }
-
 };
 
 TEST_P(TitleLayout, NoButtonOrDecorationCoversTheListOrTheScrollInTheHallTheAtticAndTheCellar)
@@ -775,7 +774,8 @@ TEST_P(TitleLayout, EveryObjectThatTakesClicksTakesThemOnItsVisibleBody)
         pugi::xml_document level;
         ASSERT_TRUE(logictest::read_packaged_file("xml/levels/" + scene_of.name + ".xml", bytes) &&
                     level.load_buffer(bytes.data(), bytes.size()));
-        for (const pugi::xml_node node : level.child("root").child("scenes").child(scene_of.name.c_str()).child("objects").children()) {
+        for (const pugi::xml_node node :
+             level.child("root").child("scenes").child(scene_of.name.c_str()).child("objects").children()) {
             if (node.type() != pugi::node_element || std::string(node.attribute("object_type").value()) == "image")
                 continue;
             const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*game->current_scene(), node.name());
@@ -802,8 +802,8 @@ TEST_P(TitleLayout, EveryObjectThatTakesClicksTakesThemOnItsVisibleBody)
             if (opaque == 0)
                 continue;
             ++measured;
-            EXPECT_GE(covered * 5, opaque * 4) << node.name() << ": its input region covers " << covered << " of its "
-                                               << opaque << " opaque pixels";
+            EXPECT_GE(covered * 5, opaque * 4)
+                << node.name() << ": its input region covers " << covered << " of its " << opaque << " opaque pixels";
         }
     }
     EXPECT_GE(measured, 30);
@@ -819,9 +819,9 @@ TEST_P(TitleLayout, TheHallsDoorHookAndKeyTakeAClickOnWhatTheyDraw)
         const char* name;
         tovak::math::Point2<int> inside, outside; // on the picture
     };
-    for (const Case& c : {Case{"door", {85, 60}, {2, 2}}, Case{"door", {85, 250}, {2, 2}},
-                          Case{"hook", {31, 24}, {2, 2}}, Case{"hook", {12, 44}, {38, 62}},
-                          Case{"key", {20, 20}, {78, 36}}}) {
+    for (const Case& c :
+         {Case{"door", {85, 60}, {2, 2}}, Case{"door", {85, 250}, {2, 2}}, Case{"hook", {31, 24}, {2, 2}},
+          Case{"hook", {12, 44}, {38, 62}}, Case{"key", {20, 20}, {78, 36}}}) {
         SCOPED_TRACE(c.name);
         const auto thing = kr::find_scene_object<kr::MaterialSceneObject>(*game->current_scene(), c.name);
         ASSERT_TRUE(thing && thing->renderable());

@@ -16,6 +16,7 @@
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
 
+#include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/MessageBoxScreen.h"
 #include "game/gui/menus/GameMenuScreen.h"
@@ -52,6 +53,8 @@
 #include "tests/media/RendererFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <algorithm>
 #include <cstdlib>
@@ -358,7 +361,9 @@ TEST_F(TitleMenus, TheMenuShowsTheRateNowStripAndChangesCreatesAndDeletesPlayers
     EXPECT_EQ(players->selected_name(), u"Bo");
 }
 
-TEST_F(TitleMenus, TheRoomShowsTheFirstCupAsItsPhantomAndTheHoveredCupsTooltip)
+// Each walk through the manor earns a cup of its own, which has its own niche: before any, both
+// stand as phantoms, side by side.
+TEST_F(TitleMenus, TheRoomShowsTheCupsAsPhantomsInTheirOwnNichesAndTheHoveredCupsTooltip)
 {
     session().set_user(session().users().create_user(u"Ada"));
     // The room over a screen of its opener, so that closing it does not end the program.
@@ -376,10 +381,14 @@ TEST_F(TitleMenus, TheRoomShowsTheFirstCupAsItsPhantomAndTheHoveredCupsTooltip)
     }
     EXPECT_NE(std::find(events.begin(), events.end(), "loading&action=start&what=trophy_room"), events.end());
     const std::vector<kr::TrophyItem>& items = room->room()->items();
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].name, "vase");
-    EXPECT_EQ(items[1].name, "cup_1");
-    EXPECT_TRUE(items[1].phantom);
+    std::map<std::string, const kr::TrophyItem*> by_name;
+    for (const kr::TrophyItem& item : items)
+        by_name[item.name] = &item;
+    ASSERT_EQ(items.size(), 3u);
+    ASSERT_TRUE(by_name.count("vase") && by_name.count("cup_1") && by_name.count("cup_2"));
+    ASSERT_TRUE(by_name["cup_1"]->phantom && by_name["cup_2"]->phantom);
+    const auto left = [&](const char* cup) { return by_name[cup]->phantom->int_position().x(); };
+    EXPECT_GE(left("cup_2") - left("cup_1"), 160) << "the silver cup beside the bronze one, not on it";
 
     move_to(500, 330);
     EXPECT_EQ(room->room()->hovered_name(), "cup_1");

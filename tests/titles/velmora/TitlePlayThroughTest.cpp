@@ -23,6 +23,7 @@
 #include "game/gui/menus/CreditsScreen.h"
 #include "game/gui/menus/StartBonusScreen.h"
 #include "game/logic/Actions.h"
+#include "game/logic/GameStat.h"
 #include "game/logic/StartupHooks.h"
 #include "game/play/inventory/A3DInventoryHolder.h"
 #include "game/play/inventory/InventoryGameObject.h"
@@ -181,6 +182,18 @@ protected:
         drawn_frame();
         click({220, 640});
     }
+    // The garden door opened by the key the strongbox gives (the box and the key are played by the
+    // bot's run and in the inventory's tests).
+    void open_the_garden_door()
+    {
+        tovak::popcap_game::NamedProperties open{tovak::BasicStrDup("set_mark")};
+        open.set_text(tovak::BasicStrDup("name"), "garden_door_open");
+        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(open));
+        tovak::popcap_game::NamedProperties shown{tovak::BasicStrDup("show_object")};
+        shown.set_text(tovak::BasicStrDup("name"), "garden_door_open");
+        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(shown));
+        drawn_frame();
+    }
 };
 
 TEST_F(TitlePlayThrough, EachScenesScrollShowsItsTaskFromTheHallThroughTheAtticToTheCellar)
@@ -219,11 +232,11 @@ TEST_F(TitlePlayThrough, EachScenesScrollShowsItsTaskFromTheHallThroughTheAtticT
     // Down the trapdoor to the cellar and its task.
     down_to_the_cellar();
     ASSERT_TRUE(settled_in("cellar"));
-    EXPECT_EQ(active_tasks(), (std::vector<std::string>{"open_trunk", "search_cellar"}));
+    EXPECT_EQ(active_tasks(), (std::vector<std::string>{"open_trunk", "open_garden", "search_cellar"}));
     EXPECT_EQ(open_scroll_text(), L"Find the things the list names.");
 }
 
-TEST_F(TitlePlayThrough, TheSearchedCellarEndsTheStoryWithTheCreditsAndTheMenuOpensTheBonus)
+TEST_F(TitlePlayThrough, TheSearchedCellarWithItsGardenDoorOpenEndsTheStoryWithTheCreditsAndTheMenuOpensTheBonus)
 {
     // The demo's publisher settings (demo/publisher/app.xml).
     use_publisher_settings(
@@ -238,8 +251,9 @@ TEST_F(TitlePlayThrough, TheSearchedCellarEndsTheStoryWithTheCreditsAndTheMenuOp
     down_to_the_cellar();
     ASSERT_TRUE(settled_in("cellar"));
 
-    // The cellar searched as a player searches it: the jug's halves, every name the list shows
-    // until it is empty, then the three coins.
+    // The garden door open, the cellar searched as a player searches it: the jug's halves, every
+    // name the list shows until it is empty, then the three coins.
+    open_the_garden_door();
     const auto list = kr::find_necessary_objects_by_name(*scene());
     ASSERT_TRUE(list);
     for (const char* half : {"jug_left", "jug_right"}) {
@@ -275,6 +289,11 @@ TEST_F(TitlePlayThrough, TheSearchedCellarEndsTheStoryWithTheCreditsAndTheMenuOp
     // The player leaves the credits for the main menu, which the finished story has opened the bonus of.
     credits()->on_escape_key();
     ASSERT_TRUE(drawn_until([&] { return system->top() == menu; }, 100)) << typeid(*system->top()).name();
+    // The first won story earns the bronze cup, not yet the silver one.
+    auto stat = std::dynamic_pointer_cast<kr::GameStatProfileObject>(kr::current_game_stat());
+    ASSERT_TRUE(stat);
+    EXPECT_TRUE(stat->has_trophy("cup_1")) << testing::PrintToString(stat->trophies());
+    EXPECT_FALSE(stat->has_trophy("cup_2"));
     EXPECT_TRUE(kr::bonus_game_unlocked());
     EXPECT_TRUE(kr::bonus_content_unlocked());
     ASSERT_TRUE(menu->bonus_game_button().control);

@@ -75,13 +75,15 @@ TEST_F(TitleSaveCopy, TheGermanChooserProposesTheTracksTitleAndSaysTheLanguageFi
     chooser.answer(profiles.file("blocker/x"));
     EXPECT_FALSE(musics->tracks().at("night_theme").row->save_to_file("night_theme"));
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text.rfind("Die Kopie lie\xC3\x9F sich nicht nach \"" + profiles.file("blocker/x.ogg") + "\"", 0),
+    EXPECT_EQ(boxes.boxes()[0].text.rfind(
+                  "Die Kopie lie\xC3\x9F sich nicht nach \"" + profiles.file("blocker/x.ogg") + "\"", 0),
               0u)
         << boxes.boxes()[0].text;
     EXPECT_EQ(boxes.boxes()[0].caption, "Eine Kopie speichern");
 
     // The framework's chooser with that request, as the player sees it.
-    Sexy::SaveFileDialog dialog(asked.preset_name, {{"In Bilder speichern", "/p/Bilder"}, {"In Musik speichern", "/p/Musik"}},
+    Sexy::SaveFileDialog dialog(asked.preset_name,
+                                {{"In Bilder speichern", "/p/Bilder"}, {"In Musik speichern", "/p/Musik"}},
                                 asked.extension, asked.texts);
     ASSERT_EQ(dialog.GetDialog().spec().buttons.size(), 3u);
     EXPECT_EQ(dialog.GetDialog().spec().buttons[1].label, "In Musik speichern");

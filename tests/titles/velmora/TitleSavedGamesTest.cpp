@@ -301,11 +301,11 @@ TEST_F(TitleSavedGames, ATakeUnderWayAtTheSaveLeavesTheCellarsSearchOpenWhileThe
     play(40);
     EXPECT_FALSE(kr::find_scene_object<kr::MaterialSceneObject>(*scene(), "jug_right")) << "the take finished";
     EXPECT_TRUE(listed("rope"));
-    EXPECT_FALSE(game()->has_global_mark("cellar_searched")) << "the rope is still to find";
+    EXPECT_FALSE(list()->entries().empty()) << "the rope is still to find";
     ASSERT_TRUE(click_on("rope"));
-    for (int i = 0; i < 40 && !game()->has_global_mark("cellar_searched"); ++i)
+    for (int i = 0; i < 40 && !(list()->entries().empty() && list()->waiting().empty()); ++i)
         play(1);
-    EXPECT_TRUE(game()->has_global_mark("cellar_searched")) << "the last one found";
+    EXPECT_TRUE(list()->entries().empty() && list()->waiting().empty()) << "the last one found";
 }
 
 TEST_F(TitleSavedGames, AGameSavedWithTheStrongboxsLockOpenContinuesWithItsSocketsTakingTheItems)

@@ -21,6 +21,9 @@ struct BasicButton::Impl {
     std::function<void(const std::string&)> sound_player;
     bool manual_finger = false;
     bool finger_shown = false;
+    // Expires with the button: a click whose action removes the button (a dialog's answer that
+    // turns its page) ends the release there.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
 namespace {
@@ -136,7 +139,10 @@ EventResult BasicButton::process_event(const events::Event& e)
         if (impl->selected && release->is_primary()) {
             if (!e.handled() && hit_test(release->position())) {
                 result.handled = true;
+                const std::weak_ptr<int> alive = impl->alive;
                 on_click();
+                if (alive.expired())
+                    return result;
             }
             on_deselected();
             impl->selected = false;

@@ -164,9 +164,9 @@ TEST_F(DemoHall, TheHookOpensTheChestAndTheCirclesCollectTwoObjects)
     ASSERT_TRUE(chest);
     hook->set_position(math::Point2<int>(chest->position().x() + 110, chest->position().y() + 60));
     EXPECT_TRUE(hook->use_on_objects());
-    EXPECT_EQ(h.scene->events,
-              (std::vector<std::string>{"custom_action open_container", "custom_action show_object",
-                                        "custom_action set_objects_min_deep_level", "custom_action hide_object"}));
+    EXPECT_EQ(h.scene->events, (std::vector<std::string>{"custom_action open_container", "custom_action show_object",
+                                                         "custom_action set_objects_min_deep_level",
+                                                         "custom_action hide_object", "custom_action set_mark"}));
 
     // A click on the coin sends it towards the circles.
     auto coin = std::dynamic_pointer_cast<MaterialSceneObject>(by_name["coin"]);

@@ -58,8 +58,9 @@ protected:
     void animation(const std::string& name)
     {
         std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
-        std::filesystem::copy_file(
-            std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/animations/intro/intro.a3d", dir.file(name));
+        std::filesystem::copy_file(std::string(VELMORA_TEST_DATA) +
+                                       "/../../demo/packages/data/data/animations/intro/intro.a3d",
+                                   dir.file(name));
     }
     void picture(const std::string& name)
     {

@@ -57,8 +57,8 @@ TEST(SkinAnimations, ByPathLocalizedFirstAndAsPlayersOfANodesPath)
 {
     AnimationFiles files;
     files.copy("logo.a3d", "data/anims/logo.a3d");
-    files.copy("intro.a3d", "data_de/anims/logo.a3d"); // the German logo: the intro's three objects
-    files.copy("intro.a3d", "data/anims/intro.a3d");
+    files.copy("intro/intro.a3d", "data_de/anims/logo.a3d"); // the German logo: the intro's three objects
+    files.copy("intro/intro.a3d", "data/anims/intro.a3d");
     Skin::set_language("de");
     Skin::set_data_folder("data");
     ResourceManager manager{nullptr};

@@ -80,6 +80,26 @@ TEST_F(ButtonFixture, AFullClickGivesTheStatesInOrder)
     EXPECT_EQ(sounds, std::vector<std::string>{"btn_activated"});
 }
 
+// A click whose action removes the button (a dialog's answer that turns its page) ends there.
+TEST(ButtonLifetime, AClickThatRemovesTheButtonEndsTheReleaseThere)
+{
+    Input input;
+    std::vector<std::string> log;
+    auto* button = new LoggingButton(log);
+    button->set_on_click([&] {
+        log.push_back("click");
+        delete button;
+    });
+    input.set_cursor_position({20, 20});
+    PositionEvent over(input, 0, 0);
+    button->process_event(over);
+    SelectPressEvent press(input, false, -1);
+    EXPECT_TRUE(button->process_event(press).handled);
+    SelectReleaseEvent release(input, -1);
+    EXPECT_TRUE(button->process_event(release).handled);
+    EXPECT_EQ(log, (std::vector<std::string>{"selected", "click"}));
+}
+
 TEST_F(ButtonFixture, AReleaseElsewhereEndsThePressWithoutAClick)
 {
     move_to(15, 15);

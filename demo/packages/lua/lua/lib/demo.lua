@@ -28,4 +28,11 @@ function demo.actions_list()
     return table.concat(demo.custom_actions, '; ')
 end
 
+-- The cup of a walk through the manor, given as the story ends (the cellar's "story_end"): the
+-- bronze one for the first walk, the silver one for every later one.
+function award_walk_cup()
+    local stat = GameStat()
+    stat:add_trophy(stat:trophy_exist('cup_1') and 'cup_2' or 'cup_1')
+end
+
 return demo

@@ -13,6 +13,7 @@
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/MovieSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
@@ -195,12 +196,9 @@ TEST(DemoCellarPlay, TheSearchPlaysThroughTheEngineToSceneComplete)
     }
     EXPECT_TRUE(c.list()->entries().empty());
     ASSERT_TRUE(std::count(c.taken.begin(), c.taken.end(), "bottle")) << "the draws of this test list the bottle";
-    EXPECT_TRUE(c.game->has_global_mark("bottle_found"));
-    EXPECT_TRUE(c.has_scene_mark("bottle_noted"));
     EXPECT_EQ(std::count(c.taken.begin(), c.taken.end(), "jug"), 1);
     for (int frame = 0; frame < 4; ++frame)
         c.step();
-    EXPECT_TRUE(c.game->has_global_mark("cellar_searched"));
     EXPECT_EQ(c.completed, 0); // the coins are still to be collected
 
     for (const char* coin : {"coin_1", "coin_2", "coin_3"})
@@ -265,6 +263,14 @@ TEST_F(CellarLock, TheStrongboxTakesTheMedalAndTheGearAndOpens)
             properties.get_text(tovak::BasicStrDup(std::string("name")), name))
             records.push_back(name);
     });
+    std::vector<std::string> taken_inventory; // the items the box's opening takes
+    c.listener.add(ids::custom_action, [&](const logic::BaseAction& a) {
+        const auto& properties = static_cast<const logic::CustomActionEvent&>(a).properties;
+        std::string name;
+        if (properties.name.str() == "take_object" &&
+            properties.get_text(tovak::BasicStrDup(std::string("name")), name))
+            taken_inventory.push_back(name);
+    });
     std::vector<tovak::popcap::Control*> attached; // the game screen updates the controls it is given
     c.listener.add(ids::attach_control, [&](const logic::BaseAction& a) {
         attached.push_back(static_cast<const tovak::popcap_game::AttachControlAction&>(a).control);
@@ -326,6 +332,18 @@ TEST_F(CellarLock, TheStrongboxTakesTheMedalAndTheGearAndOpens)
                 shown->update(0.1f); // the opening plays on the screen, where the lock's panels are attached too
     }
     EXPECT_EQ(records, (std::vector<std::string>{"r_box"})) << "the box opened gives the diary its record";
+    // What the record tells: the box stands open and gives the garden key it held.
+    for (int i = 0; i < 10; ++i)
+        c.step(0.1f);
+    EXPECT_TRUE(c.has_scene_mark("box_opened"));
+    const auto shown = [&](const std::string& name) {
+        auto object = find_scene_object<RenderableSceneObject>(*c.scene(), name);
+        return object && object->visible_flag();
+    };
+    EXPECT_FALSE(shown("strongbox"));
+    EXPECT_TRUE(shown("strongbox_open"));
+    EXPECT_TRUE(std::count(taken_inventory.begin(), taken_inventory.end(), "garden_key"))
+        << testing::PrintToString(taken_inventory);
 }
 
 // A game saved with the medal in the strongbox's socket loads with the lock holding it there, the

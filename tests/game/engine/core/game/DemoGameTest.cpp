@@ -214,12 +214,14 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     // the strongbox and the gear among them, the inventory pictures of its two items, of its coins
     // and of the hall's medal, the strongbox's lock, whose animation is listed once, and the mouse,
     // which the cellar's script runs from its start, and the hidden candle, which its trigger
-    // lights as the cellar starts after the attic's lamp, and the input masks of the two coins with
-    // a hole and of the coiled rope); no picture waits among the invisible objects.
+    // lights as the cellar starts after the attic's lamp, the open strongbox, the garden key (and
+    // its inventory picture), the open garden door, the tapped barrel and the coin it lets out,
+    // shown by the play, and the input masks of the two coins with a hole and of the coiled rope);
+    // no picture waits among the invisible objects.
     std::string visible_paths;
     for (const auto& resource : manager.find_group(cellar_pictures)->resources())
         visible_paths += resource.path.str() + " ";
-    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 31u) << visible_paths;
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 38u) << visible_paths;
     for (const char* picture : {"cellar/mouse", "cellar/inventory/medal", "cellar/candle", "cellar/inputs/coin_1_input",
                                 "cellar/inputs/rope_input"})
         EXPECT_NE(visible_paths.find(picture), std::string::npos) << picture << " in " << visible_paths;
@@ -578,8 +580,9 @@ TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
     ASSERT_EQ(handler->item_in_hand(), item);
     custom.clear();
     handler->use_item_on_target(item, barrel);
-    EXPECT_NE(std::find(custom.begin(), custom.end(), "set_mark:barrel_oiled"), custom.end())
-        << testing::PrintToString(custom);
+    for (const char* done : {"hide_object:barrel", "show_object:barrel_tapped", "show_object:coin_4"})
+        EXPECT_NE(std::find(custom.begin(), custom.end(), done), custom.end())
+            << done << " " << testing::PrintToString(custom);
     EXPECT_NE(std::find(custom.begin(), custom.end(), "remove_from_inventory:oil_can"), custom.end());
     EXPECT_FALSE(inventory->find_item_slot(oil_can));
     game->update(0.01f);

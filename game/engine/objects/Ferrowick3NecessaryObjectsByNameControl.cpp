@@ -138,8 +138,8 @@ Ferrowick3NecessaryObjectByNameSlot& Ferrowick3NecessaryObjectsByNameControl::ta
     const auto& entry = grid_owner_.slot_record(i);
     auto& slot = taken_slots_[entry.name];
     if (!slot) {
-        slot = std::make_shared<Ferrowick3NecessaryObjectByNameSlot>(entry.task_context, entry.name, entry.text,
-                                                                     style());
+        slot =
+            std::make_shared<Ferrowick3NecessaryObjectByNameSlot>(entry.task_context, entry.name, entry.text, style());
         slot->show_as_taken();
         const int width = std::min(slot->measure().width(), name_room());
         slot->set_size({width, row_height_});

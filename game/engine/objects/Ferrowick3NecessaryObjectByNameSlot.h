@@ -1,6 +1,7 @@
 #pragma once
-// A name in a cell of the grid of names: a name wider than its column first takes the small font,
-// then, with wrapping on, wraps; what is still wider is scaled down to the column. While its object
+// A name in a cell of the grid of names: a name wider than its room in the column (the style's
+// column width) first takes the small font, then, with wrapping on, wraps; what is still wider is
+// scaled down to the room. While its object
 // is out of sight (invisible and not being taken) the name shows in the out-of-sight font and
 // colour. Struck out, it plays the strike animation "game/name_strike_out" over the name, or without
 // one draws a red line across it growing for half a second while it fades to half opacity; then it

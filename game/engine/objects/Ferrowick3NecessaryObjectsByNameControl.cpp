@@ -91,7 +91,7 @@ Ferrowick3NecessaryObjectByNameSlot::Style Ferrowick3NecessaryObjectsByNameContr
     s.hidden_font = hidden_font_;
     s.hidden_color = hidden_color_;
     s.taken_color = taken_color_;
-    s.column_width = column_width_;
+    s.column_width = name_room();
     s.multiline = multiline_;
     s.lines_y_offset = lines_y_offset_;
     return s;
@@ -105,8 +105,10 @@ Ferrowick3NecessaryObjectsByNameControl::create_slot(const std::shared_ptr<ItemB
 
 void Ferrowick3NecessaryObjectsByNameControl::measure_slot(NecessaryObjectByNameSlot&, math::Dimensions2<int>& size)
 {
-    size = {std::min(size.width(), column_width_), row_height_};
+    size = {std::min(size.width(), name_room()), row_height_};
 }
+
+int Ferrowick3NecessaryObjectsByNameControl::name_room() const { return std::max(1, column_width_ - slot_distance()); }
 
 math::Point2<int> Ferrowick3NecessaryObjectsByNameControl::cell_position(size_t a, int width) const
 {
@@ -131,26 +133,50 @@ bool Ferrowick3NecessaryObjectsByNameControl::on_name_clicked(const std::shared_
     return false;
 }
 
+Ferrowick3NecessaryObjectByNameSlot& Ferrowick3NecessaryObjectsByNameControl::taken_slot(size_t i)
+{
+    const auto& entry = grid_owner_.slot_record(i);
+    auto& slot = taken_slots_[entry.name];
+    if (!slot) {
+        slot =
+            std::make_shared<Ferrowick3NecessaryObjectByNameSlot>(entry.task_context, entry.name, entry.text, style());
+        slot->show_as_taken();
+        const int width = std::min(slot->measure().width(), name_room());
+        slot->set_size({width, row_height_});
+        slot->set_position(cell_position(i, width));
+    }
+    return *slot;
+}
+
+std::vector<Sexy::Rect> Ferrowick3NecessaryObjectsByNameControl::delimiter_rects()
+{
+    std::vector<Sexy::Rect> found;
+    if (!delimiter() || !font())
+        return found;
+    // The name each cell shows: a live slot in its entry's cell, or the found name kept there.
+    std::vector<const NecessaryObjectByNameSlot*> cells(grid_owner_.slot_count(), nullptr);
+    for (size_t i = 0; i < slot_count(); ++i)
+        if (const unsigned a = grid_owner_.assign_slot(*slot_at(i)); a < cells.size())
+            cells[a] = slot_at(i).get();
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (!cells[i] && !grid_owner_.slot_record(i).occupied)
+            cells[i] = &taken_slot(i);
+    for (size_t i = 0; i + 1 < cells.size(); ++i) {
+        const unsigned column = unsigned(i) % max_in_row_, row = unsigned(i) / max_in_row_;
+        if (cells[i] && cells[i + 1] && column + 1 < max_in_row_)
+            found.push_back(delimiter_after(*cells[i], int(row) * (row_height_ + slot_offset_.y())));
+    }
+    return found;
+}
+
 void Ferrowick3NecessaryObjectsByNameControl::draw(Sexy::Graphics& g)
 {
     NecessaryObjectsByNameControl::draw(g);
     if (!font())
         return;
-    for (size_t i = 0; i < grid_owner_.slot_count(); ++i) {
-        const auto& entry = grid_owner_.slot_record(i);
-        if (entry.occupied)
-            continue;
-        auto& slot = taken_slots_[entry.name];
-        if (!slot) {
-            slot = std::make_shared<Ferrowick3NecessaryObjectByNameSlot>(entry.task_context, entry.name, entry.text,
-                                                                         style());
-            slot->show_as_taken();
-            const int width = std::min(slot->measure().width(), column_width_);
-            slot->set_size({width, row_height_});
-            slot->set_position(cell_position(i, width));
-        }
-        slot->draw(g);
-    }
+    for (size_t i = 0; i < grid_owner_.slot_count(); ++i)
+        if (!grid_owner_.slot_record(i).occupied)
+            taken_slot(i).draw(g);
 }
 
 } // namespace tovak::popcap_game::kr_engine

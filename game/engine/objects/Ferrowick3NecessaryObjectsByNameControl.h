@@ -1,7 +1,9 @@
 #pragma once
 // The grid of names of the ferrowick_3 title's list: every name of the current task context keeps a
 // fixed cell (its entry's index in the list's names, "max_in_row" cells a row), new names appear in
-// their cells, taken names stay there in the taken colour, and a click asks nothing. The grid's
+// their cells, taken names stay there in the taken colour, and a click asks nothing. A name is at
+// most the column less the slot distance wide, and the delimiters follow the cells, not the order of
+// the live names, so no name touches one. The grid's
 // layout is read once from the panel's settings; the taken and out-of-sight colours and the
 // out-of-sight font come from the language settings and reach the slots made after an edit. A
 // title panel, a child control at the panel's path + "/title", shows one text spot ("/title/text").
@@ -26,10 +28,17 @@ public:
     void place_new_slot(NecessaryObjectByNameSlot& slot, math::Point2<int>& start) override;
     void place_target(NecessaryObjectByNameSlot& slot, TargetRecord& target) override;
     bool on_name_clicked(const std::shared_ptr<ItemByNameSceneObject>& object) override;
+    // Between each two neighbouring cells of a row that both show a name (found ones included),
+    // half the slot distance past the left one's name, at mid-height moved down by the row.
+    std::vector<Sexy::Rect> delimiter_rects() override;
 
     // The top-left corner of the cell of entry index a for a slot of that width.
     math::Point2<int> cell_position(size_t a, int width) const;
     unsigned max_in_row() const { return max_in_row_; }
+    int column_width() const { return column_width_; }
+    // The widest a name is shown: the column less the slot distance, so that a name keeps half of
+    // it clear on either side of its cell, where the delimiters stand. At least 1.
+    int name_room() const;
     const std::map<std::string, std::shared_ptr<Ferrowick3NecessaryObjectByNameSlot>>& taken_slots() const
     {
         return taken_slots_;
@@ -38,6 +47,8 @@ public:
 
 private:
     Ferrowick3NecessaryObjectByNameSlot::Style style() const;
+    // The slot drawn for the inactive entry of index i, made on first use.
+    Ferrowick3NecessaryObjectByNameSlot& taken_slot(size_t i);
 
     Ferrowick3NecessaryObjectsByNameSceneObject& grid_owner_;
     math::Point2<int> first_offset_{0, 0};

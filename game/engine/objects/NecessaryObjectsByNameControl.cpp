@@ -390,14 +390,26 @@ void NecessaryObjectsByNameControl::draw(Sexy::Graphics& g)
         for (const Slot& slot : slots_)
             slot->draw(slots_g);
     }
-    if (delimiter_ && slots_.size() >= 2) {
-        const int H = dimensions().height();
-        for (size_t i = 0; i + 1 < slots_.size(); ++i) {
-            const int x =
-                slot_distance_ / 2 + slots_[i]->size().width() + slots_[i]->position().x() - delimiter_->GetWidth() / 2;
-            g.DrawImage(delimiter_.get(), x, H / 2 - delimiter_->GetHeight() / 2);
-        }
-    }
+    if (delimiter_)
+        for (const Sexy::Rect& at : delimiter_rects())
+            g.DrawImage(delimiter_.get(), at.mX, at.mY);
+}
+
+Sexy::Rect NecessaryObjectsByNameControl::delimiter_after(const NecessaryObjectByNameSlot& slot, int y_offset) const
+{
+    const int w = delimiter_->GetWidth(), h = delimiter_->GetHeight();
+    return {slot_distance_ / 2 + slot.size().width() + slot.position().x() - w / 2,
+            dimensions().height() / 2 - h / 2 + y_offset, w, h};
+}
+
+std::vector<Sexy::Rect> NecessaryObjectsByNameControl::delimiter_rects()
+{
+    std::vector<Sexy::Rect> found;
+    if (!delimiter_)
+        return found;
+    for (size_t i = 0; i + 1 < slots_.size(); ++i)
+        found.push_back(delimiter_after(*slots_[i], 0));
+    return found;
 }
 
 popcap::EventInterest NecessaryObjectsByNameControl::wants_event(const popcap::events::Event& e)

@@ -11,6 +11,7 @@
 #include "game/engine/objects/NecessaryObjectByNameSlot.h"
 
 #include "sexy/Color.h"
+#include "sexy/Rect.h"
 #include "tovak/Vector2.h"
 #include "tovak/popcap/gui/Control.h"
 
@@ -70,6 +71,10 @@ public:
         (void)slot;
         (void)target;
     }
+    // Where the panel draws its delimiter images (panel coordinates, each the image's size): in the
+    // row, one after each title but the last, half the slot distance past its end, at mid-height.
+    // Empty without a delimiter image.
+    virtual std::vector<Sexy::Rect> delimiter_rects();
     // Fires "want_hint" with the object; handled.
     virtual bool on_name_clicked(const std::shared_ptr<ItemByNameSceneObject>& object);
 
@@ -108,6 +113,9 @@ public:
     const std::vector<std::shared_ptr<popcap::TextSpotProp>>& edit_spots() const { return edit_spots_; }
 
 protected:
+    // The delimiter image's rectangle half the slot distance past the slot's title, at the panel's
+    // mid-height moved down by y_offset. Needs the delimiter image.
+    Sexy::Rect delimiter_after(const NecessaryObjectByNameSlot& slot, int y_offset) const;
     // A font text: "sys(Face, size)" names a system font, any other text a font of the game's resources.
     std::shared_ptr<Sexy::Font> font_of(const std::string& text) const;
     std::shared_ptr<Sexy::Image> image_of(const std::string& id) const;

@@ -1,0 +1,167 @@
+#pragma once
+// A demo game of the given kind on the built packages in one language, the way the program sets it
+// up without its window: the property files and texts of the language, the packages' resources, a
+// session with a player and a layer host for its controls, the lists' draws from a fixed sequence.
+// `start` opens a scene of the level set; `draw_panel` draws the scene's list of names alone.
+#include "game/engine/actions/ActionLists.h"
+#include "game/engine/core/EngineStartup.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/NecessaryObjectsByNameControl.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/util/Lookups.h"
+#include "game/logic/GameSession.h"
+
+#include "app/ResourceSetup.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GameResources.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
+#include "resources/ResourceFont.h"
+#include "resources/ResourceImage.h"
+#include "resources/ResourceLookup.h"
+#include "sexy/FileReader.h"
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+#include "tovak/popcap/gui/Skin.h"
+
+#include "support/TestSupport.h"
+#include "support/engine/vocabulary/LayerHost.h"
+#include "tests/game/logic/DemoPackages.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace enginetest {
+
+using namespace tovak::popcap_game::kr_engine;
+namespace logic = tovak::popcap_game::logic;
+using tovak::popcap::PropertyManagerSelecter;
+
+// A panel of names drawn alone, over the colour of the shelf below the band.
+inline std::vector<uint32_t> draw_names_panel(NecessaryObjectsByNameControl& panel)
+{
+    const int w = panel.dimensions().width(), h = panel.dimensions().height();
+    Sexy::MemoryImage canvas(w, h);
+    std::fill(canvas.GetBits(), canvas.GetBits() + size_t(w) * h, 0xFF3A2212u);
+    Sexy::Graphics g(&canvas);
+    panel.draw(g);
+    return {canvas.GetBits(), canvas.GetBits() + size_t(w) * h};
+}
+
+template <class Game>
+struct NamesPlay {
+    explicit NamesPlay(std::string level_set, const std::string& language = "en")
+        : level_set(std::move(level_set)), demo(language)
+    {
+        PropertyManagerSelecter::set_instance(selecter);
+        selecter->add(tovak::popcap::common_property_manager_id, "xml/properties.xml"); // as the program does
+        selecter->add(tovak::popcap::lang_property_manager_id, "xml_" + language + "/properties_" + language + ".xml");
+        install_action_runtime_hooks();
+        register_templates_property_manager();
+        Sexy::SetFileReader(tovak::popcap::read_package_file);
+        manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+        manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
+        manager.register_loader(tovak::popcap::animation_type_name(),
+                                std::make_shared<tovak::popcap::ResourceA3dLoader>());
+        manager.set_thread_count(0);
+        manager.start("", "", 2);
+        tovak::popcap::set_group_resource_manager(&manager);
+        NecessaryObjectsByNameSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
+        tovak::popcap::Skin::set_lang_text_file("xml_" + language + "/" + language + ".xml");
+        tovak::popcap::Skin::create(nullptr);
+        resources =
+            std::make_shared<tovak::popcap_game::GameResources>("data", "data_" + language, "fonts", "gui", "sounds");
+        resources->load_descriptions();
+        session.set_resources(resources);
+        logic::set_current_game_session(&session);
+        session.set_user(user);
+    }
+    ~NamesPlay()
+    {
+        session.detach_game();
+        logic::set_current_game_session(nullptr);
+        NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
+        tovak::popcap::set_group_resource_manager(nullptr);
+        manager.release_all();
+        Sexy::SetFileReader({});
+        clear_custom_action_readers();
+        tovak::popcap::Skin::destroy();
+        tovak::popcap::Skin::set_lang_text_file("");
+        PropertyManagerSelecter::set_instance(nullptr);
+    }
+    // In the scene, with its list of names to find and the list's panel when `with_list`.
+    bool start(const std::string& name = "cellar", bool with_list = true)
+    {
+        game->set_autosave_on_scene_change(false);
+        if (!game->init(level_set) || !game->select_start_scene(name))
+            return false;
+        session.attach_game(game, false);
+        step();
+        step();
+        step();
+        return scene() && scene()->name() == name && (!with_list || (list() && list()->panel()));
+    }
+    std::shared_ptr<KestrelRoadScene> scene() const
+    {
+        return std::dynamic_pointer_cast<KestrelRoadScene>(game->current_scene());
+    }
+    std::shared_ptr<NecessaryObjectsByNameSceneObject> list() const
+    {
+        return scene() ? find_necessary_objects_by_name(*scene()) : nullptr;
+    }
+    void step(float dt = 0.01f)
+    {
+        game->update(dt);
+        screen.update(dt);
+    }
+    KestrelRoadSceneInputHandler* handler() const
+    {
+        for (auto* h : screen.input_handlers())
+            if (auto* engine = dynamic_cast<KestrelRoadSceneInputHandler*>(h))
+                return engine;
+        return nullptr;
+    }
+    bool click(const std::shared_ptr<MaterialSceneObject>& object)
+    {
+        if (!object->renderable() || !handler())
+            return false;
+        const auto at = object->renderable()->int_position();
+        const auto size = object->renderable()->dimensions();
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const tovak::math::Point2<int> p{at.x() + x, at.y() + y};
+                if (KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object) {
+                    handler()->set_cursor_position(p, false);
+                    handler()->mouse_down(false);
+                    handler()->set_cursor_position(p, false);
+                    handler()->mouse_up(false);
+                    return true;
+                }
+            }
+        return false;
+    }
+    std::vector<uint32_t> draw_panel(int& w, int& h)
+    {
+        NecessaryObjectsByNameControl& panel = *list()->panel();
+        w = panel.dimensions().width();
+        h = panel.dimensions().height();
+        return draw_names_panel(panel);
+    }
+
+    std::string level_set;
+    logictest::DemoPackages demo;
+    std::shared_ptr<PropertyManagerSelecter> selecter = std::make_shared<PropertyManagerSelecter>();
+    tovak::resources::GroupResourceManager manager;
+    std::shared_ptr<tovak::popcap_game::GameResources> resources;
+    testsupport::TempDir profiles;
+    KestrelRoadGameSession session{profiles.path()};
+    std::shared_ptr<logic::User> user = std::make_shared<logic::User>(u"Tester", "1");
+    enginetest::LayerHost screen{session.actions_dispatcher()};
+    std::shared_ptr<Game> game = std::make_shared<Game>();
+};
+
+} // namespace enginetest

@@ -1,5 +1,7 @@
 #include "titles/velmora/VLTasksGameObject.h"
 
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
@@ -41,6 +43,15 @@ logic::ActionDispatcher* dispatcher_of(const kr_engine::TasksGameObject* tasks)
 {
     const logic::BaseGame* game = tasks ? tasks->owner() : nullptr;
     return game && game->session() ? &game->actions_dispatcher() : nullptr;
+}
+
+// A dialog shown in the game's scene, or waiting to be (a continued game shows its saved dialog
+// again a few frames in).
+bool dialog_under_way(const kr_engine::TasksGameObject* tasks)
+{
+    const auto* game = dynamic_cast<const kr_engine::KestrelRoadGame*>(tasks ? tasks->owner() : nullptr);
+    const auto scene = game ? std::dynamic_pointer_cast<kr_engine::KestrelRoadScene>(game->current_scene()) : nullptr;
+    return scene && (scene->dialogs().current_dialog() || !scene->dialogs().queue().empty());
 }
 
 } // namespace
@@ -212,7 +223,9 @@ void VLTasksControl::update(float seconds)
         if (time_left_ <= 0)
             set_state(closing);
     }
-    if (tasks_changed_ && (state_ == normal || state_ == active) && tasks_ && !tasks_->active_tasks().empty()) {
+    // The scroll does not unroll by itself over a dialog; it shows the task once the dialog is over.
+    if (tasks_changed_ && (state_ == normal || state_ == active) && tasks_ && !tasks_->active_tasks().empty() &&
+        !dialog_under_way(tasks_)) {
         tasks_changed_ = false;
         set_state(opening);
     }

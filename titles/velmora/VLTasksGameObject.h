@@ -1,7 +1,8 @@
 #pragma once
 // This title's task list: the engine's tasks object whose panel is a 3-D scroll in the interface.
-// When a task becomes active the scroll opens with the newest task's text, stays open for a while
-// (as long as the pointer rests on it) and rolls up again; a click opens it or rolls it up.
+// When a task becomes active the scroll opens with the newest task's text (once no dialog is under
+// way), stays open for a while (as long as the pointer rests on it) and rolls up again; a click opens
+// it or rolls it up.
 #include "game/play/hud/TasksGameObject.h"
 
 #include "sexy/Color.h"

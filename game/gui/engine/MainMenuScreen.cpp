@@ -861,10 +861,8 @@ bool MainMenuScreen::create_foreground(popcap::Control& menu)
     // Like the background, the foreground covers the whole screen, with its "_wide" node on a wide one.
     foreground_control_ = std::make_shared<StaticRenderable>();
     gui::size_to_layout(game_screen_system(), {foreground_control_.get()});
-    auto renderable = std::make_shared<MenuRenderable>(
-        wide_screen_key(menu_path + "/foreground", popcap::common_property_manager_id), game_resources());
-    renderable->attach();
-    if (!renderable->shows_anything()) {
+    auto renderable = make_foreground_renderable();
+    if (!renderable) {
         foreground_.reset();
         foreground_control_.reset();
         return false;
@@ -873,6 +871,26 @@ bool MainMenuScreen::create_foreground(popcap::Control& menu)
     foreground_control_->set_renderable(renderable);
     control().add_child(foreground_control_.get());
     return true;
+}
+
+std::shared_ptr<MenuRenderable> MainMenuScreen::make_foreground_renderable()
+{
+    foreground_wide_ = is_wide_screen();
+    auto renderable = std::make_shared<MenuRenderable>(
+        wide_screen_key(menu_path + "/foreground", popcap::common_property_manager_id), game_resources());
+    renderable->attach();
+    return renderable->shows_anything() ? renderable : nullptr;
+}
+
+void MainMenuScreen::follow_screen_shape()
+{
+    if (!foreground_control_ || foreground_wide_ == is_wide_screen())
+        return;
+    if (const std::shared_ptr<MenuRenderable> old = foreground_.lock())
+        old->detach();
+    std::shared_ptr<MenuRenderable> renderable = make_foreground_renderable();
+    foreground_ = renderable;
+    foreground_control_->set_renderable(std::move(renderable));
 }
 
 bool MainMenuScreen::create_edition_title(popcap::Control& menu)
@@ -1043,6 +1061,7 @@ void MainMenuScreen::update()
         }
     }
     BaseMainMenuScreen::update();
+    follow_screen_shape();
     const float seconds = game_screen_system().frame_seconds();
     music_.update(seconds);
     if (title_sound_armed_ && title_sound_countdown_ >= 0) {

@@ -224,6 +224,11 @@ public:
     void rebuild_custom_buttons(const std::string& list, popcap::Control& menu);
     void rebuild_button_spots(const std::string& list, gui::ButtonWithSpots& button);
     bool create_foreground(popcap::Control& menu);
+    // The foreground's renderable of the screen's present shape, attached; null when it shows nothing.
+    std::shared_ptr<MenuRenderable> make_foreground_renderable();
+    // After a switch between the wide and the 4:3 screen in the options, which keeps the menu, its
+    // foreground takes the node of the new shape.
+    void follow_screen_shape();
     bool create_edition_title(popcap::Control& menu);
     // A null parent re-makes the label under the parent of the current one.
     void create_version_label(popcap::Control* parent);
@@ -324,6 +329,7 @@ private:
     int music_handle_ = -1;
     std::weak_ptr<MenuRenderable> background_, foreground_, edition_title_;
     std::shared_ptr<StaticRenderable> foreground_control_, edition_title_control_;
+    bool foreground_wide_ = false; // the shape the foreground was made for
     std::unique_ptr<ProductVersion> version_label_;
     std::string version_label_path_;
     bool survey_requested_ = false;

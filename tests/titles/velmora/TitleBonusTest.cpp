@@ -19,6 +19,7 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/MovieSkipControl.h"
+#include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
 #include "game/engine/scripting/LuaRenderableWrappers.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
@@ -206,11 +207,14 @@ TEST_F(TitleBonus, TheBonusContentOpensLockedThenPlaysTheCellarPlaysATrackAndSho
 
 // The kind "minigames" replays the attic's puzzle, not a search: its button starts a mini-game game
 // in the attic with the puzzle entered, and the puzzle, won at the trunk's clasp or given up,
-// ends that game, which goes back to the bonus content without a saved game.
+// ends that game, which goes back to the bonus content without a saved game, once the lit lamp
+// has been seen (tests/data/golden/attic_puzzle_won.png).
 class TitleBonusPuzzles : public TitleBonus {
 protected:
     void SetUp() override
     {
+        // The contour cells take their order from a fixed sequence.
+        kr::NecessaryObjectsByContourSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
         kr::make_script_state();
         TitleBonus::SetUp();
         if (HasFatalFailure())
@@ -223,6 +227,7 @@ protected:
     {
         TitleBonus::TearDown();
         tovak::popcap_game::close_script_state();
+        kr::NecessaryObjectsByContourSceneObject::set_random_source(nullptr);
     }
 };
 
@@ -271,6 +276,12 @@ TEST_F(TitleBonusPuzzles, PlayTheAtticsPuzzleAndComeBackWonOrGivenUp)
             EXPECT_EQ(luabind::object_cast<int>(puzzle->script()["gave_up"]), 1);
             EXPECT_TRUE(puzzle->completed());
         }
+        // The lamp lit, the puzzle is done; the lit attic stays a while before the game ends.
+        ASSERT_TRUE(frames_until([&] { return game->has_global_mark("attic_puzzle_done"); }, 40));
+        frames(8); // a second
+        EXPECT_EQ(system->game_session()->game(), game) << "the game ended as the lamp lit up";
+        if (won && dynamic_cast<vl::VLGameScreen*>(system->top().get()))
+            expect_picture("attic_puzzle_won");
         ASSERT_TRUE(frames_until([&] { return bonus_screen() == &screen; }, 300)) << typeid(*system->top()).name();
         EXPECT_TRUE(game->has_global_mark("attic_puzzle_done"));
         EXPECT_FALSE(system->game_session()->game());

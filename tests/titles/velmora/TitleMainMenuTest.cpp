@@ -21,6 +21,7 @@
 #include "game/gui/base/MessageBoxScreen.h"
 #include "game/gui/menus/CreditsScreen.h"
 #include "game/gui/menus/LoadingProgressRenderable.h"
+#include "game/gui/menus/MenuRenderable.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
@@ -540,6 +541,31 @@ TEST_F(TitleMainMenuWide, TheMenuFillsTheWideWindowWithTheWideBackdrop)
     EXPECT_EQ(menu->menu_control().position(), tovak::math::Point2<int>(128, 0));
     EXPECT_EQ(menu->background_control().dimensions(), tovak::math::Dimensions2<int>(1280, 768));
     expect_picture("main_menu_wide");
+}
+
+// The options switch the wide window to the 4:3 one with the menu up: its ivy corners move into
+// the 4:3 screen's corners (the wide node puts them outside its middle, but for their leaves' tips),
+// and back again.
+TEST_F(TitleMainMenuWide, TheIvyCornersFollowASwitchOfTheScreensShape)
+{
+    show_the_menu_to_ada();
+    const auto corners = [&] {
+        const auto foreground = menu->foreground().lock();
+        std::vector<int> x;
+        if (foreground)
+            for (const auto& spot : foreground->spots())
+                if (spot->res_id.find("corner") != std::string::npos)
+                    x.push_back(spot->position.x());
+        return x;
+    };
+    ASSERT_EQ(corners(), (std::vector<int>{0, 1120}));
+    for (const bool wide : {false, true}) {
+        app->mWidth = wide ? 1280 : 1024; // as the options' switch of the screen mode leaves it
+        ASSERT_EQ(kr::is_wide_screen(), wide);
+        frames(2);
+        EXPECT_EQ(corners(), wide ? (std::vector<int>{0, 1120}) : (std::vector<int>{128, 992}))
+            << (wide ? "wide again" : "4:3");
+    }
 }
 
 TEST_F(TitleMainMenuWide, TheVersionLabelOfTheDesignModeLiesInsideTheWideWindow)

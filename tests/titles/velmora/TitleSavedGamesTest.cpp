@@ -10,6 +10,7 @@
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
+#include "titles/velmora/VLTasksGameObject.h"
 
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
@@ -25,6 +26,8 @@
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/dialogs/DialogControl.h"
 #include "game/gui/base/dialogs/DialogManager.h"
+#include "game/gui/base/dialogs/DialogPage.h"
+#include "game/gui/base/dialogs/DialogPageQuestionSpot.h"
 #include "game/logic/Actions.h"
 #include "game/logic/StartupHooks.h"
 #include "game/play/inventory/A3DInventoryHolder.h"
@@ -53,6 +56,8 @@ using namespace titletest;
 
 namespace kr = tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
+namespace ui = tovak::popcap_game::gui;
+namespace velmora = tovak::popcap_game::velmora;
 using Point = tovak::math::Point2<int>;
 
 class TitleSavedGames : public TitleMenuFixture {
@@ -237,8 +242,30 @@ TEST_F(TitleSavedGames, ADialogSavedOnItsSecondPageContinuesWithItsDimAndPortrai
     ASSERT_NO_FATAL_FAILURE(continue_in("hall"));
     ASSERT_TRUE(dialog());
     EXPECT_EQ(dialog()->current_page_index(), 1);
-    // Her words and the bell's button above the dimmed hall, beside her picture, as when saved.
+    // Her words and the bell's button above the dimmed hall, beside her picture, as when saved: the
+    // task scroll rolled up beside the item plate.
     expect_picture("dialog_housekeeper_continued");
+    const auto scroll = [&] {
+        const auto tasks = object<velmora::VLTasksGameObject>();
+        return tasks ? std::dynamic_pointer_cast<velmora::VLTasksControl>(tasks->control()) : nullptr;
+    };
+    ASSERT_TRUE(scroll());
+    EXPECT_EQ(scroll()->state(), velmora::VLTasksControl::normal) << "rolled up under her words";
+
+    // Her question answered, the scroll shows the task it had kept back.
+    for (int i = 0; i < 4 && dialog()->current_page_index() < 2; ++i) {
+        click({900, 650});
+        play(4);
+    }
+    ASSERT_EQ(dialog()->current_page_index(), 2);
+    auto* question = dynamic_cast<ui::DialogPageQuestionSpot*>(dialog()->pages().front()->spots().at("question").get());
+    ASSERT_TRUE(question);
+    const auto later = question->answer_rect(1);
+    click({later.left() + 4, later.top() + later.height() / 2});
+    play(4);
+    ASSERT_FALSE(dialog());
+    EXPECT_EQ(scroll()->state(), velmora::VLTasksControl::opening) << "the dialog over";
+    EXPECT_EQ(scroll()->text(), L"Find the key to the door.");
 }
 
 TEST_F(TitleSavedGames, TheInventoryKeepsOneOpenAcrossThreeContinues)

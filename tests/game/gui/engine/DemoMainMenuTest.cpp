@@ -219,10 +219,10 @@ TEST(DemoMainMenu, ABalloonInTheDemoStyleIsFramedAndHoldsItsText)
         std::shared_ptr<Sexy::Image> image = balloon.render_balloon();
         ASSERT_TRUE(image);
         // The greeting's width, at least the style's min_width and at most its max_width, inside its
-        // 8-pixel frame.
+        // frame with room between its rim and the text: 18 pixels at the sides, 14 above and below.
         const int text_width = world.resources->font("small")->StringWidth(L"Welcome %name%!");
-        EXPECT_EQ(image->mWidth, std::clamp(text_width, 120, 260) + 16);
-        EXPECT_EQ(balloon.text_position(), tovak::math::Point2<int>(8, 8));
+        EXPECT_EQ(image->mWidth, std::clamp(text_width, 120, 260) + 36);
+        EXPECT_EQ(balloon.text_position(), tovak::math::Point2<int>(18, 14));
         EXPECT_EQ(balloon.position(), tovak::math::Point2<int>(25 - 24, 25 - 48)); // the style's size and tail
 
         // Drawn over the main menu's sky: the demo's frame round the greeting in the small font.

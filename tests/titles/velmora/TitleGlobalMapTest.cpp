@@ -9,6 +9,7 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/core/scene/SceneLookups.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
+#include "game/engine/support/GlobalMapResources.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
@@ -17,7 +18,6 @@
 #include "game/play/journal/GlobalMapGameObject.h"
 #include "game/scripting/ScriptHost.h"
 #include "support/GoldenPicture.h"
-#include "game/engine/support/GlobalMapResources.h"
 #include "titles/velmora/DemoScenes.h"
 #include "titles/velmora/TitleInGameFixture.h"
 

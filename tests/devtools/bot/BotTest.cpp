@@ -44,6 +44,7 @@
 #include "tovak/popcap/gui/PushButtons.h"
 #include "win32/Crash.h"
 
+#include "PlayState.h"
 #include "support/devtools/BotFakes.h"
 #include "titles/velmora/TitleInGameFixture.h"
 
@@ -56,6 +57,7 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -856,6 +858,83 @@ TEST_F(BotInCellar, AListOfObjectsToFindStillInUseNeverTravelsByMap)
     cellar.remove_object(list.get());
     by_map.run();
     EXPECT_EQ(fakes.travels, (std::vector<std::string>{"m1"})) << "without the list the map takes the route";
+}
+
+// The cellar as the player reaches it, down from the hall (the scene change the level data asks).
+class BotDownInTheCellar : public BotInHall {
+protected:
+    void SetUp() override
+    {
+        BotInHall::SetUp();
+        ASSERT_TRUE(change_scene_to(*game, "cellar"));
+        hall = kr::bot_scene(game);
+        ASSERT_TRUE(hall);
+        handler = kr::bot_input_handler(*hall);
+        ASSERT_TRUE(handler);
+        for (int i = 0; i < 4 && !hall->skipable_blocks().current_block_name().empty(); ++i)
+            hall->skipable_blocks().skip(hall->skipable_blocks().current_block_name());
+        hall->dialogs().clear();
+        frames(2);
+    }
+};
+
+// The barrel, a way the hints do not take: the can taken off the lit barrel's lid, the bot takes it
+// out of the drawer by its own list and presses it on the barrel. The tap turns down, the fourth
+// coin rolls out and the can leaves the inventory: the scene and the inventory are not as before.
+TEST_F(BotDownInTheCellar, TheOilCanUsedOnTheBarrelTurnsItsTapAndLeavesTheInventory)
+{
+    bottest::FakeNeighbours fakes;
+    kr::KestrelRoadScene& cellar = *hall;
+    ASSERT_EQ(cellar.name(), "cellar");
+    const auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+    const auto can = kr::find_scene_object<kr::InventoryItemSceneObject>(cellar, "oil_can");
+    const auto barrel = kr::find_scene_object<kr::MaterialSceneObject>(cellar, "barrel");
+    ASSERT_TRUE(inventory && can && barrel);
+    // A point that hits the object, above the open drawer (from y 530 down).
+    const auto hitting = [&](const std::shared_ptr<kr::MaterialSceneObject>& object) {
+        const tovak::math::Point2<int> at = object->position();
+        for (int y = at.y(); y < std::min(530, at.y() + object->dimensions().height()); y += 2)
+            for (int x = at.x(); x < at.x() + object->dimensions().width(); x += 2)
+                if (kr::KestrelRoadSceneInputHandler::hit_test(cellar, {x, y}, nullptr, false) == object)
+                    return std::optional<tovak::math::Point2<int>>(tovak::math::Point2<int>(x, y));
+        return std::optional<tovak::math::Point2<int>>();
+    };
+    until_the_hall_takes_input(cellar, [&] { frame(); });
+    // The candle lit, the can is taken off the barrel's lid as the player takes it.
+    tovak::popcap_game::NamedProperties lit{tovak::BasicStrDup(std::string("set_mark"))};
+    lit.set_text(tovak::BasicStrDup(std::string("name")), "cellar_lit");
+    game->actions_dispatcher().dispatch(logic::CustomActionEvent(lit));
+    frames(2);
+    const auto on_the_can = hitting(can);
+    ASSERT_TRUE(on_the_can);
+    kr::bot_click_at(*on_the_can, cellar);
+    for (int i = 0; i < 60 && (inventory->find_slot("oil_can") < 0 || inventory->is_busy()); ++i)
+        drawn_frame();
+    ASSERT_GE(inventory->find_slot("oil_can"), 0);
+    frames(2);
+
+    const bottest::PlayState before = bottest::play_state(*game, cellar);
+    // The item step picks a slot at random (the coins' cell shares the drawer): the can is taken as
+    // that step takes its pick, and pressed on the barrel.
+    const int slot = inventory->find_slot("oil_can");
+    ASSERT_TRUE(
+        kr::bot_take_item(inventory->slot_object(unsigned(slot), inventory->slot_size(unsigned(slot)) - 1), cellar));
+    for (int i = 0; i < 4; ++i)
+        drawn_frame();
+    ASSERT_TRUE(handler->item_in_hand()) << "the can in the hand";
+    const auto on_the_barrel = hitting(barrel);
+    ASSERT_TRUE(on_the_barrel);
+    handler->set_cursor_position(*on_the_barrel, false); // carried over the barrel first
+    drawn_frame();
+    kr::bot_press_at(*handler, *on_the_barrel);
+    for (int i = 0; i < 12; ++i)
+        drawn_frame();
+    const bottest::PlayState after = bottest::play_state(*game, cellar);
+    bottest::expect_play_state_changed(before, after, "the oil can on the barrel");
+    EXPECT_FALSE(after.shown.count("barrel")) << bottest::play_state_changes(before, after);
+    EXPECT_TRUE(after.shown.count("barrel_tapped")) << bottest::play_state_changes(before, after);
+    EXPECT_TRUE(after.shown.count("coin_4")) << "the coin out of the tap";
+    EXPECT_FALSE(after.inventory.count("oil_can"));
 }
 
 // The strongbox's lock open in the cellar: the hint follower skips its block at its next decision,

@@ -47,6 +47,8 @@
 #include "PlayState.h"
 #include "support/devtools/BotFakes.h"
 #include "titles/velmora/TitleInGameFixture.h"
+#include "titles/velmora/VLGame.h"
+#include "titles/velmora/VLInterfaceControl.h"
 
 #include "support/devtools/BotMode.h"
 
@@ -76,7 +78,15 @@ protected:
     {
         TitleInGame::SetUp();
         app->mUpdateDuration = 50;
-        ASSERT_TRUE(start_at_the_hall(started));
+        if (title_game) {
+            tovak::popcap_game::velmora::register_mirror_room_actions();
+            started = tovak::popcap_game::velmora::start_demo_game(
+                *system, "main", std::make_shared<tovak::popcap_game::velmora::VLGame>());
+            ASSERT_TRUE(started);
+            for (int i = 0; i < 41; ++i)
+                frame();
+        } else
+            ASSERT_TRUE(start_at_the_hall(started));
         game = dynamic_cast<kr::KestrelRoadGame*>(started.get());
         ASSERT_TRUE(game);
         hall = kr::bot_scene(game);
@@ -116,6 +126,7 @@ protected:
             inventory->add_scene_item(key);
         return inventory;
     }
+    bool title_game = false; // the title's own game on its main scenario, with the mirror room
     std::shared_ptr<logic::BaseGame> started;
     kr::KestrelRoadGame* game = nullptr;
     kr::KestrelRoadScene* hall = nullptr;
@@ -935,6 +946,45 @@ TEST_F(BotDownInTheCellar, TheOilCanUsedOnTheBarrelTurnsItsTapAndLeavesTheInvent
     EXPECT_TRUE(after.shown.count("barrel_tapped")) << bottest::play_state_changes(before, after);
     EXPECT_TRUE(after.shown.count("coin_4")) << "the coin out of the tap";
     EXPECT_FALSE(after.inventory.count("oil_can"));
+}
+
+// The mirror room, a way the hints do not take: stepped into from the hall, the bot's click on its
+// great mirror takes the player back to the hall, a change of scene.
+class BotInTheTitlesHall : public BotInHall {
+protected:
+    BotInTheTitlesHall() { title_game = true; }
+};
+
+TEST_F(BotInTheTitlesHall, TheMirrorRoomsGreatMirrorClickedByTheBotLeadsBackToTheHall)
+{
+    bottest::FakeNeighbours fakes;
+    auto* screen = dynamic_cast<tovak::popcap_game::velmora::VLGameScreen*>(system->game_screen().get());
+    ASSERT_TRUE(screen);
+    auto* panel = dynamic_cast<tovak::popcap_game::velmora::VLInterfaceControl*>(screen->interface_control().get());
+    ASSERT_TRUE(panel);
+    panel->on_mirror_click(); // the interface's mirror button
+    const auto in = [&](const char* name) { return game->current_scene() && game->current_scene()->name() == name; };
+    for (int i = 0; i < 80 && !in("mirror_room"); ++i)
+        drawn_frame();
+    ASSERT_TRUE(in("mirror_room"));
+    kr::KestrelRoadScene* room = kr::bot_scene(game);
+    ASSERT_TRUE(room);
+    until_the_hall_takes_input(*room, [&] { drawn_frame(); });
+    const auto mirror = kr::find_scene_object<kr::MaterialSceneObject>(*room, "great_mirror");
+    ASSERT_TRUE(mirror);
+    const tovak::math::Point2<int> at = mirror->position();
+    const tovak::math::Point2<int> middle(at.x() + mirror->dimensions().width() / 2,
+                                          at.y() + mirror->dimensions().height() / 2);
+    ASSERT_EQ(kr::KestrelRoadSceneInputHandler::hit_test(*room, middle, nullptr, false), mirror);
+
+    const bottest::PlayState before = bottest::play_state(*game, *room);
+    kr::bot_click_at(middle, *room);
+    for (int i = 0; i < 80 && !in("hall"); ++i)
+        drawn_frame();
+    ASSERT_TRUE(in("hall"));
+    const bottest::PlayState after = bottest::play_state(*game, *kr::bot_scene(game));
+    bottest::expect_play_state_changed(before, after, "the great mirror");
+    EXPECT_EQ(after.scene, "hall") << bottest::play_state_changes(before, after);
 }
 
 // The strongbox's lock open in the cellar: the hint follower skips its block at its next decision,

@@ -89,16 +89,21 @@ protected:
             ASSERT_TRUE(start_at_the_hall(started));
         game = dynamic_cast<kr::KestrelRoadGame*>(started.get());
         ASSERT_TRUE(game);
+        take_the_scene();
+        Sexy::SRand(7);
+    }
+    // The bot's scene and its handler, the greeting and any block, which would take the first
+    // decisions, put away.
+    void take_the_scene()
+    {
         hall = kr::bot_scene(game);
         ASSERT_TRUE(hall);
         handler = kr::bot_input_handler(*hall);
         ASSERT_TRUE(handler);
-        // The housekeeper's greeting and any block, which would take the first decisions.
         for (int i = 0; i < 4 && !hall->skipable_blocks().current_block_name().empty(); ++i)
             hall->skipable_blocks().skip(hall->skipable_blocks().current_block_name());
         hall->dialogs().clear();
         frames(2);
-        Sexy::SRand(7);
     }
     void TearDown() override
     {
@@ -878,14 +883,7 @@ protected:
     {
         BotInHall::SetUp();
         ASSERT_TRUE(change_scene_to(*game, "cellar"));
-        hall = kr::bot_scene(game);
-        ASSERT_TRUE(hall);
-        handler = kr::bot_input_handler(*hall);
-        ASSERT_TRUE(handler);
-        for (int i = 0; i < 4 && !hall->skipable_blocks().current_block_name().empty(); ++i)
-            hall->skipable_blocks().skip(hall->skipable_blocks().current_block_name());
-        hall->dialogs().clear();
-        frames(2);
+        take_the_scene();
     }
 };
 

@@ -66,6 +66,15 @@ protected:
     {
         return game && game->current_scene() && game->current_scene()->name() == scene;
     }
+    // A new main game in the hall, and its map object.
+    void start_in_the_hall_of_the_main_game()
+    {
+        ASSERT_TRUE(kr::run_first_script());
+        ASSERT_TRUE(start_at_the_hall(started, "main"));
+        game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+        ASSERT_TRUE(game && in("hall"));
+        map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
+    }
     // Up to the attic as its way from the hall does, and on until it has settled.
     void go_to_the_attic() { change_scene_to(*game, "attic"); }
 
@@ -81,12 +90,8 @@ protected:
 // (tests/data/golden/global_map_hall_first_visit.png).
 TEST_F(TitleGlobalMap, AtTheHallsFirstVisitTheMapShowsTheHallAsWhereThePlayerIs)
 {
-    ASSERT_TRUE(kr::run_first_script());
-    ASSERT_TRUE(start_at_the_hall(started, "main"));
-    game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
-    ASSERT_TRUE(game && in("hall"));
-    map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
-    ASSERT_TRUE(map);
+    start_in_the_hall_of_the_main_game();
+    ASSERT_TRUE(game && map);
     frames(4);
 
     click(228, 736);
@@ -186,12 +191,8 @@ TEST_F(TitleGlobalMap, AfterTheAtticsPuzzleTheMapShowsTheManorAndWalksBackToTheH
 // (tests/data/golden/global_map_from_the_cellar.png).
 TEST_F(TitleGlobalMap, FromEverySceneTheMapMarksEveryVisitedPlace)
 {
-    ASSERT_TRUE(kr::run_first_script());
-    ASSERT_TRUE(start_at_the_hall(started, "main"));
-    game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
-    ASSERT_TRUE(game && in("hall"));
-    map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
-    ASSERT_TRUE(map);
+    start_in_the_hall_of_the_main_game();
+    ASSERT_TRUE(game && map);
     const std::shared_ptr<kr::GlobalMapResourcesParser> places = kr::GlobalMapResourcesParser::instance("main");
     ASSERT_TRUE(places);
 

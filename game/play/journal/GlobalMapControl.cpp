@@ -296,6 +296,12 @@ GlobalMapControl::GlobalMapControl(std::shared_ptr<MapControlGame> game)
         hos_scenes_ = std::move(marks.hos_scenes);
         std::set<std::string> expanded;
         build_layers(map_scene_, expanded);
+        // A scene without a way out (a cellar reached by a trapdoor) would leave the rest of the
+        // map blank: every visited scene shows its mark and passes the expansion on, whatever the
+        // links from where the player stands.
+        for (const std::shared_ptr<KestrelRoadScene>& visited : game_->created_scenes())
+            if (visited)
+                build_layers(visited->name(), expanded);
         layers_.sort([](const Layer& a, const Layer& b) { return a.deep_level < b.deep_level; }); // stable
     }
 

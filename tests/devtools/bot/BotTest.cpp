@@ -44,8 +44,11 @@
 #include "tovak/popcap/gui/PushButtons.h"
 #include "win32/Crash.h"
 
+#include "PlayState.h"
 #include "support/devtools/BotFakes.h"
 #include "titles/velmora/TitleInGameFixture.h"
+#include "titles/velmora/VLGame.h"
+#include "titles/velmora/VLInterfaceControl.h"
 
 #include "support/devtools/BotMode.h"
 
@@ -56,6 +59,7 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -74,19 +78,32 @@ protected:
     {
         TitleInGame::SetUp();
         app->mUpdateDuration = 50;
-        ASSERT_TRUE(start_at_the_hall(started));
+        if (title_game) {
+            tovak::popcap_game::velmora::register_mirror_room_actions();
+            started = tovak::popcap_game::velmora::start_demo_game(
+                *system, "main", std::make_shared<tovak::popcap_game::velmora::VLGame>());
+            ASSERT_TRUE(started);
+            for (int i = 0; i < 41; ++i)
+                frame();
+        } else
+            ASSERT_TRUE(start_at_the_hall(started));
         game = dynamic_cast<kr::KestrelRoadGame*>(started.get());
         ASSERT_TRUE(game);
+        take_the_scene();
+        Sexy::SRand(7);
+    }
+    // The bot's scene and its handler, the greeting and any block, which would take the first
+    // decisions, put away.
+    void take_the_scene()
+    {
         hall = kr::bot_scene(game);
         ASSERT_TRUE(hall);
         handler = kr::bot_input_handler(*hall);
         ASSERT_TRUE(handler);
-        // The housekeeper's greeting and any block, which would take the first decisions.
         for (int i = 0; i < 4 && !hall->skipable_blocks().current_block_name().empty(); ++i)
             hall->skipable_blocks().skip(hall->skipable_blocks().current_block_name());
         hall->dialogs().clear();
         frames(2);
-        Sexy::SRand(7);
     }
     void TearDown() override
     {
@@ -114,6 +131,7 @@ protected:
             inventory->add_scene_item(key);
         return inventory;
     }
+    bool title_game = false; // the title's own game on its main scenario, with the mirror room
     std::shared_ptr<logic::BaseGame> started;
     kr::KestrelRoadGame* game = nullptr;
     kr::KestrelRoadScene* hall = nullptr;
@@ -856,6 +874,115 @@ TEST_F(BotInCellar, AListOfObjectsToFindStillInUseNeverTravelsByMap)
     cellar.remove_object(list.get());
     by_map.run();
     EXPECT_EQ(fakes.travels, (std::vector<std::string>{"m1"})) << "without the list the map takes the route";
+}
+
+// The cellar as the player reaches it, down from the hall (the scene change the level data asks).
+class BotDownInTheCellar : public BotInHall {
+protected:
+    void SetUp() override
+    {
+        BotInHall::SetUp();
+        ASSERT_TRUE(change_scene_to(*game, "cellar"));
+        take_the_scene();
+    }
+};
+
+// The barrel, a way the hints do not take: the can taken off the lit barrel's lid, the bot takes it
+// out of the drawer by its own list and presses it on the barrel. The tap turns down, the fourth
+// coin rolls out and the can leaves the inventory: the scene and the inventory are not as before.
+TEST_F(BotDownInTheCellar, TheOilCanUsedOnTheBarrelTurnsItsTapAndLeavesTheInventory)
+{
+    bottest::FakeNeighbours fakes;
+    kr::KestrelRoadScene& cellar = *hall;
+    ASSERT_EQ(cellar.name(), "cellar");
+    const auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+    const auto can = kr::find_scene_object<kr::InventoryItemSceneObject>(cellar, "oil_can");
+    const auto barrel = kr::find_scene_object<kr::MaterialSceneObject>(cellar, "barrel");
+    ASSERT_TRUE(inventory && can && barrel);
+    // A point that hits the object, above the open drawer (from y 530 down).
+    const auto hitting = [&](const std::shared_ptr<kr::MaterialSceneObject>& object) {
+        const tovak::math::Point2<int> at = object->position();
+        for (int y = at.y(); y < std::min(530, at.y() + object->dimensions().height()); y += 2)
+            for (int x = at.x(); x < at.x() + object->dimensions().width(); x += 2)
+                if (kr::KestrelRoadSceneInputHandler::hit_test(cellar, {x, y}, nullptr, false) == object)
+                    return std::optional<tovak::math::Point2<int>>(tovak::math::Point2<int>(x, y));
+        return std::optional<tovak::math::Point2<int>>();
+    };
+    until_the_hall_takes_input(cellar, [&] { frame(); });
+    // The candle lit, the can is taken off the barrel's lid as the player takes it.
+    tovak::popcap_game::NamedProperties lit{tovak::BasicStrDup(std::string("set_mark"))};
+    lit.set_text(tovak::BasicStrDup(std::string("name")), "cellar_lit");
+    game->actions_dispatcher().dispatch(logic::CustomActionEvent(lit));
+    frames(2);
+    const auto on_the_can = hitting(can);
+    ASSERT_TRUE(on_the_can);
+    kr::bot_click_at(*on_the_can, cellar);
+    for (int i = 0; i < 60 && (inventory->find_slot("oil_can") < 0 || inventory->is_busy()); ++i)
+        drawn_frame();
+    ASSERT_GE(inventory->find_slot("oil_can"), 0);
+    frames(2);
+
+    const bottest::PlayState before = bottest::play_state(*game, cellar);
+    // The item step picks a slot at random (the coins' cell shares the drawer): the can is taken as
+    // that step takes its pick, and pressed on the barrel.
+    const int slot = inventory->find_slot("oil_can");
+    ASSERT_TRUE(
+        kr::bot_take_item(inventory->slot_object(unsigned(slot), inventory->slot_size(unsigned(slot)) - 1), cellar));
+    for (int i = 0; i < 4; ++i)
+        drawn_frame();
+    ASSERT_TRUE(handler->item_in_hand()) << "the can in the hand";
+    const auto on_the_barrel = hitting(barrel);
+    ASSERT_TRUE(on_the_barrel);
+    handler->set_cursor_position(*on_the_barrel, false); // carried over the barrel first
+    drawn_frame();
+    kr::bot_press_at(*handler, *on_the_barrel);
+    for (int i = 0; i < 12; ++i)
+        drawn_frame();
+    const bottest::PlayState after = bottest::play_state(*game, cellar);
+    bottest::expect_play_state_changed(before, after, "the oil can on the barrel");
+    EXPECT_FALSE(after.shown.count("barrel")) << bottest::play_state_changes(before, after);
+    EXPECT_TRUE(after.shown.count("barrel_tapped")) << bottest::play_state_changes(before, after);
+    EXPECT_TRUE(after.shown.count("coin_4")) << "the coin out of the tap";
+    EXPECT_FALSE(after.inventory.count("oil_can"));
+}
+
+// The mirror room, a way the hints do not take: stepped into from the hall, the bot's click on its
+// great mirror takes the player back to the hall, a change of scene.
+class BotInTheTitlesHall : public BotInHall {
+protected:
+    BotInTheTitlesHall() { title_game = true; }
+};
+
+TEST_F(BotInTheTitlesHall, TheMirrorRoomsGreatMirrorClickedByTheBotLeadsBackToTheHall)
+{
+    bottest::FakeNeighbours fakes;
+    auto* screen = dynamic_cast<tovak::popcap_game::velmora::VLGameScreen*>(system->game_screen().get());
+    ASSERT_TRUE(screen);
+    auto* panel = dynamic_cast<tovak::popcap_game::velmora::VLInterfaceControl*>(screen->interface_control().get());
+    ASSERT_TRUE(panel);
+    panel->on_mirror_click(); // the interface's mirror button
+    const auto in = [&](const char* name) { return game->current_scene() && game->current_scene()->name() == name; };
+    for (int i = 0; i < 80 && !in("mirror_room"); ++i)
+        drawn_frame();
+    ASSERT_TRUE(in("mirror_room"));
+    kr::KestrelRoadScene* room = kr::bot_scene(game);
+    ASSERT_TRUE(room);
+    until_the_hall_takes_input(*room, [&] { drawn_frame(); });
+    const auto mirror = kr::find_scene_object<kr::MaterialSceneObject>(*room, "great_mirror");
+    ASSERT_TRUE(mirror);
+    const tovak::math::Point2<int> at = mirror->position();
+    const tovak::math::Point2<int> middle(at.x() + mirror->dimensions().width() / 2,
+                                          at.y() + mirror->dimensions().height() / 2);
+    ASSERT_EQ(kr::KestrelRoadSceneInputHandler::hit_test(*room, middle, nullptr, false), mirror);
+
+    const bottest::PlayState before = bottest::play_state(*game, *room);
+    kr::bot_click_at(middle, *room);
+    for (int i = 0; i < 80 && !in("hall"); ++i)
+        drawn_frame();
+    ASSERT_TRUE(in("hall"));
+    const bottest::PlayState after = bottest::play_state(*game, *kr::bot_scene(game));
+    bottest::expect_play_state_changed(before, after, "the great mirror");
+    EXPECT_EQ(after.scene, "hall") << bottest::play_state_changes(before, after);
 }
 
 // The strongbox's lock open in the cellar: the hint follower skips its block at its next decision,

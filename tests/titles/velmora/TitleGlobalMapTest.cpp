@@ -9,6 +9,7 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/core/scene/SceneLookups.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
+#include "game/engine/support/GlobalMapResources.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
@@ -17,6 +18,7 @@
 #include "game/play/journal/GlobalMapGameObject.h"
 #include "game/scripting/ScriptHost.h"
 #include "support/GoldenPicture.h"
+#include "titles/velmora/DemoScenes.h"
 #include "titles/velmora/TitleInGameFixture.h"
 
 #include "sexy/WidgetManager.h"
@@ -64,6 +66,15 @@ protected:
     {
         return game && game->current_scene() && game->current_scene()->name() == scene;
     }
+    // A new main game in the hall, and its map object.
+    void start_in_the_hall_of_the_main_game()
+    {
+        ASSERT_TRUE(kr::run_first_script());
+        ASSERT_TRUE(start_at_the_hall(started, "main"));
+        game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+        ASSERT_TRUE(game && in("hall"));
+        map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
+    }
     // Up to the attic as its way from the hall does, and on until it has settled.
     void go_to_the_attic() { change_scene_to(*game, "attic"); }
 
@@ -79,12 +90,8 @@ protected:
 // (tests/data/golden/global_map_hall_first_visit.png).
 TEST_F(TitleGlobalMap, AtTheHallsFirstVisitTheMapShowsTheHallAsWhereThePlayerIs)
 {
-    ASSERT_TRUE(kr::run_first_script());
-    ASSERT_TRUE(start_at_the_hall(started, "main"));
-    game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
-    ASSERT_TRUE(game && in("hall"));
-    map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
-    ASSERT_TRUE(map);
+    start_in_the_hall_of_the_main_game();
+    ASSERT_TRUE(game && map);
     frames(4);
 
     click(228, 736);
@@ -176,4 +183,61 @@ TEST_F(TitleGlobalMap, AfterTheAtticsPuzzleTheMapShowsTheManorAndWalksBackToTheH
     ASSERT_TRUE(handler);
     frames(8);
     EXPECT_TRUE(handler->input_enabled()) << "the map's lock is gone";
+}
+
+// Once the player has been everywhere, the map opened from any scene of the main scenario shows
+// every visited place of its chapter with its mark, the one it is opened from as "you are here":
+// the cellar, which has no way out but the trapdoor it was entered by, included
+// (tests/data/golden/global_map_from_the_cellar.png).
+TEST_F(TitleGlobalMap, FromEverySceneTheMapMarksEveryVisitedPlace)
+{
+    start_in_the_hall_of_the_main_game();
+    ASSERT_TRUE(game && map);
+    const std::shared_ptr<kr::GlobalMapResourcesParser> places = kr::GlobalMapResourcesParser::instance("main");
+    ASSERT_TRUE(places);
+
+    std::vector<std::string> scenes;
+    for (const titletest::DemoScene& scene : titletest::demo_scenes())
+        if (scene.level_set == "main")
+            scenes.push_back(scene.name);
+    ASSERT_GE(scenes.size(), 3u);
+    for (const std::string& scene : scenes)
+        ASSERT_TRUE(change_scene_to(*game, scene)) << scene;
+
+    int mapped = 0;
+    for (const std::string& from : scenes) {
+        SCOPED_TRACE("the map opened from " + from);
+        ASSERT_TRUE(change_scene_to(*game, from));
+        map->open_map();
+        ASSERT_TRUE(map->is_map_open());
+        for (int i = 0; i < 16 && map->open_close_effect(); ++i)
+            frame();
+        ASSERT_TRUE(map->map_control());
+        Map& control = *map->map_control();
+        for (const std::string& visited : scenes) {
+            std::string chapter;
+            if (!places->chapter_of(visited, chapter) || chapter != control.chapter())
+                continue;
+            ++mapped;
+            const Map::Layer* mark = control.find_layer(visited);
+            ASSERT_TRUE(mark) << visited << " has no mark";
+            EXPECT_EQ(mark->kind, Map::visited_scene) << visited;
+            ASSERT_TRUE(mark->image) << visited;
+        }
+        if (from == "cellar") {
+            EXPECT_EQ(control.map_scene(), "cellar");
+            ASSERT_TRUE(control.find_layer("hall_deco")) << "the hall's drawing";
+            EXPECT_NE(control.find_layer("cellar")->image, control.find_layer("hall")->image)
+                << "you are here, in the cellar";
+            EXPECT_EQ(control.find_layer("attic")->image, control.find_layer("hall")->image);
+            frames(2);
+            std::vector<uint32_t> shown = picture();
+            testsupport::expect_matches_reference(shown, width, height, "global_map_from_the_cellar");
+        }
+        control.request_close();
+        for (int i = 0; i < 40 && map->is_map_open(); ++i)
+            frame();
+        ASSERT_FALSE(map->is_map_open());
+    }
+    EXPECT_GE(mapped, 3 * 3) << "the hall, the attic and the cellar, from each of them at least";
 }

@@ -263,10 +263,8 @@ BlockedTemporaryFiles::~BlockedTemporaryFiles()
 namespace {
 
 // Waits for the child; its exit code, 128 + the signal that ended it, or -1.
-int exit_code_of(pid_t pid)
+int code_of_status(int status)
 {
-    int status = 0;
-    waitpid(pid, &status, 0);
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     if (WIFSIGNALED(status))
@@ -274,14 +272,19 @@ int exit_code_of(pid_t pid)
     return -1;
 }
 
+int exit_code_of(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return code_of_status(status);
+}
+
 } // namespace
 
-int run_in_child(const std::function<int()>& fn)
+int start_in_child(const std::function<int()>& fn)
 {
     fflush(nullptr);
     pid_t pid = fork();
-    if (pid < 0)
-        return -1;
     if (pid == 0) {
         int code = 1;
         try {
@@ -292,8 +295,25 @@ int run_in_child(const std::function<int()>& fn)
         fflush(nullptr);
         _exit(code);
     }
-    return exit_code_of(pid);
+    return pid;
 }
+
+int child_exit_code(int pid) { return pid < 0 ? -1 : exit_code_of(pid); }
+
+bool child_has_ended(int pid, int& code)
+{
+    if (pid < 0) {
+        code = -1;
+        return true;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid)
+        return false;
+    code = code_of_status(status);
+    return true;
+}
+
+int run_in_child(const std::function<int()>& fn) { return child_exit_code(start_in_child(fn)); }
 
 int run_program(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env)
 {

@@ -62,6 +62,13 @@ bool eventually(const std::function<bool()>& condition);
 // Use it for code that changes process-wide state once (logging set-up, crash handlers).
 int run_in_child(const std::function<int()>& fn);
 
+// The same started without waiting, from the calling thread (a child forked from another thread
+// may inherit a lock that a thread of this process held, the allocator's among them, and never
+// get it): its process id, for child_exit_code. child_has_ended answers without waiting.
+int start_in_child(const std::function<int()>& fn);
+int child_exit_code(int pid);
+bool child_has_ended(int pid, int& code);
+
 // Runs a program with arguments and extra environment entries ("NAME=value") and returns its exit
 // code (128 + signal when it was killed, -1 when it could not start).
 int run_program(const std::string& path, const std::vector<std::string>& args,

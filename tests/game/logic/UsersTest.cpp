@@ -592,40 +592,47 @@ TEST(Users, ANewPlayerTakesANumberNeitherTheListNorTheDiskUses)
 
 namespace {
 
-// Another copy of the program: a child process run on a thread of its own, so that this copy can
-// go on while it waits for the profiles folder's lock. It leaves `marker` when it does.
+// Another copy of the program: a child process, started from this thread and not waited for, so
+// that this copy can go on while it waits for the profiles folder's lock. It leaves `marker` when it
+// does.
 class OtherCopy {
 public:
-    OtherCopy(std::string marker, std::function<int()> run) : marker_(std::move(marker))
+    OtherCopy(std::string marker, const std::function<int()>& run) : marker_(std::move(marker))
     {
-        thread_ = std::thread([this, run = std::move(run)] {
-            code_ = testsupport::run_in_child([&] {
-                win32::set_file_lock_wait_hook([&](const std::string&) { testsupport::write_file(marker_, "x"); });
-                return run();
-            });
-            done_ = true;
+        pid_ = testsupport::start_in_child([&] {
+            win32::set_file_lock_wait_hook([&](const std::string&) { testsupport::write_file(marker_, "x"); });
+            return run();
         });
     }
     ~OtherCopy() { join(); }
     // Until the copy has ended or waits for the lock this one holds.
-    void wait_until_done_or_waiting() const
+    void wait_until_done_or_waiting()
     {
-        while (!done_ && !std::filesystem::exists(marker_))
+        while (!ended() && !std::filesystem::exists(marker_))
             std::this_thread::yield();
     }
     bool waited() const { return std::filesystem::exists(marker_); }
     int join()
     {
-        if (thread_.joinable())
-            thread_.join();
+        if (!done_) {
+            code_ = testsupport::child_exit_code(pid_);
+            done_ = true;
+        }
         return code_;
     }
 
 private:
+    bool ended()
+    {
+        if (!done_)
+            done_ = testsupport::child_has_ended(pid_, code_);
+        return done_;
+    }
+
     std::string marker_;
-    std::atomic<bool> done_{false};
+    int pid_ = -1;
+    bool done_ = false;
     int code_ = -1;
-    std::thread thread_;
 };
 
 // Every entry has a folder of its own that keeps its name.

@@ -21,13 +21,10 @@ TEST(FileLock, ASecondLockWaitsForTheFirstAndAChildDoesNotKeepIt)
 
     // A child that has a copy of the first handle, alive until the end.
     const std::string go = signal.file("go");
-    int child_code = -1;
-    std::thread child([&] {
-        child_code = testsupport::run_in_child([&] {
-            while (!std::filesystem::exists(go))
-                std::this_thread::yield();
-            return 0;
-        });
+    const int child = testsupport::start_in_child([&] {
+        while (!std::filesystem::exists(go))
+            std::this_thread::yield();
+        return 0;
     });
     std::atomic<bool> waiting{false}, taken{false};
     win32::set_file_lock_wait_hook([&](const std::string& path) {
@@ -48,7 +45,6 @@ TEST(FileLock, ASecondLockWaitsForTheFirstAndAChildDoesNotKeepIt)
     EXPECT_TRUE(taken);
     EXPECT_FALSE(first.locked());
     testsupport::write_file(go, "go");
-    child.join();
-    EXPECT_EQ(child_code, 0);
+    EXPECT_EQ(testsupport::child_exit_code(child), 0);
     EXPECT_TRUE(testsupport::list_folder(dir.path()).empty()) << "the lock leaves no file";
 }

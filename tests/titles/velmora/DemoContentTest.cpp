@@ -6,7 +6,9 @@
 // - every object a task, a hint or a guide page names is in its scene and can be reached by play
 //   (shown from the start, or shown by something of the scene);
 // - every guide page's steps name the objects (or exits) they are about, in the order the scene's
-//   content lets the player use them.
+//   content lets the player use them;
+// - no object of a scene that takes clicks lies under a button of the interface, in the wide layout
+//   or the 4:3 one.
 //
 // The forms recognised (an element's name may carry a number, "set_mark_2"):
 //   sets  <set_mark name>, <reset_mark name>                 a mark of the scene
@@ -19,6 +21,7 @@
 //         Lua :have_mark('x'), :have_global_mark('x'), :counter('x')
 // A guide step names what it is about in its attributes: <li object="a; b"> or <li exit="to_x">.
 #include "tests/game/logic/DemoPackages.h"
+#include "tests/titles/velmora/DemoScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -477,6 +480,110 @@ TEST(DemoGuide, EveryPageNamesItsScenesObjectsInTheOrderThePlayUsesThem)
                 EXPECT_TRUE(chapters.count(found.node().name()))
                     << "the guide has no chapter for the scene " << found.node().name();
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A button of the interface, where properties.xml places it in one shape of the layout.
+struct LaidBox {
+    std::string name;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool overlaps(const LaidBox& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+std::ostream& operator<<(std::ostream& out, const LaidBox& b)
+{
+    return out << b.name << " (" << b.left << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
+}
+
+// A node's box, its "_wide" position and size in the wide shape where it has them; false where it
+// has none.
+bool laid_box(const pugi::xml_node node, bool wide, const std::string& name, LaidBox& box)
+{
+    const auto pick = [&](const char* attribute) {
+        const pugi::xml_attribute shaped = node.attribute((std::string(attribute) + "_wide").c_str());
+        return std::string(wide && shaped ? shaped.value() : node.attribute(attribute).value());
+    };
+    const std::vector<std::string> at = split_list(pick("position")), size = split_list(pick("dimensions"));
+    if (at.size() != 2 || size.size() != 2)
+        return false;
+    box = {name, std::stoi(at[0]), std::stoi(at[1]), 0, 0};
+    box.right = box.left + std::stoi(size[0]);
+    box.bottom = box.top + std::stoi(size[1]);
+    return true;
+}
+
+// The interface's buttons: each child of <interface> placed itself (the menu, the mirror), or by
+// its <button> or its <indicator> (the diary, the map, the hint). The drawer and its holder are left
+// out: the objects lie above the open drawer by the levels' own rule, and it slides shut.
+std::vector<LaidBox> interface_buttons(const pugi::xml_node interface, bool wide)
+{
+    std::vector<LaidBox> found;
+    for (const pugi::xml_node child : interface.children()) {
+        const std::string name = child.name();
+        if (name.rfind("inventory", 0) == 0)
+            continue;
+        LaidBox box;
+        if (laid_box(child, wide, name, box))
+            found.push_back(box);
+        else
+            for (const char* part : {"button", "indicator"})
+                if (laid_box(child.child(part), wide, name, box))
+                    found.push_back(box);
+    }
+    return found;
+}
+
+// Whether a level's object takes a player's clicks: one to find, take, open or press, one with
+// states of its own, or one that something is used on.
+bool takes_clicks(const pugi::xml_node object, const std::set<std::string>& used_on)
+{
+    static const std::set<std::string> clicked{"button",         "circles",        "container",      "inventory_item",
+                                               "item_by_contour", "item_by_name",  "item_by_type",   "object_in_hand"};
+    return clicked.count(object.attribute("object_type").value()) || object.child("states") ||
+           used_on.count(object.name());
+}
+
+TEST(DemoLayout, NoObjectThatTakesClicksLiesUnderAnInterfaceButton)
+{
+    const logictest::DemoPackages packages{"en"};
+    ASSERT_TRUE(packages.mounted());
+    pugi::xml_document properties;
+    ASSERT_TRUE(read_document("xml/properties.xml", properties));
+    const pugi::xml_node interface = properties.select_node("//interface[menu]").node();
+    ASSERT_TRUE(interface) << "properties.xml's interface";
+    const std::vector<titletest::DemoScene> scenes = titletest::demo_scenes();
+    ASSERT_GE(scenes.size(), 3u);
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide" : "4:3");
+        const std::vector<LaidBox> buttons = interface_buttons(interface, wide);
+        std::set<std::string> names;
+        for (const LaidBox& b : buttons)
+            names.insert(b.name);
+        for (const char* needed : {"menu", "mirror", "hint", "diary", "global_map"})
+            EXPECT_TRUE(names.count(needed)) << needed;
+        size_t checked = 0;
+        for (const titletest::DemoScene& scene : scenes) {
+            pugi::xml_document level;
+            ASSERT_TRUE(read_document("xml/levels/" + scene.name + ".xml", level)) << scene.name;
+            const pugi::xml_node objects = level.child("root").child("scenes").child(scene.name.c_str()).child("objects");
+            std::set<std::string> used_on;
+            for (const pugi::xpath_node& user : level.select_nodes("//*[@objects]"))
+                for (const std::string& target : split_list(user.node().attribute("objects").value()))
+                    used_on.insert(target);
+            for (const pugi::xml_node object : objects.children()) {
+                LaidBox box;
+                if (!takes_clicks(object, used_on) || !laid_box(object, wide, scene.name + "'s " + object.name(), box))
+                    continue;
+                ++checked;
+                for (const LaidBox& b : buttons)
+                    EXPECT_FALSE(b.overlaps(box)) << "the " << b << " covers " << box;
+            }
+        }
+        EXPECT_GE(checked, 20u);
     }
 }
 

@@ -4,9 +4,11 @@
 // (the level data's bot-mode conditions false), from the main menu's start the hint follower reads
 // the vase's note, passes the computer's pad and opens the strongbox on its way to the end. The bonus
 // game, a chapter of its own, the bot plays to its end as well: the workshop's search, whose last
-// find winds the great clock (bot_bonus_workshop.png: the screen at its first click).
+// find winds the great clock, each find taking its thing out of the scene and moving the list on
+// (bot_bonus_workshop.png: the screen at its first click).
 #include "devtools/bot/BotPlayerGameObject.h"
 #include "devtools/bot/BotServices.h"
+#include "devtools/bot/BotSteps.h"
 
 #include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
@@ -33,12 +35,14 @@
 #include "support/devtools/BotMode.h"
 
 #include "BotTitleRunFixture.h"
+#include "PlayState.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,20 +209,55 @@ TEST_F(BotPlaythrough, TheHintFollowerPlaysTheBonusGamesWorkshopToTheEnd)
     registrator->add(ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });
     game->actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, 0));
     bool captured = false;
+    // Each find, from the frame of its click to the next click (the last to the end), changes what
+    // the player sees: the thing leaves the scene, and the list's names or the tasks move on.
+    struct Find {
+        std::string line;
+        bottest::PlayState before;
+    };
+    std::vector<Find> finds;
+    std::vector<std::pair<Find, bottest::PlayState>> played;
+    std::optional<bottest::PlayState> last;
     for (int i = 0; i < 30000 && !complete; ++i) {
         const size_t before = lines.size();
+        const kr::KestrelRoadScene* scene = kr::bot_scene(kr_game);
+        const std::optional<bottest::PlayState> state =
+            scene ? std::optional(bottest::play_state(*game, *scene)) : std::nullopt;
+        if (state)
+            last = state;
         frame();
-        for (size_t l = before; l < lines.size(); ++l)
-            if (!captured && lines[l].find("workshop: click ") == 0) {
+        for (size_t l = before; l < lines.size(); ++l) {
+            if (lines[l].find("workshop: click ") != 0)
+                continue;
+            if (state) {
+                if (!finds.empty())
+                    played.emplace_back(finds.back(), *state);
+                finds.push_back({lines[l], *state});
+            }
+            if (!captured) {
                 captured = true;
                 frame(); // the mark's first frame drawn
                 std::vector<uint32_t> shot = picture();
                 testsupport::expect_matches_reference(shot, width, height, "bot_bonus_workshop");
             }
+        }
     }
+    if (const kr::KestrelRoadScene* scene = kr::bot_scene(kr_game))
+        last = bottest::play_state(*game, *scene);
+    if (!finds.empty() && last)
+        played.emplace_back(finds.back(), *last); // the last find, which ends the game
     std::string all;
     for (const std::string& line : lines)
         all += line + "\n";
+    EXPECT_EQ(played.size(), finds.size()) << all;
+    for (const auto& [find, after] : played) {
+        bottest::expect_play_state_changed(find.before, after, find.line);
+        const std::string thing = find.line.substr(std::string("workshop: click ").size());
+        const std::string name = thing.substr(0, thing.find(' '));
+        if (find.before.shown.count(name))
+            EXPECT_FALSE(after.shown.count(name)) << find.line << "\n"
+                                                  << bottest::play_state_changes(find.before, after);
+    }
     EXPECT_TRUE(complete) << all;
     EXPECT_TRUE(captured) << all;
     EXPECT_EQ(kr::bot_run_report().scenes, (std::vector<std::string>{"workshop"})) << all;

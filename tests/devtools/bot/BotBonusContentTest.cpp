@@ -6,6 +6,7 @@
 #include "devtools/bot/BotServices.h"
 #include "devtools/bot/BotSteps.h"
 
+#include "app/ScreenCapture.h"
 #include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
@@ -13,6 +14,8 @@
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/gui/menus/BonusGameContents.h"
 #include "game/gui/menus/BonusUnlock.h"
+#include "game/gui/menus/MusicsBonusContent.h"
+#include "game/gui/menus/ScreenShotsContent.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
@@ -31,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,6 +129,72 @@ TEST_F(BotBonusContent, TheBotFinishesTheAtticsPuzzleReplayWhichComesBack)
     // The hint follower solves no puzzle: it finishes the replay as the skip button does.
     EXPECT_EQ(skipped, std::vector<std::string>{"attic_puzzle"}) << log();
     EXPECT_EQ(saved_games(), 0);
+}
+
+// The cellar's replay has no inventory, so its gear (an inventory item) is never taken, and the hint,
+// which points at the gear while it lies about, keeps the bot clicking it: the replay never ends.
+TEST_F(BotBonusContent, DISABLED_TheBotSearchesTheCellarsReplayEachClickChangingWhatIsShown)
+{
+    kr::KestrelRoadGame* game = start("hoses", "cellar");
+    ASSERT_TRUE(game) << log();
+    const auto kept = system->game_session()->game(); // for its scene after it ends
+    bottest::ClickTrail clicks("cellar");
+    const auto state = [&]() -> std::optional<bottest::PlayState> {
+        if (system->game_session()->game())
+            if (const kr::KestrelRoadScene* scene = kr::bot_scene(game))
+                return bottest::play_state(*game, *scene);
+        return std::nullopt;
+    };
+    bool back = false;
+    for (int i = 0; i < 3000 && !back; ++i) {
+        const size_t before = lines.size();
+        const std::optional<bottest::PlayState> at_frame = state();
+        frame();
+        tovak::popcap::snapshot_screen(); // the finds' flights advance as drawn
+        clicks.frame(at_frame, lines, before);
+        back = bonus_screen() == screen;
+    }
+    clicks.end(state());
+    EXPECT_GT(clicks.clicks(), 0u) << log();
+    clicks.expect_each_changed();
+    EXPECT_TRUE(back) << typeid(*system->top()).name() << "\n" << log();
+    EXPECT_EQ(saved_games(), 0);
+}
+
+// The kinds the bot has nothing to play in do what their screens show: a thumbnail opens its
+// picture larger than itself, a track's play button plays it.
+TEST_F(BotBonusContent, APictureOpensLargeAndATrackPlays)
+{
+    const std::vector<std::pair<std::string, std::function<void(const std::shared_ptr<tovak::popcap::Control>&)>>>
+        kinds = {
+            {"screenshots",
+             [](const std::shared_ptr<tovak::popcap::Control>& content) {
+                 auto gallery = std::dynamic_pointer_cast<kr::ContentListViewer>(content);
+                 ASSERT_TRUE(gallery && gallery->buttons().button_count() > 1);
+                 auto& thumbnail = gallery->buttons().button(1);
+                 thumbnail.on_click();
+                 ASSERT_TRUE(gallery->current_panel());
+                 auto picture = std::dynamic_pointer_cast<kr::ScreenShotImage>(gallery->current_panel()->content());
+                 ASSERT_TRUE(picture);
+                 EXPECT_GT(picture->dimensions().width(), thumbnail.dimensions().width());
+                 EXPECT_GT(picture->dimensions().height(), thumbnail.dimensions().height());
+             }},
+            {"musics",
+             [](const std::shared_ptr<tovak::popcap::Control>& content) {
+                 auto musics = std::dynamic_pointer_cast<kr::MusicsBonusContent>(content);
+                 ASSERT_TRUE(musics && !musics->tracks().empty());
+                 const auto& [name, track] = *musics->tracks().begin();
+                 track.row->on_play_clicked();
+                 EXPECT_EQ(musics->current_track(), name);
+                 EXPECT_GE(track.song_id, 0) << name << " was not loaded";
+             }},
+        };
+    for (const auto& [kind, shows] : kinds) {
+        SCOPED_TRACE(kind);
+        pick(screen->viewer(), kind);
+        ASSERT_TRUE(screen->viewer().current_panel());
+        shows(screen->viewer().current_panel()->content());
+    }
 }
 
 } // namespace

@@ -211,29 +211,20 @@ TEST_F(BotPlaythrough, TheHintFollowerPlaysTheBonusGamesWorkshopToTheEnd)
     bool captured = false;
     // Each find, from the frame of its click to the next click (the last to the end), changes what
     // the player sees: the thing leaves the scene, and the list's names or the tasks move on.
-    struct Find {
-        std::string line;
-        bottest::PlayState before;
+    bottest::ClickTrail finds("workshop");
+    const auto state = [&]() -> std::optional<bottest::PlayState> {
+        if (const kr::KestrelRoadScene* scene = kr::bot_scene(kr_game))
+            return bottest::play_state(*game, *scene);
+        return std::nullopt;
     };
-    std::vector<Find> finds;
-    std::vector<std::pair<Find, bottest::PlayState>> played;
-    std::optional<bottest::PlayState> last;
     for (int i = 0; i < 30000 && !complete; ++i) {
         const size_t before = lines.size();
-        const kr::KestrelRoadScene* scene = kr::bot_scene(kr_game);
-        const std::optional<bottest::PlayState> state =
-            scene ? std::optional(bottest::play_state(*game, *scene)) : std::nullopt;
-        if (state)
-            last = state;
+        const std::optional<bottest::PlayState> at_frame = state();
         frame();
+        finds.frame(at_frame, lines, before);
         for (size_t l = before; l < lines.size(); ++l) {
             if (lines[l].find("workshop: click ") != 0)
                 continue;
-            if (state) {
-                if (!finds.empty())
-                    played.emplace_back(finds.back(), *state);
-                finds.push_back({lines[l], *state});
-            }
             if (!captured) {
                 captured = true;
                 frame(); // the mark's first frame drawn
@@ -242,22 +233,12 @@ TEST_F(BotPlaythrough, TheHintFollowerPlaysTheBonusGamesWorkshopToTheEnd)
             }
         }
     }
-    if (const kr::KestrelRoadScene* scene = kr::bot_scene(kr_game))
-        last = bottest::play_state(*game, *scene);
-    if (!finds.empty() && last)
-        played.emplace_back(finds.back(), *last); // the last find, which ends the game
+    finds.end(state());
     std::string all;
     for (const std::string& line : lines)
         all += line + "\n";
-    EXPECT_EQ(played.size(), finds.size()) << all;
-    for (const auto& [find, after] : played) {
-        bottest::expect_play_state_changed(find.before, after, find.line);
-        const std::string thing = find.line.substr(std::string("workshop: click ").size());
-        const std::string name = thing.substr(0, thing.find(' '));
-        if (find.before.shown.count(name))
-            EXPECT_FALSE(after.shown.count(name)) << find.line << "\n"
-                                                  << bottest::play_state_changes(find.before, after);
-    }
+    EXPECT_EQ(finds.clicks(), 6u) << all;
+    finds.expect_each_changed();
     EXPECT_TRUE(complete) << all;
     EXPECT_TRUE(captured) << all;
     EXPECT_EQ(kr::bot_run_report().scenes, (std::vector<std::string>{"workshop"})) << all;

@@ -4,9 +4,11 @@
 // (the level data's bot-mode conditions false), from the main menu's start the hint follower reads
 // the vase's note, passes the computer's pad and opens the strongbox on its way to the end. The bonus
 // game, a chapter of its own, the bot plays to its end as well: the workshop's search, whose last
-// find winds the great clock (bot_bonus_workshop.png: the screen at its first click).
+// find winds the great clock, each find taking its thing out of the scene and moving the list on
+// (bot_bonus_workshop.png: the screen at its first click).
 #include "devtools/bot/BotPlayerGameObject.h"
 #include "devtools/bot/BotServices.h"
+#include "devtools/bot/BotSteps.h"
 
 #include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
@@ -33,12 +35,14 @@
 #include "support/devtools/BotMode.h"
 
 #include "BotTitleRunFixture.h"
+#include "PlayState.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,20 +209,36 @@ TEST_F(BotPlaythrough, TheHintFollowerPlaysTheBonusGamesWorkshopToTheEnd)
     registrator->add(ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });
     game->actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, 0));
     bool captured = false;
+    // Each find, from the frame of its click to the next click (the last to the end), changes what
+    // the player sees: the thing leaves the scene, and the list's names or the tasks move on.
+    bottest::ClickTrail finds("workshop");
+    const auto state = [&]() -> std::optional<bottest::PlayState> {
+        if (const kr::KestrelRoadScene* scene = kr::bot_scene(kr_game))
+            return bottest::play_state(*game, *scene);
+        return std::nullopt;
+    };
     for (int i = 0; i < 30000 && !complete; ++i) {
         const size_t before = lines.size();
+        const std::optional<bottest::PlayState> at_frame = state();
         frame();
-        for (size_t l = before; l < lines.size(); ++l)
-            if (!captured && lines[l].find("workshop: click ") == 0) {
+        finds.frame(at_frame, lines, before);
+        for (size_t l = before; l < lines.size(); ++l) {
+            if (lines[l].find("workshop: click ") != 0)
+                continue;
+            if (!captured) {
                 captured = true;
                 frame(); // the mark's first frame drawn
                 std::vector<uint32_t> shot = picture();
                 testsupport::expect_matches_reference(shot, width, height, "bot_bonus_workshop");
             }
+        }
     }
+    finds.end(state());
     std::string all;
     for (const std::string& line : lines)
         all += line + "\n";
+    EXPECT_EQ(finds.clicks(), 6u) << all;
+    finds.expect_each_changed();
     EXPECT_TRUE(complete) << all;
     EXPECT_TRUE(captured) << all;
     EXPECT_EQ(kr::bot_run_report().scenes, (std::vector<std::string>{"workshop"})) << all;

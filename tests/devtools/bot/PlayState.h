@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,5 +78,55 @@ inline void expect_play_state_changed(const PlayState& before, const PlayState& 
 {
     EXPECT_FALSE(before == after) << step << " left the scene, the inventory and the texts as they were";
 }
+
+// The bot's clicks in a scene ("SCENE: click THING ..." report lines), each with the state at the
+// frame it was made in and at the next click's frame, the last's at the end: each must change the
+// state, and a thing shown at its click must be gone by the next.
+class ClickTrail {
+public:
+    explicit ClickTrail(std::string scene) : prefix_(scene + ": click ") {}
+    // The state before a frame (none while no scene plays), then the report lines from the frame.
+    void frame(const std::optional<PlayState>& state, const std::vector<std::string>& lines, size_t from)
+    {
+        if (state)
+            last_ = state;
+        for (size_t l = from; l < lines.size(); ++l) {
+            if (lines[l].find(prefix_) != 0 || !state)
+                continue;
+            if (!clicks_.empty())
+                played_.emplace_back(clicks_.back(), *state);
+            clicks_.push_back({lines[l], *state});
+        }
+    }
+    void end(const std::optional<PlayState>& state)
+    {
+        if (state)
+            last_ = state;
+        if (!clicks_.empty() && last_)
+            played_.emplace_back(clicks_.back(), *last_);
+    }
+    size_t clicks() const { return clicks_.size(); }
+    void expect_each_changed() const
+    {
+        EXPECT_EQ(played_.size(), clicks_.size());
+        for (const auto& [click, after] : played_) {
+            expect_play_state_changed(click.before, after, click.line);
+            const std::string thing = click.line.substr(prefix_.size());
+            const std::string name = thing.substr(0, thing.find(' '));
+            if (click.before.shown.count(name))
+                EXPECT_FALSE(after.shown.count(name)) << click.line << "\n" << play_state_changes(click.before, after);
+        }
+    }
+
+private:
+    struct Click {
+        std::string line;
+        PlayState before;
+    };
+    std::string prefix_;
+    std::vector<Click> clicks_;
+    std::vector<std::pair<Click, PlayState>> played_;
+    std::optional<PlayState> last_;
+};
 
 } // namespace bottest

@@ -9,6 +9,7 @@
 // track names (left of their buttons) and the kinds' captions drawn (bonus_musics_wide.png,
 // bonus_musics_4x3.png), and a screenshot shown above its row of thumbnails (bonus_screenshot_wide.png,
 // bonus_screenshot_4x3.png).
+#include "titles/velmora/TitleBonusFixture.h"
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLEndingScreen.h"
 #include "titles/velmora/VLGameScreen.h"
@@ -81,35 +82,6 @@ namespace kr = tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
 namespace popcap = tovak::popcap;
 namespace vl = tovak::popcap_game::velmora;
-
-class TitleBonus : public TitleMenuFixture {
-protected:
-    void SetUp() override
-    {
-        TitleMenuFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The demo's publisher settings for the bonus (demo/publisher/app.xml).
-        use_publisher_settings("<app language=\"en\" edition=\"ce\"/>"
-                               "<bonus game_enabled=\"true\" content_enabled=\"true\"/>");
-    }
-    kr::BonusContentScreen* bonus_screen() const { return dynamic_cast<kr::BonusContentScreen*>(system->top().get()); }
-    // The content of that name picked as its button's click picks it.
-    void pick(kr::ContentListViewer& viewer, const std::string& name)
-    {
-        if (viewer.buttons().button_count() > 0)
-            viewer.on_button_clicked(name);
-        frames(40);
-    }
-    int saved_games() const
-    {
-        int count = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(profiles.path()))
-            if (entry.path().extension() == ".sav")
-                ++count;
-        return count;
-    }
-};
 
 TEST_F(TitleBonus, TheBonusContentOpensLockedThenPlaysTheCellarPlaysATrackAndShowsAScreenshot)
 {
@@ -209,28 +181,6 @@ TEST_F(TitleBonus, TheBonusContentOpensLockedThenPlaysTheCellarPlaysATrackAndSho
 // in the attic with the puzzle entered, and the puzzle, won at the trunk's clasp or given up,
 // ends that game, which goes back to the bonus content without a saved game, once the lit lamp
 // has been seen (tests/data/golden/attic_puzzle_won.png).
-class TitleBonusPuzzles : public TitleBonus {
-protected:
-    void SetUp() override
-    {
-        // The contour cells take their order from a fixed sequence.
-        kr::NecessaryObjectsByContourSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
-        kr::make_script_state();
-        TitleBonus::SetUp();
-        if (HasFatalFailure())
-            return;
-        app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
-        app->engine_session = system->game_session().get();  // as the program's application does
-        ASSERT_TRUE(kr::run_first_script()); // the demo's scripts, as the program runs them at its start
-    }
-    void TearDown() override
-    {
-        TitleBonus::TearDown();
-        tovak::popcap_game::close_script_state();
-        kr::NecessaryObjectsByContourSceneObject::set_random_source(nullptr);
-    }
-};
-
 TEST_F(TitleBonusPuzzles, PlayTheAtticsPuzzleAndComeBackWonOrGivenUp)
 {
     show_the_menu_to_ada();

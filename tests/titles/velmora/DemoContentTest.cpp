@@ -491,7 +491,10 @@ namespace {
 struct LaidBox {
     std::string name;
     int left = 0, top = 0, right = 0, bottom = 0;
-    bool overlaps(const LaidBox& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    bool overlaps(const LaidBox& o) const
+    {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const LaidBox& b)
@@ -541,8 +544,8 @@ std::vector<LaidBox> interface_buttons(const pugi::xml_node interface, bool wide
 // states of its own, or one that something is used on.
 bool takes_clicks(const pugi::xml_node object, const std::set<std::string>& used_on)
 {
-    static const std::set<std::string> clicked{"button",         "circles",        "container",      "inventory_item",
-                                               "item_by_contour", "item_by_name",  "item_by_type",   "object_in_hand"};
+    static const std::set<std::string> clicked{"button",          "circles",      "container",    "inventory_item",
+                                               "item_by_contour", "item_by_name", "item_by_type", "object_in_hand"};
     return clicked.count(object.attribute("object_type").value()) || object.child("states") ||
            used_on.count(object.name());
 }
@@ -569,7 +572,8 @@ TEST(DemoLayout, NoObjectThatTakesClicksLiesUnderAnInterfaceButton)
         for (const titletest::DemoScene& scene : scenes) {
             pugi::xml_document level;
             ASSERT_TRUE(read_document("xml/levels/" + scene.name + ".xml", level)) << scene.name;
-            const pugi::xml_node objects = level.child("root").child("scenes").child(scene.name.c_str()).child("objects");
+            const pugi::xml_node objects =
+                level.child("root").child("scenes").child(scene.name.c_str()).child("objects");
             std::set<std::string> used_on;
             for (const pugi::xpath_node& user : level.select_nodes("//*[@objects]"))
                 for (const std::string& target : split_list(user.node().attribute("objects").value()))

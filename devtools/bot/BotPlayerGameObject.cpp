@@ -1,5 +1,6 @@
 #include "devtools/bot/BotPlayerGameObject.h"
 
+#include "devtools/bot/BotOffThePath.h"
 #include "devtools/bot/BotServices.h"
 #include "devtools/bot/TextReaderBot.h"
 
@@ -61,6 +62,7 @@ std::shared_ptr<BaseBotStepManager> make_bot_step_manager(uint32_t kind, Kestrel
     case 1: return std::make_shared<BotStepByHintManager>(game, bot_mode(), true);
     case 2: return std::make_shared<BenderBotStepManager>(game, bot_mode());
     case 3: return std::make_shared<TextReaderBotStepManager>(game);
+    case 4: return std::make_shared<BotOffThePathManager>(game, bot_mode());
     default: return nullptr;
     }
 }

@@ -25,7 +25,8 @@ namespace tovak::popcap_game::kr_engine {
 class BotPlayerGameObject : public logic::BaseGameObject {
 public:
     // Kinds: 0 the hint follower, 1 the same travelling by the map, 2 the explorer, 3 the text
-    // reader; any other makes no manager.
+    // reader, 4 the hint follower that also plays the ways the hints do not take; any other makes
+    // no manager.
     explicit BotPlayerGameObject(uint32_t kind = 0);
     ~BotPlayerGameObject() override;
 

@@ -119,6 +119,17 @@ void bot_click_at(const math::Point2<int>& point, KestrelRoadScene& scene)
 
 bool bot_click_object(const std::string& name, KestrelRoadScene& scene)
 {
+    math::Point2<int> screen;
+    if (!bot_object_point(name, scene, screen))
+        return false;
+    bot_report(scene.name() + ": click " + name + " at " + std::to_string(screen.x()) + ", " +
+               std::to_string(screen.y()));
+    bot_click_at(screen, scene);
+    return true;
+}
+
+bool bot_object_point(const std::string& name, KestrelRoadScene& scene, math::Point2<int>& screen)
+{
     const std::shared_ptr<MaterialSceneObject> object = find_scene_object<MaterialSceneObject>(scene, name);
     if (!object || !object->is_visible())
         return false;
@@ -162,10 +173,7 @@ bool bot_click_object(const std::string& name, KestrelRoadScene& scene)
             std::any_of(above.begin(), above.end(), [&](const auto& o) { return o->inside_scene(at); });
         if (covered)
             continue;
-        const math::Point2<int> screen = object->renderable() ? object->renderable()->local_to_screen(at) : at;
-        bot_report(scene.name() + ": click " + name + " at " + std::to_string(screen.x()) + ", " +
-                   std::to_string(screen.y()));
-        bot_click_at(screen, scene);
+        screen = object->renderable() ? object->renderable()->local_to_screen(at) : at;
         return true;
     }
     return false;

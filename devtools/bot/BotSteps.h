@@ -45,6 +45,8 @@ void bot_click_at(const math::Point2<int>& point, KestrelRoadScene& scene);
 // Clicks the named object on one of its opaque pixels that no later visible object covers; false
 // when there is none (or no such visible object).
 bool bot_click_object(const std::string& name, KestrelRoadScene& scene);
+// The screen point such a click would take (one of the framework generator's draws); false as above.
+bool bot_object_point(const std::string& name, KestrelRoadScene& scene, math::Point2<int>& screen);
 // Clicks a way to the named scene: a visible object whose action leads there (the click's result),
 // else the first active exit towards it (a point in its top-left quarter, true); false without a way.
 bool bot_go_to_scene(const std::string& scene_name, KestrelRoadScene& scene);

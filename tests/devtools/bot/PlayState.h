@@ -7,14 +7,19 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/util/Lookups.h"
+#include "game/logic/Actions.h"
 #include "game/play/hud/TasksGameObject.h"
 #include "game/play/journal/DiaryGameObject.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bottest {
@@ -36,7 +41,7 @@ inline PlayState play_state(tovak::popcap_game::logic::BaseGame& game,
     const tovak::popcap_game::logic::BaseScene& objects = scene; // every object, not only the material ones
     for (size_t i = 0; i < objects.objects_count(); ++i)
         if (const auto object = std::dynamic_pointer_cast<kr::RenderableSceneObject>(objects.object_at(unsigned(i))))
-            if (object->visible_flag())
+            if (object->visible_flag() && object->alpha() > 0) // faded out all the way, nothing shows
                 state.shown.insert(object->name());
     if (const auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(game))
         for (unsigned slot = 0; slot < inventory->slots_count(); ++slot)
@@ -76,57 +81,166 @@ inline std::string play_state_changes(const PlayState& before, const PlayState& 
 
 inline void expect_play_state_changed(const PlayState& before, const PlayState& after, const std::string& step)
 {
-    EXPECT_FALSE(before == after) << step << " left the scene, the inventory and the texts as they were";
+    EXPECT_FALSE(before == after) << step << " left the scene, the inventory and the texts as they were (tasks:"
+                                  << testing::PrintToString(after.tasks) << ")";
 }
 
-// The bot's clicks in a scene ("SCENE: click THING ..." report lines), each with the state at the
-// frame it was made in and at the next click's frame, the last's at the end: each must change the
-// state, and a thing shown at its click must be gone by the next.
-class ClickTrail {
+// Steps of a run, each with the state at the frame it was taken in and the state at the frame of
+// the next action of the bot after it (the last's at the run's end): each must change the state. A
+// step is a report line the trail picks, or one the test notes itself with the state it began in (a
+// mini-game's end, from the state as the mini-game opened). The bot's actions are its report lines
+// "SCENE: click ...", "SCENE: use ...", "SCENE: exit ..." and "SCENE: leave ...".
+class StepTrail {
 public:
-    explicit ClickTrail(std::string scene) : prefix_(scene + ": click ") {}
+    explicit StepTrail(std::function<bool(const std::string&)> is_step) : is_step_(std::move(is_step)) {}
+    virtual ~StepTrail() = default;
     // The state before a frame (none while no scene plays), then the report lines from the frame.
     void frame(const std::optional<PlayState>& state, const std::vector<std::string>& lines, size_t from)
     {
         if (state)
             last_ = state;
         for (size_t l = from; l < lines.size(); ++l) {
-            if (lines[l].find(prefix_) != 0 || !state)
+            if (!state || !(is_step_(lines[l]) || is_action(lines[l])))
                 continue;
-            if (!clicks_.empty())
-                played_.emplace_back(clicks_.back(), *state);
-            clicks_.push_back({lines[l], *state});
+            close_open_steps(*state);
+            if (is_step_(lines[l]))
+                steps_.push_back({lines[l], *state});
         }
     }
+    // A step the test saw, with the state it began in; closed by the bot's next action.
+    void note(const std::string& step, const PlayState& before) { steps_.push_back({step, before}); }
     void end(const std::optional<PlayState>& state)
     {
         if (state)
             last_ = state;
-        if (!clicks_.empty() && last_)
-            played_.emplace_back(clicks_.back(), *last_);
+        if (last_)
+            close_open_steps(*last_);
     }
-    size_t clicks() const { return clicks_.size(); }
+    size_t steps() const { return steps_.size(); }
+    std::vector<std::string> step_lines() const
+    {
+        std::vector<std::string> out;
+        for (const Step& step : steps_)
+            out.push_back(step.line);
+        return out;
+    }
     void expect_each_changed() const
     {
-        EXPECT_EQ(played_.size(), clicks_.size());
-        for (const auto& [click, after] : played_) {
-            expect_play_state_changed(click.before, after, click.line);
-            const std::string thing = click.line.substr(prefix_.size());
-            const std::string name = thing.substr(0, thing.find(' '));
-            if (click.before.shown.count(name))
-                EXPECT_FALSE(after.shown.count(name)) << click.line << "\n" << play_state_changes(click.before, after);
+        EXPECT_EQ(played_.size(), steps_.size());
+        for (const auto& [step, after] : played_) {
+            expect_play_state_changed(step.before, after, step.line);
+            expect_more(step.line, step.before, after);
         }
     }
 
+    static bool is_action(const std::string& line)
+    {
+        for (const char* kind : {": click ", ": use ", ": exit ", ": leave "})
+            if (const size_t at = line.find(kind); at != std::string::npos && line.find(' ') > at)
+                return true;
+        return false;
+    }
+
+protected:
+    // What a played step must show besides a change.
+    virtual void expect_more(const std::string& line, const PlayState& before, const PlayState& after) const
+    {
+        (void)line;
+        (void)before;
+        (void)after;
+    }
+
 private:
-    struct Click {
+    struct Step {
         std::string line;
         PlayState before;
     };
-    std::string prefix_;
-    std::vector<Click> clicks_;
-    std::vector<std::pair<Click, PlayState>> played_;
+    void close_open_steps(const PlayState& state)
+    {
+        for (; closed_ < steps_.size(); ++closed_)
+            played_.emplace_back(steps_[closed_], state);
+    }
+    std::function<bool(const std::string&)> is_step_;
+    std::vector<Step> steps_;
+    size_t closed_ = 0;
+    std::vector<std::pair<Step, PlayState>> played_;
     std::optional<PlayState> last_;
+};
+
+// The bot's clicks in a scene ("SCENE: click THING ..." report lines), each with the state at the
+// frame it was made in and at the next click's frame, the last's at the end: each must change the
+// state, and a thing shown at its click must be gone by the next.
+class ClickTrail : public StepTrail {
+public:
+    explicit ClickTrail(std::string scene)
+        : StepTrail([prefix = scene + ": click "](const std::string& line) { return line.find(prefix) == 0; }),
+          prefix_(scene + ": click ")
+    {}
+    size_t clicks() const { return steps(); }
+    void frame(const std::optional<PlayState>& state, const std::vector<std::string>& lines, size_t from)
+    {
+        // Only the clicks in the scene close one another.
+        std::vector<std::string> clicks;
+        for (size_t l = from; l < lines.size(); ++l)
+            if (lines[l].find(prefix_) == 0)
+                clicks.push_back(lines[l]);
+        StepTrail::frame(state, clicks, 0);
+    }
+
+protected:
+    void expect_more(const std::string& line, const PlayState& before, const PlayState& after) const override
+    {
+        const std::string thing = line.substr(prefix_.size());
+        const std::string name = thing.substr(0, thing.find(' '));
+        if (before.shown.count(name))
+            EXPECT_FALSE(after.shown.count(name)) << line << "\n" << play_state_changes(before, after);
+    }
+
+private:
+    std::string prefix_;
+};
+
+// The mini-games' ends as steps of a trail: each skipable block of the scene that closes for good
+// (completed, skipped or closed by its mini-game's end, not left to come back to), noted with the
+// state as it opened; and the blocks skipped.
+class MiniGameEnds {
+public:
+    MiniGameEnds(tovak::popcap_game::logic::ActionDispatcher& bus, StepTrail& trail) : listen_(&bus), trail_(trail)
+    {
+        listen_.add(tovak::popcap_game::logic::ActionId("skipable_block_skipped"),
+                    [this](const tovak::popcap_game::logic::BaseAction& a) {
+                        skipped.push_back(static_cast<const tovak::popcap_game::logic::TextEvent&>(a).text);
+                    });
+    }
+    // The state before a frame, with its scene.
+    void frame(const std::optional<PlayState>& state, tovak::popcap_game::kr_engine::KestrelRoadScene* scene)
+    {
+        if (!state || !scene)
+            return;
+        if (state->scene != scene_)
+            opened_.clear();
+        scene_ = state->scene;
+        const auto& blocks = scene->skipable_blocks();
+        for (auto it = opened_.begin(); it != opened_.end();) {
+            const bool open = std::count(blocks.open_blocks().begin(), blocks.open_blocks().end(), it->first) != 0;
+            if (open) {
+                ++it;
+                continue;
+            }
+            if (!blocks.blocks().count(it->first))
+                trail_.note(scene_ + ": end of " + it->first, it->second);
+            it = opened_.erase(it);
+        }
+        for (const std::string& block : blocks.open_blocks())
+            opened_.emplace(block, *state);
+    }
+    std::vector<std::string> skipped;
+
+private:
+    tovak::popcap_game::logic::PacketActionRegistrator listen_;
+    StepTrail& trail_;
+    std::string scene_;
+    std::map<std::string, PlayState> opened_;
 };
 
 } // namespace bottest

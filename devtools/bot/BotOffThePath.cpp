@@ -169,9 +169,7 @@ bool BotStepUseHeldItem::do_step()
     }
     const bool in_hand = handler->item_in_hand() && handler->item_in_hand()->item_name() == item->item_name();
     switch (phase_) {
-    case Phase::take:
-        phase_ = bot_take_item(item, scene) ? Phase::carry : Phase::none;
-        return phase_ != Phase::none;
+    case Phase::take: phase_ = bot_take_item(item, scene) ? Phase::carry : Phase::none; return phase_ != Phase::none;
     case Phase::carry:
         // Carried over the target first, as the player's hand moves there: the target knows the
         // item is over it before the press.
@@ -185,8 +183,8 @@ bool BotStepUseHeldItem::do_step()
     case Phase::press:
         if (in_hand) {
             phase_ = Phase::none;
-            bot_report(scene.name() + ": use " + use_.item + " on " + use_.target + " at " + std::to_string(use_.at.x()) +
-                       ", " + std::to_string(use_.at.y()));
+            bot_report(scene.name() + ": use " + use_.item + " on " + use_.target + " at " +
+                       std::to_string(use_.at.x()) + ", " + std::to_string(use_.at.y()));
             if (!use_.socket || !window_mouse(use_.at, true))
                 bot_click_at(use_.at, scene);
             return true;

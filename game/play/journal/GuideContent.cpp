@@ -2,6 +2,8 @@
 
 #include "tovak/popcap/xml/Document.h"
 
+#include <algorithm>
+
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
@@ -41,6 +43,7 @@ void GuideContent::load(const std::string& path)
         return;
     for (const popcap::xml::Node::Ptr& element : guide->children()) {
         GuideChapter& chapter = chapters.emplace_back();
+        chapter.scene = element->name();
         for (const popcap::xml::Node::Ptr& child : element->children()) {
             if (child->name() == "page")
                 read_page(*child, chapter.pages.emplace_back());
@@ -66,6 +69,18 @@ int GuideContent::absolute_page_number(int chapter, int page) const
     for (int c = 0; c < chapter; ++c)
         number += int(chapters[size_t(c)].pages.size());
     return number;
+}
+
+std::vector<GuideChapter> chapters_of_scenes(const std::vector<GuideChapter>& chapters,
+                                             const std::vector<std::string>& scenes)
+{
+    if (scenes.empty())
+        return chapters;
+    std::vector<GuideChapter> kept;
+    for (const GuideChapter& chapter : chapters)
+        if (std::find(scenes.begin(), scenes.end(), chapter.scene) != scenes.end())
+            kept.push_back(chapter);
+    return kept;
 }
 
 GuideContent& guide_chapters()

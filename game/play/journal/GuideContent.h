@@ -13,6 +13,7 @@ struct GuidePage {
 };
 
 struct GuideChapter {
+    std::string scene; // the element's name: the scene the chapter tells of
     std::wstring title;
     std::vector<GuidePage> pages;
 };
@@ -31,6 +32,12 @@ struct GuideContent {
 
 // The one list of the run, filled by the first guide book opened.
 GuideContent& guide_chapters();
+
+// The chapters of the scenes a game's scenario holds, in the guide's order: a player's guide tells
+// of no place his game cannot take him to (the bonus game's workshop in the main game). Without
+// scenes (a game without a scenario) every chapter.
+std::vector<GuideChapter> chapters_of_scenes(const std::vector<GuideChapter>& chapters,
+                                             const std::vector<std::string>& scenes);
 
 // "guide/" + the picture file's name without its last extension.
 std::string guide_image_id(const std::string& src);

@@ -6,6 +6,7 @@
 
 #include "game/engine/base/app/EngineApp.h"
 #include "game/engine/base/data/ObjectResources.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/util/Lookups.h"
 #include "game/engine/util/WindowButtons.h"
 #include "game/gui/base/ButtonWithSpots.h"
@@ -71,6 +72,12 @@ KRGuideControl::KRGuideControl(logic::BaseGameSession* session, GuideGameObject*
     if (const popcap::App* app = popcap::App::instance())
         set_dimensions(math::Dimensions2<int>(app->layout_width(), app->layout_height()));
     load_guide_content();
+    std::vector<std::string> scenes;
+    if (const auto* game = dynamic_cast<const KestrelRoadGame*>(guide_ ? guide_->owner() : nullptr))
+        if (game->scenario())
+            scenes = game->scenario()->scene_order();
+    content_.chapters = chapters_of_scenes(guide_chapters().chapters, scenes);
+    content_.loaded = true;
 
     if (resources_source())
         resources_ = resources_source()();
@@ -96,7 +103,7 @@ KRGuideControl::KRGuideControl(logic::BaseGameSession* session, GuideGameObject*
     popcap::PopCapPropertyHolder chapters(s + "/chapters", popcap::common_property_manager_id);
     math::Point2<int> anchor = chapters.position_value("chapters_first_pos", math::Point2<int>(0, 0));
     const int step = chapters.int_value("chapters_y_offset", 25);
-    const std::vector<GuideChapter>& content = guide_chapters().chapters;
+    const std::vector<GuideChapter>& content = content_.chapters;
     for (size_t i = 0; i < content.size(); ++i) {
         auto button = std::make_shared<gui::ButtonWithSpots>();
         button->add_spot(gui::TextButtonSpot::create(content[i].title, s + "/chapters/button",
@@ -158,13 +165,13 @@ std::shared_ptr<gui::ButtonWithSpots> KRGuideControl::make_page_button(const std
 
 void KRGuideControl::load_guide_content() { guide_chapters().load(guide_path()); }
 
-int KRGuideControl::absolute_page_number() const { return guide_chapters().absolute_page_number(chapter_, page_); }
+int KRGuideControl::absolute_page_number() const { return content_.absolute_page_number(chapter_, page_); }
 
-int KRGuideControl::total_page_count() const { return guide_chapters().total_page_count(); }
+int KRGuideControl::total_page_count() const { return content_.total_page_count(); }
 
 void KRGuideControl::show_current_page()
 {
-    const std::vector<GuideChapter>& content = guide_chapters().chapters;
+    const std::vector<GuideChapter>& content = content_.chapters;
     if (content.empty())
         return;
     // A position outside this guide (remembered from another language's or an older guide, or a
@@ -228,7 +235,7 @@ void KRGuideControl::open_chapter(int chapter)
 
 void KRGuideControl::previous_page()
 {
-    const std::vector<GuideChapter>& content = guide_chapters().chapters;
+    const std::vector<GuideChapter>& content = content_.chapters;
     if (unsigned(chapter_) >= content.size())
         return; // the contents, or a guide without chapters
     if (page_ > 0) {
@@ -248,7 +255,7 @@ void KRGuideControl::previous_page()
 
 void KRGuideControl::next_page()
 {
-    const std::vector<GuideChapter>& content = guide_chapters().chapters;
+    const std::vector<GuideChapter>& content = content_.chapters;
     if (unsigned(chapter_) >= content.size())
         return; // the contents, or a guide without chapters
     if (unsigned(page_) + 1 < content[size_t(chapter_)].pages.size()) {

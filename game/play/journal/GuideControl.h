@@ -76,6 +76,7 @@ public:
     int absolute_page_number() const;
     int total_page_count() const;
 
+    const std::vector<GuideChapter>& chapters() const { return content_.chapters; }
     int chapter() const { return chapter_; }
     int page() const { return page_; }
     const std::shared_ptr<PageControl>& page_control() const { return page_control_; }
@@ -93,6 +94,7 @@ private:
 
     logic::BaseGameSession* session_;
     GuideGameObject* guide_;
+    GuideContent content_; // the run's guide, of the chapters the guide's game can lead to
     std::shared_ptr<GameResources> resources_;
     std::shared_ptr<Sexy::Image> background_;
     int chapter_ = -1;

@@ -29,6 +29,7 @@
 #include "support/devtools/BotMode.h"
 #include "titles/velmora/TitleBonusFixture.h"
 
+#include "BotTitleRunFixture.h"
 #include "PlayState.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ namespace ids = tovak::popcap_game::ids;
 
 namespace {
 
-class BotBonusContent : public titletest::TitleBonusPuzzles {
+class BotBonusContent : public titletest::TitleBonusPuzzles, protected bottest::BotReport {
 protected:
     void SetUp() override
     {
@@ -52,10 +53,7 @@ protected:
         TitleBonusPuzzles::SetUp();
         if (HasFatalFailure())
             return;
-        kr::bot_services().report = [this](const std::string& line) { lines.push_back(line); };
-        kr::bot_run_report() = {};
-        Sexy::SRand(1234);
-        tovak::runtime_srand(1);
+        start_report();
         show_the_menu_to_ada();
         kr::unlock_bonus_content();
         dynamic_cast<tovak::popcap::BasicButton&>(*menu->bonus_content_button().control).on_click();
@@ -64,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        kr::reset_bot_services();
+        end_report();
         TitleBonusPuzzles::TearDown();
     }
     // The kind's first button clicked, the game it starts in its scene, the bot switched on.
@@ -84,15 +82,7 @@ protected:
         game->actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, 0));
         return game;
     }
-    std::string log() const
-    {
-        std::string all;
-        for (const std::string& line : lines)
-            all += line + "\n";
-        return all;
-    }
     kr::BonusContentScreen* screen = nullptr;
-    std::vector<std::string> lines;
 };
 
 TEST_F(BotBonusContent, TheBotFinishesTheAtticsPuzzleReplayWhichComesBack)

@@ -29,6 +29,7 @@
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/play/journal/DiaryGameObject.h"
 #include "support/GoldenPicture.h"
+#include "titles/velmora/DemoScenes.h"
 #include "titles/velmora/TitleInGameFixture.h"
 #include "titles/velmora/TitleMenuFixture.h"
 
@@ -242,30 +243,29 @@ TEST_F(BotPlaythrough, TheHintFollowerPlaysTheBonusGamesWorkshopToTheEnd)
     EXPECT_TRUE(complete) << all;
     EXPECT_TRUE(captured) << all;
     EXPECT_EQ(kr::bot_run_report().scenes, (std::vector<std::string>{"workshop"})) << all;
-    for (const char* thing : {"screwdriver", "hammer", "spring", "lens", "pliers", "winding_key"})
-        EXPECT_NE(all.find(std::string("workshop: click ") + thing), std::string::npos) << thing << "\n" << all;
+    const std::vector<std::string> wanted =
+        titletest::demo_scene_content("workshop").placed({titletest::DemoRole::find});
+    EXPECT_EQ(wanted.size(), finds.clicks()) << "a click for each thing to find";
+    for (const std::string& thing : wanted)
+        EXPECT_NE(all.find("workshop: click " + thing), std::string::npos) << thing << "\n" << all;
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("; scenario complete"), std::string::npos) << lines.back();
 }
 
-class BotFromTheMenu : public titletest::TitleMenuFixture {
+class BotFromTheMenu : public titletest::TitleMenuFixture, protected bottest::BotReport {
 protected:
     BotFromTheMenu() : TitleMenuFixture(1280, 768) {}
     void SetUp() override
     {
         bottest::set_bot_mode(false);
         TitleMenuFixture::SetUp();
-        kr::bot_services().report = [this](const std::string& line) { lines.push_back(line); };
-        kr::bot_run_report() = {};
-        Sexy::SRand(1234);
-        tovak::runtime_srand(1);
+        start_report();
     }
     void TearDown() override
     {
-        kr::reset_bot_services();
+        end_report();
         TitleMenuFixture::TearDown();
     }
-    std::vector<std::string> lines;
 };
 
 TEST_F(BotFromTheMenu, WithBotModeOffTheHintFollowerFinishesThroughTheVaseThePadAndTheStrongbox)

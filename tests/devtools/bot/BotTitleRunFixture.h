@@ -1,6 +1,7 @@
 #pragma once
 // A run of the bot through the in-game title, drawn (the scene changes advance as drawn): bot mode
 // switched on as the main menu finds it, the run's report lines kept, both random sequences seeded.
+// BotReport is the part every bot fixture shares, whatever title it plays in.
 #include "devtools/bot/BotServices.h"
 
 #include "sexy/Rand.h"
@@ -15,13 +16,12 @@
 
 namespace bottest {
 
-class BotTitleRun : public titletest::TitleInGame {
+// The bot's report lines kept from `start_report` on, a fresh run report, and both random sequences
+// seeded; `end_report` gives the bot its own services back.
+class BotReport {
 protected:
-    BotTitleRun() : TitleInGame(1280, 768, true) {}
-    void SetUp() override
+    void start_report()
     {
-        set_bot_mode(true); // the level data's bot-mode conditions hold
-        TitleInGame::SetUp();
         tovak::popcap_game::kr_engine::bot_services().report = [this](const std::string& line) {
             lines.push_back(line);
         };
@@ -29,17 +29,37 @@ protected:
         Sexy::SRand(1234);
         tovak::runtime_srand(1); // the shared runtime sequence the hint search draws from, as a process starts it
     }
+    static void end_report() { tovak::popcap_game::kr_engine::reset_bot_services(); }
+    // The lines, one a line.
+    std::string log() const
+    {
+        std::string all;
+        for (const std::string& line : lines)
+            all += line + "\n";
+        return all;
+    }
+
+    std::vector<std::string> lines;
+};
+
+class BotTitleRun : public titletest::TitleInGame, protected BotReport {
+protected:
+    BotTitleRun() : TitleInGame(1280, 768, true) {}
+    void SetUp() override
+    {
+        set_bot_mode(true); // the level data's bot-mode conditions hold
+        TitleInGame::SetUp();
+        start_report();
+    }
     void TearDown() override
     {
-        tovak::popcap_game::kr_engine::reset_bot_services();
+        end_report();
         TitleInGame::TearDown();
         title_ended();
         set_bot_mode(false);
     }
     // After the title has ended, before bot mode goes off.
     virtual void title_ended() {}
-
-    std::vector<std::string> lines;
 };
 
 } // namespace bottest

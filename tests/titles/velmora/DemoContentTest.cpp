@@ -53,20 +53,6 @@ bool read_document(const std::string& path, pugi::xml_document& doc)
     return !text.empty() && doc.load_buffer(text.data(), text.size());
 }
 
-std::vector<std::string> split_list(const std::string& list)
-{
-    std::vector<std::string> out;
-    std::stringstream in(list);
-    std::string part;
-    while (std::getline(in, part, ';')) {
-        const size_t first = part.find_first_not_of(" \t\r\n");
-        const size_t last = part.find_last_not_of(" \t\r\n");
-        if (first != std::string::npos)
-            out.push_back(part.substr(first, last - first + 1));
-    }
-    return out;
-}
-
 // "set_mark_2" is a second "set_mark" of one action list.
 std::string kind_of(const std::string& element)
 {
@@ -130,7 +116,7 @@ void collect_xml_flags(const pugi::xml_node& node, const std::string& scene, con
 {
     const std::string kind = kind_of(node.name());
     const auto add = [&](Flags& to, const std::string& prefix, const std::string& list) {
-        for (const std::string& name : split_list(list))
+        for (const std::string& name : titletest::demo_list(list))
             to[prefix + name].insert(where);
     };
     if (kind == "set_mark" || kind == "reset_mark")
@@ -261,7 +247,7 @@ struct SceneChain {
                     walk(scene.child("stored_actions").child("skipable_blocks").child(started.c_str()), name);
                 }
             if (const pugi::xml_node container = object.child("container"))
-                for (const std::string& item : split_list(container.attribute("items").value()))
+                for (const std::string& item : titletest::demo_list(container.attribute("items").value()))
                     shown_by[item].insert(name);
             // An item used on a target: the target's use waits for the item.
             for (const char* uses : {"inventory_actions", "use_on_objects"})
@@ -283,7 +269,7 @@ struct SceneChain {
             return;
         const std::string kind = kind_of(node.name());
         const auto each = [&](const char* attribute, const std::function<void(const std::string&)>& f) {
-            for (const std::string& name : split_list(node.attribute(attribute).value()))
+            for (const std::string& name : titletest::demo_list(node.attribute(attribute).value()))
                 f(name);
         };
         if (kind == "set_mark" || kind == "set_global_mark")
@@ -330,7 +316,7 @@ struct SceneChain {
         // The content of a container waits for whoever opens the container.
         for (const auto& [container_name, object] : objects)
             if (const pugi::xml_node container = object.child("container"))
-                for (const std::string& item : split_list(container.attribute("items").value()))
+                for (const std::string& item : titletest::demo_list(container.attribute("items").value()))
                     if (item == name)
                         for (const auto& [opener, facts] : gives)
                             if (facts.count("open " + container_name))
@@ -397,7 +383,7 @@ TEST_F(DemoContent, EveryObjectATaskOrAHintNamesIsInItsSceneAndComesIntoPlay)
         for (const pugi::xpath_node& found : doc.select_nodes("//*")) {
             const std::string kind = kind_of(found.node().name());
             if (kind == "inventory_item_task") {
-                for (const std::string& item : split_list(found.node().attribute("item_names").value()))
+                for (const std::string& item : titletest::demo_list(found.node().attribute("item_names").value()))
                     check(item, "the item task");
             } else if (kind == "hint_object") {
                 check(found.node().attribute("name").value(), "a hint");
@@ -433,8 +419,8 @@ TEST(DemoGuide, EveryPageNamesItsScenesObjectsInTheOrderThePlayUsesThem)
             for (const pugi::xpath_node& line : chapter.select_nodes("page/ul/li")) {
                 GuideStep& step = steps.emplace_back();
                 step.text = line.node().child_value();
-                step.objects = split_list(line.node().attribute("object").value());
-                step.exits = split_list(line.node().attribute("exit").value());
+                step.objects = titletest::demo_list(line.node().attribute("object").value());
+                step.exits = titletest::demo_list(line.node().attribute("exit").value());
                 EXPECT_FALSE(step.objects.empty() && step.exits.empty())
                     << scene << ": the step \"" << step.text << "\" names no object or exit";
                 for (const std::string& object : step.objects) {
@@ -510,7 +496,8 @@ bool laid_box(const pugi::xml_node node, bool wide, const std::string& name, Lai
         const pugi::xml_attribute shaped = node.attribute((std::string(attribute) + "_wide").c_str());
         return std::string(wide && shaped ? shaped.value() : node.attribute(attribute).value());
     };
-    const std::vector<std::string> at = split_list(pick("position")), size = split_list(pick("dimensions"));
+    const std::vector<std::string> at = titletest::demo_list(pick("position")),
+                                   size = titletest::demo_list(pick("dimensions"));
     if (at.size() != 2 || size.size() != 2)
         return false;
     box = {name, std::stoi(at[0]), std::stoi(at[1]), 0, 0};
@@ -540,16 +527,6 @@ std::vector<LaidBox> interface_buttons(const pugi::xml_node interface, bool wide
     return found;
 }
 
-// Whether a level's object takes a player's clicks: one to find, take, open or press, one with
-// states of its own, or one that something is used on.
-bool takes_clicks(const pugi::xml_node object, const std::set<std::string>& used_on)
-{
-    static const std::set<std::string> clicked{"button",          "circles",      "container",    "inventory_item",
-                                               "item_by_contour", "item_by_name", "item_by_type", "object_in_hand"};
-    return clicked.count(object.attribute("object_type").value()) || object.child("states") ||
-           used_on.count(object.name());
-}
-
 TEST(DemoLayout, NoObjectThatTakesClicksLiesUnderAnInterfaceButton)
 {
     const logictest::DemoPackages packages{"en"};
@@ -574,13 +551,15 @@ TEST(DemoLayout, NoObjectThatTakesClicksLiesUnderAnInterfaceButton)
             ASSERT_TRUE(read_document("xml/levels/" + scene.name + ".xml", level)) << scene.name;
             const pugi::xml_node objects =
                 level.child("root").child("scenes").child(scene.name.c_str()).child("objects");
-            std::set<std::string> used_on;
-            for (const pugi::xpath_node& user : level.select_nodes("//*[@objects]"))
-                for (const std::string& target : split_list(user.node().attribute("objects").value()))
-                    used_on.insert(target);
+            // One to find, take, open or press, one with actions of its own, or one something is used on.
+            std::set<std::string> takes_clicks;
+            for (const titletest::DemoThing& thing : titletest::demo_scene_content(scene.name).things)
+                if (thing.role != titletest::DemoRole::scenery)
+                    takes_clicks.insert(thing.name);
             for (const pugi::xml_node object : objects.children()) {
                 LaidBox box;
-                if (!takes_clicks(object, used_on) || !laid_box(object, wide, scene.name + "'s " + object.name(), box))
+                if (!takes_clicks.count(object.name()) ||
+                    !laid_box(object, wide, scene.name + "'s " + object.name(), box))
                     continue;
                 ++checked;
                 for (const LaidBox& b : buttons)

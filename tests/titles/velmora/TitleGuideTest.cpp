@@ -1,6 +1,7 @@
 // The demo's guide book in the running title: opened by its button on the panel's bar over the hall, it shows the contents with the
-// five chapters of xml_en/guide_en.xml (a scene each); the hall's second page shows its title, its lines as a dashed
-// list in two colours, the chest's picture button and "2/7"
+// chapters of xml_en/guide_en.xml (a scene each) of the main game's scenes, the bonus game's workshop
+// not among them; the hall's second page shows its title, its lines as a dashed
+// list in two colours, the chest's picture button and "2/6"
 // (tests/data/golden/guide_page_hall_wide.png and _4x3.png); the picture zooms and shrinks back, and
 // once closed the book reopens on that page. In both screen shapes the book lies in the screen's
 // middle with every button on it, over the game dimmed from edge to edge.
@@ -70,20 +71,32 @@ protected:
         const auto at = control.absolute_position();
         click(at.x() + control.dimensions().width() / 2, at.y() + control.dimensions().height() / 2);
     }
+    // The title tests read no publisher file, which switches the guide on: the game gets it here.
+    static std::shared_ptr<kr::GuideGameObject> guide_of(logic::BaseGame& game)
+    {
+        auto guide = kr::find_game_object<kr::GuideGameObject>(game);
+        if (!guide) {
+            guide = std::make_shared<kr::GuideGameObject>();
+            game.add_game_object(guide);
+        }
+        return guide;
+    }
+    static std::vector<std::string> chapter_scenes(const kr::KRGuideControl& book)
+    {
+        std::vector<std::string> scenes;
+        for (const kr::GuideChapter& chapter : book.chapters())
+            scenes.push_back(chapter.scene);
+        return scenes;
+    }
 };
 
 TEST_P(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
 {
     std::shared_ptr<logic::BaseGame> game;
-    ASSERT_TRUE(start_at_the_hall(game));
+    ASSERT_TRUE(start_at_the_hall(game, "main"));
     frames(2);
     const std::vector<uint32_t> before = picture();
-    // The title tests read no publisher file, which switches the guide on: the game gets it here.
-    auto guide = kr::find_game_object<kr::GuideGameObject>(*game);
-    if (!guide) {
-        guide = std::make_shared<kr::GuideGameObject>();
-        game->add_game_object(guide);
-    }
+    const std::shared_ptr<kr::GuideGameObject> guide = guide_of(*game);
     // Its book on the panel's bar (260, 712; 48 by 48) opens it.
     frames(2);
     ASSERT_TRUE(guide->button());
@@ -92,7 +105,8 @@ TEST_P(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
     ASSERT_TRUE(guide->guide_control()) << "the button's click";
     frames(40);
     kr::KRGuideControl* book = guide->guide_control().get();
-    ASSERT_EQ(book->chapter_buttons().size(), 5u);
+    EXPECT_EQ(chapter_scenes(*book), (std::vector<std::string>{"hall", "attic", "cellar", "mirror_room"}));
+    ASSERT_EQ(book->chapter_buttons().size(), 4u);
     EXPECT_EQ(book->chapter(), -1);
 
     click_on(*book->chapter_buttons()[0]);
@@ -100,7 +114,7 @@ TEST_P(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
     click_on(*book->next_button());
     EXPECT_EQ(std::pair(book->chapter(), book->page()), std::pair(0, 1));
     ASSERT_TRUE(book->page_control());
-    EXPECT_EQ(book->indicator_text(), L"2/7");
+    EXPECT_EQ(book->indicator_text(), L"2/6");
     ASSERT_EQ(book->page_control()->buttons().size(), 1u) << "the chest's picture";
     frames(5);
     // The book over the whole screen, its buttons on it: the cover (x 40 to 984 of the 4:3 screen)
@@ -161,13 +175,37 @@ TEST_P(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
     auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
     ASSERT_TRUE(session);
     ASSERT_TRUE(session->save_game(game, session->user(), false));
-    auto loaded = session->load_game("kr_engine", session->user(), false);
+    auto loaded = session->load_game("main", session->user(), false);
     ASSERT_TRUE(loaded);
     const auto reloaded = kr::find_game_object<kr::GuideGameObject>(*loaded);
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(std::pair(reloaded->last_chapter(), reloaded->last_page()), std::pair(0, 1));
     kr::KRGuideControl reopened(session, reloaded.get());
     EXPECT_EQ(std::pair(reopened.chapter(), reopened.page()), std::pair(0, 1));
+}
+
+// The bonus game's guide tells of its workshop only, where the main game's chapters tell of places
+// that game cannot take the player to.
+TEST_P(TitleGuide, TheBonusGamesGuideHasTheWorkshopsChapterOnly)
+{
+    std::shared_ptr<logic::BaseGame> game;
+    ASSERT_TRUE(start_at_the_hall(game, "bonus"));
+    auto* bonus = dynamic_cast<kr::KestrelRoadGame*>(game.get());
+    ASSERT_TRUE(bonus && bonus->current_scene());
+    ASSERT_EQ(bonus->current_scene()->name(), "workshop");
+    const std::shared_ptr<kr::GuideGameObject> guide = guide_of(*game);
+    frames(2);
+    guide->open_guide();
+    frames(40);
+    ASSERT_TRUE(guide->guide_control());
+    kr::KRGuideControl& book = *guide->guide_control();
+    EXPECT_EQ(chapter_scenes(book), std::vector<std::string>{"workshop"});
+    ASSERT_EQ(book.chapter_buttons().size(), 1u);
+    click_on(*book.chapter_buttons()[0]);
+    EXPECT_EQ(std::pair(book.chapter(), book.page()), std::pair(0, 0));
+    EXPECT_EQ(book.indicator_text(), L"1/1");
+    EXPECT_FALSE(static_cast<const tovak::popcap::Control&>(*book.next_button()).is_visible())
+        << "the last page of this guide";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TitleGuide, ::testing::Values(true, false),

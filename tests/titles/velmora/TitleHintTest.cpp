@@ -4,6 +4,7 @@
 // chest (tests/data/golden/hint_hook_to_chest.png: the star with its trail on the way, the half-size
 // animation on the hook, the tip's tooltip); the tip counts the recharge down and the button comes
 // back with its charged effect. In the cellar a hint marks one of its listed objects.
+#include "titles/velmora/DemoScenes.h"
 #include "titles/velmora/TitleInGameFixture.h"
 #include "titles/velmora/VLGameScreen.h"
 
@@ -222,11 +223,19 @@ TEST_F(TitleHints, InTheCellarWithOnlyTheCoinsLeftTheHintPointsAtACoin)
     InTheCellar at;
     ASSERT_NO_FATAL_FAILURE(start_in_the_cellar(at));
     auto& [started, game, cellar, hint] = at;
-    for (const char* name :
-         {"strongbox", "bottle", "cheese", "spoon", "rope", "jug_left", "jug_right", "oil_can", "gear"})
-        if (const auto object = kr::find_scene_object<kr::RenderableSceneObject>(*cellar, name))
+    // Everything else of the cellar a hint may lead to gone: what its level has to find, take or use.
+    std::set<std::string> coins;
+    for (const titletest::DemoThing& thing : titletest::demo_scene_content("cellar").things) {
+        if (thing.role == titletest::DemoRole::scenery)
+            continue;
+        if (thing.type_name == "coin") {
+            if (thing.shown_at_start)
+                coins.insert(thing.name);
+        } else if (const auto object = kr::find_scene_object<kr::RenderableSceneObject>(*cellar, thing.name)) {
             object->hide();
-    std::set<std::string> coins = {"coin_1", "coin_2", "coin_3"};
+        }
+    }
+    ASSERT_GE(coins.size(), 3u);
     while (!coins.empty()) {
         const std::string target = hint_target(*hint);
         ASSERT_TRUE(coins.count(target)) << "\"" << target << "\" with " << coins.size() << " coins left";

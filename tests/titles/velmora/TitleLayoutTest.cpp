@@ -1,7 +1,7 @@
 // The title's own game in both screen shapes, as the program lays it out: the screens on the 1280
-// pixel wide layout, the 4:3 screen (1024 wide) showing its middle. In the hall, the attic and the
-// cellar every button of the interface and every decoration of the screen lies whole on the screen
-// and none covers a word of the list of names to find or the task scroll
+// pixel wide layout, the 4:3 screen (1024 wide) showing its middle. In every scene every button of
+// the interface and every decoration of the screen lies whole on the screen and none covers a word
+// of the list of names to find or the task scroll
 // (tests/data/golden/layout_cellar_wide.png and layout_cellar_4x3.png: the cellar with its list); the
 // dialogs dim every object of every demo scene under them, and no object lies above an open close-up;
 // the attic vase's note lies on the screen, the cellar strongbox's lock in the layout's middle and its
@@ -253,16 +253,15 @@ protected:
                 add_renderables("puzzle", puzzle->script());
         return found;
     }
-    // The objects a player must find or use in each scene, or may use on the way.
-    static const std::vector<std::pair<std::string, std::vector<std::string>>>& objects_to_find_or_use()
+    // The objects a player must find, take or use in each scene of the demo, or may use on the way,
+    // as its level and its scripts make them; those a close-up shows are placed by it.
+    static std::vector<std::pair<titletest::DemoScene, std::vector<std::string>>> objects_to_find_or_use()
     {
-        static const std::vector<std::pair<std::string, std::vector<std::string>>> scenes{
-            {"hall", {"chest", "door", "housekeeper", "lamp_switch", "hook", "ring", "coin", "feather"}},
-            {"attic", {"vase", "computer", "trunk_lid", "lamp", "candlestick", "book"}},
-            {"cellar",
-             {"strongbox", "gear", "coin_1", "coin_2", "coin_3", "bottle", "cheese", "spoon", "rope", "jug_left",
-              "jug_right", "oil_can", "candle"}},
-        };
+        std::vector<std::pair<titletest::DemoScene, std::vector<std::string>>> scenes;
+        for (const titletest::DemoScene& scene : titletest::demo_scenes())
+            scenes.emplace_back(
+                scene, titletest::demo_scene_content(scene.name)
+                           .placed({titletest::DemoRole::find, titletest::DemoRole::item, titletest::DemoRole::use}));
         return scenes;
     }
     // Where the current scene draws those objects, on the layout.
@@ -303,36 +302,39 @@ protected:
     }
 };
 
-TEST_P(TitleLayout, NoButtonOrDecorationCoversTheListOrTheScrollInTheHallTheAtticAndTheCellar)
+TEST_P(TitleLayout, NoButtonOrDecorationCoversTheListOrTheScrollInAnyScene)
 {
     ASSERT_EQ(kr::is_wide_screen(), GetParam());
     ASSERT_TRUE(start());
-    until_the_scroll_is_open();
-    expect_nothing_covers_a_word("hall");
-
-    ASSERT_TRUE(change_scene_to(*game, "attic"));
-    until_the_scroll_is_open();
-    expect_nothing_covers_a_word("attic");
-
-    ASSERT_TRUE(change_scene_to(*game, "cellar"));
-    until_the_scroll_is_open();
-    ASSERT_TRUE(list()) << "the cellar's list of names";
-    EXPECT_GE(list()->slot_count(), 3u);
-    expect_nothing_covers_a_word("cellar");
-    std::vector<uint32_t> shown = picture();
-    testsupport::expect_matches_reference(shown, width, height,
-                                          std::string("layout_cellar_") + (GetParam() ? "wide" : "4x3"));
+    int lists = 0;
+    for (const titletest::DemoScene& scene : titletest::demo_scenes()) {
+        ASSERT_TRUE(go_to(scene));
+        until_the_scroll_is_open();
+        if (list()) {
+            ++lists;
+            EXPECT_GE(list()->slot_count(), 3u) << scene.name << "'s list of names";
+        }
+        expect_nothing_covers_a_word(scene.name);
+        if (scene.name == "cellar") {
+            ASSERT_TRUE(list()) << "the cellar's list of names";
+            std::vector<uint32_t> shown = picture();
+            testsupport::expect_matches_reference(shown, width, height,
+                                                  std::string("layout_cellar_") + (GetParam() ? "wide" : "4x3"));
+        }
+    }
+    EXPECT_GE(lists, 2) << "the cellar's and the workshop's";
 }
 
-// No button of the interface covers an object a player must find or use, in either shape.
+// No button of the interface covers an object a player must find or use in any scene, in either shape.
 TEST_P(TitleLayout, NoButtonCoversAnObjectToFindOrUse)
 {
     ASSERT_TRUE(start());
-    for (const auto& [scene_name, names] : objects_to_find_or_use()) {
-        SCOPED_TRACE(scene_name);
-        if (scene_name != "hall") {
-            ASSERT_TRUE(change_scene_to(*game, scene_name));
-        }
+    const auto scenes = objects_to_find_or_use();
+    ASSERT_GE(scenes.size(), 5u) << "the hall, the attic, the cellar, the mirror room and the workshop";
+    for (const auto& [scene_of, names] : scenes) {
+        SCOPED_TRACE(scene_of.name);
+        ASSERT_TRUE(go_to(scene_of));
+        EXPECT_FALSE(names.empty());
         until_the_scroll_is_open();
         const std::vector<Box> shown = buttons();
         for (const Box& object : boxes_of(names))
@@ -341,17 +343,15 @@ TEST_P(TitleLayout, NoButtonCoversAnObjectToFindOrUse)
     }
 }
 
-// Every object a player must find or use in the hall, the attic and the cellar shows where a player
-// can see and click it in both shapes: whole within the 4:3 screen's part of the layout (x 128 to
-// 1152), and at least three quarters of it clear of the open inventory drawer and of the bar.
+// Every object a player must find or use in every scene shows where a player can see and click it
+// in both shapes: whole within the 4:3 screen's part of the layout (x 128 to 1152), and at least
+// three quarters of it clear of the open inventory drawer and of the bar.
 TEST_P(TitleLayout, EveryObjectToFindOrUseLiesOnTheFourByThreeScreenAboveTheDrawer)
 {
     ASSERT_TRUE(start());
-    for (const auto& [scene_name, names] : objects_to_find_or_use()) {
-        SCOPED_TRACE(scene_name);
-        if (scene_name != "hall") {
-            ASSERT_TRUE(change_scene_to(*game, scene_name));
-        }
+    for (const auto& [scene_of, names] : objects_to_find_or_use()) {
+        SCOPED_TRACE(scene_of.name);
+        ASSERT_TRUE(go_to(scene_of));
         auto inventory = this->inventory();
         ASSERT_TRUE(inventory);
         auto* holder = holder_of(*inventory);
@@ -380,26 +380,24 @@ TEST_P(TitleLayout, EveryObjectToFindOrUseLiesOnTheFourByThreeScreenAboveTheDraw
     }
 }
 
-// The hall's way up the stairs and the attic's ways out, down the trapdoor and back to the hall,
-// show where a player on either screen can see and click them: at least half of each within the
-// 4:3 screen's part of the layout above the bar, and the middle of that part under no button of
-// the interface.
-TEST_P(TitleLayout, TheHallsAndTheAtticsExitsLieOnTheFourByThreeScreen)
+// Every way out of every scene (its level's exits: the hall's up the stairs, the attic's down the
+// trapdoor and back to the hall) shows where a player on either screen can see and click it: at
+// least half of it within the 4:3 screen's part of the layout above the bar, and the middle of that
+// part under no button of the interface.
+TEST_P(TitleLayout, EveryScenesExitsLieOnTheFourByThreeScreen)
 {
     ASSERT_TRUE(start());
-    const std::pair<std::string, std::vector<std::string>> scenes[] = {{"hall", {"to_attic"}},
-                                                                       {"attic", {"to_cellar", "to_hall"}}};
-    for (const auto& [scene_name, exits] : scenes) {
-        SCOPED_TRACE(scene_name);
-        if (scene_name != "hall") {
-            ASSERT_TRUE(change_scene_to(*game, scene_name));
-        }
+    size_t exits_seen = 0;
+    for (const titletest::DemoScene& scene_of : titletest::demo_scenes()) {
+        SCOPED_TRACE(scene_of.name);
+        ASSERT_TRUE(go_to(scene_of));
         until_the_scroll_is_open();
         auto* scene = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
         ASSERT_TRUE(scene);
         std::vector<std::string> names;
         scene->exit_rects().exit_names(names);
-        EXPECT_EQ(names, exits);
+        EXPECT_EQ(names, titletest::demo_scene_content(scene_of.name).exits);
+        exits_seen += names.size();
         const std::vector<Box> shown = buttons();
         for (const std::string& name : names) {
             const auto [left, top, right, bottom] = scene->exit_rects().exit_rect(name);
@@ -415,19 +413,18 @@ TEST_P(TitleLayout, TheHallsAndTheAtticsExitsLieOnTheFourByThreeScreen)
                 EXPECT_FALSE(b.overlaps(middle)) << b << " covers the middle of " << seen;
         }
     }
+    EXPECT_GE(exits_seen, 3u) << "the hall's and the attic's";
 }
 
 // The title's inventory drawer, open from the game's start, lies in the middle of the screen, its
 // panel of slots, arrows, title and padlock whole on the screen and under no button of the interface,
-// in the hall, the attic and the cellar.
+// in every scene.
 TEST_P(TitleLayout, TheOpenDrawerLiesInTheScreensMiddleUnderNoButton)
 {
     ASSERT_TRUE(start());
-    for (const std::string scene : {"hall", "attic", "cellar"}) {
-        SCOPED_TRACE(scene);
-        if (scene != "hall") {
-            ASSERT_TRUE(change_scene_to(*game, scene));
-        }
+    for (const titletest::DemoScene& scene : titletest::demo_scenes()) {
+        SCOPED_TRACE(scene.name);
+        ASSERT_TRUE(go_to(scene));
         auto inventory = this->inventory();
         ASSERT_TRUE(inventory);
         auto* holder = holder_of(*inventory);

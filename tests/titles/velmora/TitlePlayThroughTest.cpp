@@ -22,12 +22,14 @@
 #include "game/gui/menus/BonusUnlock.h"
 #include "game/gui/menus/CreditsScreen.h"
 #include "game/gui/menus/StartBonusScreen.h"
+#include "game/gui/menus/TrophyRoomScreen.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameStat.h"
 #include "game/logic/StartupHooks.h"
 #include "game/play/inventory/A3DInventoryHolder.h"
 #include "game/play/inventory/InventoryGameObject.h"
 #include "game/scripting/ScriptHost.h"
+#include "resources/GameResources.h"
 
 #include "app/ScreenCapture.h"
 
@@ -194,6 +196,93 @@ protected:
         system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(shown));
         drawn_frame();
     }
+    // The resources as the demo's edition "ce" has them, with the trophy room's own group.
+    void give_resources() override
+    {
+        auto resources =
+            std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources->set_group("trophy_room", false);
+        resources->load_descriptions();
+        system->game_session()->set_resources(resources);
+    }
+    // The trophy room over the main menu as its button opens it (the harness's application opens
+    // no screens of its own), drawn once it stands, and closed again.
+    std::vector<uint32_t> trophy_room_picture(const std::string& reference = "")
+    {
+        std::vector<uint32_t> shown;
+        [&] {
+            system->push(kr::make_trophy_room_screen(*system, {}));
+            auto room = [&] { return dynamic_cast<kr::TrophyRoomScreen*>(system->top().get()); };
+            ASSERT_TRUE(drawn_until([&] { return room() && room()->room(); }, 200)) << typeid(*system->top()).name();
+            drawn_until([] { return false; }, 30); // its cups shown
+            shown = picture();
+            if (!reference.empty())
+                expect_picture(reference);
+            room()->on_escape_key();
+            ASSERT_TRUE(drawn_until([&] { return system->top() == menu; }, 100)) << typeid(*system->top()).name();
+        }();
+        return shown;
+    }
+    // How many pixels of the layout's box differ between two pictures of the window.
+    int changed_within(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int left, int top, int right,
+                       int bottom) const
+    {
+        int changed = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                changed += a[size_t(y) * width + x] != b[size_t(y) * width + x];
+        return changed;
+    }
+    // From the hall the story played to its end: the attic, the cellar searched and its garden door
+    // open, the last view fading over the story's close (its picture taken when `pictures`), the
+    // credits, and the player back at the main menu.
+    void finish_the_story(bool pictures)
+    {
+        up_to_the_attic();
+        ASSERT_TRUE(settled_in("attic"));
+        down_to_the_cellar();
+        ASSERT_TRUE(settled_in("cellar"));
+
+        // The garden door open, the cellar searched as a player searches it: the jug's halves, every
+        // name the list shows until it is empty, then the three coins.
+        open_the_garden_door();
+        const auto list = kr::find_necessary_objects_by_name(*scene());
+        ASSERT_TRUE(list);
+        for (const char* half : {"jug_left", "jug_right"}) {
+            ASSERT_TRUE(click_on(half));
+            drawn_until([] { return false; }, 20);
+        }
+        for (int round = 0; round < 8 && !list->entries().empty(); ++round) {
+            ASSERT_TRUE(click_on(list->entry(0)->name()));
+            drawn_until([] { return false; }, 20);
+        }
+        ASSERT_TRUE(list->entries().empty());
+        for (const char* coin : {"coin_1", "coin_2"}) {
+            ASSERT_TRUE(click_on(coin));
+            drawn_until([] { return false; }, 20);
+        }
+        ASSERT_TRUE(click_on("coin_3"));
+
+        // The story's end: the game is gone and its last view fades out over the story's close.
+        auto fader = [&] { return dynamic_cast<kr::ImageFaderScreen*>(system->top().get()); };
+        ASSERT_TRUE(drawn_until([&] { return fader() != nullptr; }, 100)) << typeid(*system->top()).name();
+        EXPECT_FALSE(system->game_session()->game());
+        ASSERT_TRUE(fader()->image());
+        EXPECT_TRUE(fader()->fades_out());
+        EXPECT_FLOAT_EQ(fader()->seconds(), 2.0f);
+        ASSERT_TRUE(drawn_until([&] { return fader() && fader()->opacity() <= 0.5f; }, 100));
+        if (pictures)
+            expect_picture("last_view_fades_into_the_ending");
+        ASSERT_TRUE(drawn_until([&] { return dynamic_cast<vl::VLEndingScreen*>(system->top().get()) != nullptr; }, 40))
+            << typeid(*system->top()).name();
+        // Played to its end (11 s), it gives way to the credits.
+        auto credits = [&] { return dynamic_cast<kr::CreditsScreen*>(system->top().get()); };
+        ASSERT_TRUE(drawn_until([&] { return credits() != nullptr; }, 200)) << typeid(*system->top()).name();
+
+        // The player leaves the credits for the main menu, which the finished story has opened the bonus of.
+        credits()->on_escape_key();
+        ASSERT_TRUE(drawn_until([&] { return system->top() == menu; }, 100)) << typeid(*system->top()).name();
+    }
 };
 
 TEST_F(TitlePlayThrough, EachScenesScrollShowsItsTaskFromTheHallThroughTheAtticToTheCellar)
@@ -246,49 +335,7 @@ TEST_F(TitlePlayThrough, TheSearchedCellarWithItsGardenDoorOpenEndsTheStoryWithT
     ASSERT_TRUE(settled_in("hall"));
     EXPECT_FALSE(kr::bonus_game_unlocked());
     EXPECT_FALSE(kr::bonus_content_unlocked());
-    up_to_the_attic();
-    ASSERT_TRUE(settled_in("attic"));
-    down_to_the_cellar();
-    ASSERT_TRUE(settled_in("cellar"));
-
-    // The garden door open, the cellar searched as a player searches it: the jug's halves, every
-    // name the list shows until it is empty, then the three coins.
-    open_the_garden_door();
-    const auto list = kr::find_necessary_objects_by_name(*scene());
-    ASSERT_TRUE(list);
-    for (const char* half : {"jug_left", "jug_right"}) {
-        ASSERT_TRUE(click_on(half));
-        drawn_until([] { return false; }, 20);
-    }
-    for (int round = 0; round < 8 && !list->entries().empty(); ++round) {
-        ASSERT_TRUE(click_on(list->entry(0)->name()));
-        drawn_until([] { return false; }, 20);
-    }
-    ASSERT_TRUE(list->entries().empty());
-    for (const char* coin : {"coin_1", "coin_2"}) {
-        ASSERT_TRUE(click_on(coin));
-        drawn_until([] { return false; }, 20);
-    }
-    ASSERT_TRUE(click_on("coin_3"));
-
-    // The story's end: the game is gone and its last view fades out over the story's close.
-    auto fader = [&] { return dynamic_cast<kr::ImageFaderScreen*>(system->top().get()); };
-    ASSERT_TRUE(drawn_until([&] { return fader() != nullptr; }, 100)) << typeid(*system->top()).name();
-    EXPECT_FALSE(system->game_session()->game());
-    ASSERT_TRUE(fader()->image());
-    EXPECT_TRUE(fader()->fades_out());
-    EXPECT_FLOAT_EQ(fader()->seconds(), 2.0f);
-    ASSERT_TRUE(drawn_until([&] { return fader() && fader()->opacity() <= 0.5f; }, 100));
-    expect_picture("last_view_fades_into_the_ending");
-    ASSERT_TRUE(drawn_until([&] { return dynamic_cast<vl::VLEndingScreen*>(system->top().get()) != nullptr; }, 40))
-        << typeid(*system->top()).name();
-    // Played to its end (11 s), it gives way to the credits.
-    auto credits = [&] { return dynamic_cast<kr::CreditsScreen*>(system->top().get()); };
-    ASSERT_TRUE(drawn_until([&] { return credits() != nullptr; }, 200)) << typeid(*system->top()).name();
-
-    // The player leaves the credits for the main menu, which the finished story has opened the bonus of.
-    credits()->on_escape_key();
-    ASSERT_TRUE(drawn_until([&] { return system->top() == menu; }, 100)) << typeid(*system->top()).name();
+    ASSERT_NO_FATAL_FAILURE(finish_the_story(true));
     // The first won story earns the bronze cup, not yet the silver one.
     auto stat = std::dynamic_pointer_cast<kr::GameStatProfileObject>(kr::current_game_stat());
     ASSERT_TRUE(stat);
@@ -305,6 +352,40 @@ TEST_F(TitlePlayThrough, TheSearchedCellarWithItsGardenDoorOpenEndsTheStoryWithT
     ASSERT_TRUE(drawn_until([&] { return start_bonus() != nullptr; }, 100)) << typeid(*system->top()).name();
     start_bonus()->start_button().on_click();
     EXPECT_TRUE(drawn_until([&] { return start_bonus() == nullptr; }, 20)) << "unlocked, the start leaves for the game";
+}
+
+// Each won story earns its walk's cup: the first the bronze one, the next the silver one, which the
+// trophy room then shows in its niche right of the bronze one, where before only its dark phantom
+// stood (tests/data/golden/trophy_room_two_cups.png).
+TEST_F(TitlePlayThrough, ASecondWonStoryEarnsTheSilverCupWhichTheTrophyRoomThenShows)
+{
+    use_publisher_settings(
+        "<app language=\"en\" edition=\"ce\"/><bonus game_enabled=\"true\" content_enabled=\"true\"/>");
+    auto stat = [] { return std::dynamic_pointer_cast<kr::GameStatProfileObject>(kr::current_game_stat()); };
+    new_game_in_the_hall();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(settled_in("hall"));
+    ASSERT_NO_FATAL_FAILURE(finish_the_story(false));
+    ASSERT_TRUE(stat());
+    EXPECT_TRUE(stat()->has_trophy("cup_1")) << testing::PrintToString(stat()->trophies());
+    EXPECT_FALSE(stat()->has_trophy("cup_2")) << "not before the second story";
+    const std::vector<uint32_t> one_cup = trophy_room_picture();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The menu's start again: the player keeps the difficulty chosen for the first story.
+    press(menu->start_button().control);
+    ASSERT_TRUE(drawn_until([&] { return in_the_hall(); }, 400)) << typeid(*system->top()).name();
+    ASSERT_TRUE(settled_in("hall"));
+    ASSERT_NO_FATAL_FAILURE(finish_the_story(false));
+    ASSERT_TRUE(stat());
+    EXPECT_TRUE(stat()->has_trophy("cup_1")) << "the bronze cup stays";
+    EXPECT_TRUE(stat()->has_trophy("cup_2")) << testing::PrintToString(stat()->trophies());
+    const std::vector<uint32_t> two_cups = trophy_room_picture("trophy_room_two_cups");
+    ASSERT_FALSE(HasFatalFailure());
+    // The niches of layer_positions.xml: the bronze cup's (420, 240) as it was, the silver one's
+    // (720, 240) the cup in place of its phantom. Each cup's picture is 160 by 200.
+    EXPECT_LT(changed_within(one_cup, two_cups, 420, 240, 580, 440), 160 * 200 / 20) << "the bronze cup's niche";
+    EXPECT_GT(changed_within(one_cup, two_cups, 720, 240, 880, 440), 160 * 200 / 4) << "the silver cup's niche";
 }
 
 } // namespace

@@ -25,12 +25,14 @@
 
 #include "support/GoldenPicture.h"
 #include "tests/game/logic/DemoPackages.h"
+#include "tests/game/logic/DemoResources.h"
 
 #include "sexy/Font.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,27 +51,13 @@ struct DemoMenu {
         PropertyManagerSelecter::set_instance(selecter);
         selecter->add(tovak::popcap::common_property_manager_id, "xml/properties.xml");
         selecter->add(tovak::popcap::lang_property_manager_id, "xml_" + language + "/properties_" + language + ".xml");
-        Sexy::SetFileReader(tovak::popcap::read_package_file);
-        grm.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
-        grm.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
-        grm.register_loader(tovak::popcap::animation_type_name(), std::make_shared<tovak::popcap::ResourceA3dLoader>());
-        grm.set_thread_count(0);
-        grm.start("", "", 2);
-        tovak::popcap::set_group_resource_manager(&grm);
-        tovak::popcap::Skin::set_lang_text_file("xml_" + language + "/" + language + ".xml");
-        tovak::popcap::Skin::create(nullptr);
-        resources =
-            std::make_shared<tovak::popcap_game::GameResources>("data", "data_" + language, "fonts", "gui", "sounds");
-        resources->load_descriptions();
+        loaded.emplace(language, tovak::popcap::read_package_file);
+        resources = loaded->resources;
     }
     ~DemoMenu()
     {
         resources.reset();
-        tovak::popcap::Skin::destroy();
-        tovak::popcap::Skin::set_lang_text_file("");
-        tovak::popcap::set_group_resource_manager(nullptr);
-        grm.release_all();
-        Sexy::SetFileReader({});
+        loaded.reset();
         PropertyManagerSelecter::set_instance(nullptr);
     }
     std::string common(const std::string& path, const std::string& key)
@@ -83,7 +71,7 @@ struct DemoMenu {
 
     logictest::DemoPackages demo;
     std::shared_ptr<PropertyManagerSelecter> selecter;
-    tovak::resources::GroupResourceManager grm;
+    std::optional<logictest::DemoResources> loaded; // once the property managers are in place
     std::shared_ptr<tovak::popcap_game::GameResources> resources;
 };
 
@@ -160,7 +148,7 @@ TEST(DemoMainMenu, TheLoadingEffectAndTheExitsShinesHaveGroupsOfTheirOwn)
     resources->load_descriptions();
     const auto paths = [&](const char* name) {
         std::set<std::string> out;
-        if (auto group = world.grm.find_group(tovak::BasicStrDup(std::string(name))))
+        if (auto group = world.loaded->manager.find_group(tovak::BasicStrDup(std::string(name))))
             for (const auto& desc : group->resources())
                 out.insert(desc.path.str());
         return out;

@@ -10,19 +10,12 @@
 #include "game/render/Animation3DRenderable.h"
 #include "game/render/ImageRenderable.h"
 #include "tests/game/logic/DemoPackages.h"
+#include "tests/game/logic/DemoResources.h"
 #include "tests/game/play/journal/JournalFixture.h"
 
-#include "resources/GameResources.h"
-#include "resources/GroupResourceManager.h"
-#include "resources/ResourceA3d.h"
-#include "resources/ResourceFont.h"
-#include "resources/ResourceImage.h"
-#include "resources/ResourceLookup.h"
-#include "sexy/FileReader.h"
 #include "sexy/Image.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
-#include "tovak/popcap/gui/Skin.h"
 
 #include <gtest/gtest.h>
 
@@ -30,31 +23,12 @@ using namespace journaltest;
 
 namespace {
 
-std::string packaged(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(logictest::read_packaged_file(path, bytes)) << path;
-    return std::string(bytes.begin(), bytes.end());
-}
-
 struct DemoHints : ::testing::Test {
     DemoHints()
     {
-        Sexy::SetFileReader(logictest::read_packaged_file);
-        manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
-        manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
-        manager.register_loader(tovak::popcap::animation_type_name(),
-                                std::make_shared<tovak::popcap::ResourceA3dLoader>());
-        manager.set_thread_count(0);
-        manager.start("", "", 2);
-        tovak::popcap::set_group_resource_manager(&manager);
-        tovak::popcap::Skin::set_lang_text_file("xml_en/en.xml");
-        tovak::popcap::Skin::create(nullptr);
-        resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
-        resources->load_descriptions();
-        world.load(tovak::popcap::common_property_manager_id, packaged("xml/properties.xml"));
-        world.load("lang_property_manager_id", packaged("xml_en/properties_en.xml"));
-        world.session.set_resources(resources);
+        world.load(tovak::popcap::common_property_manager_id, logictest::packaged_text("xml/properties.xml"));
+        world.load("lang_property_manager_id", logictest::packaged_text("xml_en/properties_en.xml"));
+        world.session.set_resources(loaded.resources);
         world.enter();
         hint = std::make_shared<kr::Ferrowick3HintGameObject>();
         world.game->add_game_object(hint);
@@ -65,16 +39,10 @@ struct DemoHints : ::testing::Test {
         control.reset();
         world.game->remove_game_object(hint.get());
         hint.reset();
-        tovak::popcap::Skin::destroy();
-        tovak::popcap::Skin::set_lang_text_file("");
-        tovak::popcap::set_group_resource_manager(nullptr);
-        manager.release_all();
-        Sexy::SetFileReader({});
     }
 
     logictest::DemoPackages demo{"en"};
-    tovak::resources::GroupResourceManager manager;
-    std::shared_ptr<tovak::popcap_game::GameResources> resources;
+    logictest::DemoResources loaded{"en"};
     JournalWorld world;
     std::shared_ptr<kr::Ferrowick3HintGameObject> hint;
     std::shared_ptr<kr::Ferrowick3HintGameObjectControl> control;
@@ -117,16 +85,16 @@ TEST_F(DemoHints, TheSkipTipChargesWithTheDemosAnimationAndTooltip)
 TEST_F(DemoHints, TheButtonsFindTheirPicturesAndTheStarItsAnimations)
 {
     ASSERT_TRUE(demo.mounted());
-    EXPECT_TRUE(resources->image("interface/hint_normal"));
-    EXPECT_TRUE(resources->image("interface/skip_normal"));
+    EXPECT_TRUE(loaded.resources->image("interface/hint_normal"));
+    EXPECT_TRUE(loaded.resources->image("interface/skip_normal"));
     // The highlight over a target of the item in hand has its picture, so it lives its 0.35 s.
-    kr::ItemInHandTargetHintRenderable target_hint(0.35f, tovak::math::Point2<int>(300, 200), resources.get());
+    kr::ItemInHandTargetHintRenderable target_hint(0.35f, tovak::math::Point2<int>(300, 200), loaded.resources.get());
     EXPECT_FALSE(target_hint.is_dead());
     target_hint.update(0.2f);
     EXPECT_FALSE(target_hint.is_dead());
     kr::Ferrowick3DoubleHintRenderable star;
     star.set_target_position(tovak::math::Point2<int>(300, 200));
-    star.load_animations(*resources);
+    star.load_animations(*loaded.resources);
     ASSERT_TRUE(star.has_pointer());
     EXPECT_GT(star.hint_player()->length(), 0);
     EXPECT_GT(star.star_player()->length(), 0);

@@ -32,6 +32,7 @@
 #include "support/RenderedCanvas.h"
 #include "support/TestSupport.h"
 #include "tests/game/logic/DemoPackages.h"
+#include "tests/game/logic/DemoResources.h"
 
 #include <gtest/gtest.h>
 
@@ -39,42 +40,15 @@ using namespace playtest;
 
 namespace {
 
-std::string packaged(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(logictest::read_packaged_file(path, bytes)) << path;
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // The packages of a language with the game's resources and texts over them.
 struct DemoWorld {
-    explicit DemoWorld(const std::string& language) : demo(language)
-    {
-        Sexy::SetFileReader(logictest::read_packaged_file);
-        manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
-        manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
-        manager.register_loader(tovak::popcap::animation_type_name(),
-                                std::make_shared<tovak::popcap::ResourceA3dLoader>());
-        manager.set_thread_count(0);
-        manager.start("", "", 2);
-        tovak::popcap::set_group_resource_manager(&manager);
-        tovak::popcap::Skin::set_lang_text_file("xml_" + language + "/" + language + ".xml");
-        tovak::popcap::Skin::create(nullptr);
-        resources = std::make_shared<GameResources>("data", "data_" + language, "fonts", "gui", "sounds");
-        resources->load_descriptions();
-        properties = packaged("xml/properties.xml");
-        lang_properties = packaged("xml_" + language + "/properties_" + language + ".xml");
-    }
-    ~DemoWorld()
-    {
-        tovak::popcap::Skin::destroy();
-        tovak::popcap::Skin::set_lang_text_file("");
-        tovak::popcap::set_group_resource_manager(nullptr);
-        manager.release_all();
-        Sexy::SetFileReader({});
-    }
+    explicit DemoWorld(const std::string& language)
+        : demo(language), loaded(language), resources(loaded.resources),
+          properties(logictest::packaged_text("xml/properties.xml")),
+          lang_properties(logictest::packaged_text("xml_" + language + "/properties_" + language + ".xml"))
+    {}
     logictest::DemoPackages demo;
-    tovak::resources::GroupResourceManager manager;
+    logictest::DemoResources loaded;
     std::shared_ptr<GameResources> resources;
     std::string properties, lang_properties;
 };

@@ -28,6 +28,7 @@
 
 #include "support/GoldenPicture.h"
 #include "tests/game/logic/DemoPackages.h"
+#include "tests/game/logic/DemoResources.h"
 #include "tests/game/play/journal/JournalFixture.h"
 #include "tests/media/RendererFixture.h"
 
@@ -35,17 +36,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 using namespace journaltest;
 
 namespace {
-
-std::string packaged(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(logictest::read_packaged_file(path, bytes)) << path;
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // Where the object of the tag lies at the time, in the animation's screen units (y down).
 tovak::popcap::a3d::Animation::Rect object_rect(tovak::popcap::a3d::Animation& animation, const std::string& tag,
@@ -70,21 +65,11 @@ struct DemoDiary : rendertest::RendererTest {
     {
         RendererTest::SetUp();
         open(1024, 768);
-        Sexy::SetFileReader(logictest::read_packaged_file);
-        manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
-        manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
-        manager.register_loader(tovak::popcap::animation_type_name(),
-                                std::make_shared<tovak::popcap::ResourceA3dLoader>());
-        manager.set_thread_count(0);
-        manager.start("", "", 2);
-        tovak::popcap::set_group_resource_manager(&manager);
-        tovak::popcap::Skin::set_lang_text_file("xml_en/en.xml");
-        tovak::popcap::Skin::create(nullptr);
-        resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
-        resources->load_descriptions();
+        loaded.emplace("en");
+        resources = loaded->resources;
         world = std::make_unique<JournalWorld>();
-        world->load(tovak::popcap::common_property_manager_id, packaged("xml/properties.xml"));
-        world->load("lang_property_manager_id", packaged("xml_en/properties_en.xml"));
+        world->load(tovak::popcap::common_property_manager_id, logictest::packaged_text("xml/properties.xml"));
+        world->load("lang_property_manager_id", logictest::packaged_text("xml_en/properties_en.xml"));
         world->session.set_resources(resources);
         kr::DiaryGameObject::set_group_requests([](const std::string&, int32_t) {});
         kr::DiaryControl::set_screen_pusher([this](const std::shared_ptr<kr::PlayAnimScreen>& s) { pushed = s; });
@@ -100,17 +85,13 @@ struct DemoDiary : rendertest::RendererTest {
         world.reset();
         kr::DiaryControl::set_screen_pusher(nullptr);
         kr::DiaryGameObject::set_group_requests(nullptr);
-        tovak::popcap::Skin::destroy();
-        tovak::popcap::Skin::set_lang_text_file("");
-        tovak::popcap::set_group_resource_manager(nullptr);
-        manager.release_all();
-        Sexy::SetFileReader({});
+        loaded.reset();
         resources.reset();
         RendererTest::TearDown();
     }
 
     logictest::DemoPackages demo{"en"};
-    tovak::resources::GroupResourceManager manager;
+    std::optional<logictest::DemoResources> loaded; // after the renderer's device
     std::shared_ptr<tovak::popcap_game::GameResources> resources;
     std::unique_ptr<JournalWorld> world;
     std::shared_ptr<kr::DiaryGameObject> diary = std::make_shared<kr::DiaryGameObject>();

@@ -40,6 +40,7 @@
 
 #include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
+#include "tests/game/engine/core/game/DemoClicks.h"
 #include "tests/titles/velmora/DemoGameStart.h"
 #include "tests/titles/velmora/TitleInGameFixture.h"
 #include "titles/velmora/VLGameScreen.h"
@@ -98,32 +99,14 @@ protected:
     {
         return game && game->current_scene() ? kr::scene_input_handler(*game->current_scene()) : nullptr;
     }
-    // Presses and releases the pointer on the first point of the object that hits it.
+    // Presses and releases the pointer on the first point of the object that hits it: its own place,
+    // or in an open container's close-up the container's frame.
     bool press_and_release(kr::KestrelRoadScene& scene, const std::shared_ptr<kr::MaterialSceneObject>& object)
     {
-        if (!object->renderable() || !handler())
-            return false;
-        // Its own place, or in an open container's close-up the container's frame.
-        auto at = object->renderable()->int_position();
-        auto size = object->renderable()->dimensions();
-        for (size_t i = 0; i < scene.objects_count(); ++i)
-            if (auto frame = std::dynamic_pointer_cast<kr::ContainerFrameSceneObject>(scene.object_at(unsigned(i)));
-                frame && frame->is_visible()) {
-                at = frame->frame_position();
-                size = frame->frame_dimensions();
-            }
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x) {
-                const tovak::math::Point2<int> p{at.x() + x, at.y() + y};
-                if (kr::KestrelRoadSceneInputHandler::hit_test(scene, p, nullptr, false) != object)
-                    continue;
-                handler()->set_cursor_position(p, false);
-                handler()->mouse_down(false);
-                handler()->set_cursor_position(p, false);
-                handler()->mouse_up(false);
-                return true;
-            }
-        return false;
+        const auto p = handler() ? enginetest::hit_point_of(scene, object) : std::nullopt;
+        if (p)
+            enginetest::press_and_release_at(*handler(), *p);
+        return p.has_value();
     }
     int recharges() const { return int(std::count(sounds.begin(), sounds.end(), "recharged")); }
 

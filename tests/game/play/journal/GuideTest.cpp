@@ -63,6 +63,7 @@ TEST(GuideContent, ChaptersTitlesLinesAndPictureIds)
     content.load(path);
     ASSERT_EQ(content.chapters.size(), 3u);
     const kr::GuideChapter& hall = content.chapters[0];
+    EXPECT_EQ(hall.scene, "c1") << "a chapter tells of the scene it is named after";
     EXPECT_EQ(hall.title, L"The Hall");
     ASSERT_EQ(hall.pages.size(), 2u);
     EXPECT_EQ(hall.pages[0].lines, (std::vector<std::wstring>{L"a", L"b", L"c"}));
@@ -109,6 +110,28 @@ TEST(GuideContent, PageNumbersAcrossChapters)
     EXPECT_EQ(content.absolute_page_number(-1, -1), 0);
     EXPECT_EQ(content.absolute_page_number(3, 0), 0);
     EXPECT_EQ(kr::GuideContent().total_page_count(), 0);
+}
+
+// A game's guide keeps the chapters of its scenario's scenes, in the guide's order; a game without
+// scenes keeps them all.
+TEST(GuideContent, TheChaptersOfTheScenesAGameHas)
+{
+    std::vector<kr::GuideChapter> chapters = {chapter_of(2, L"Hall"), chapter_of(1, L"Attic"),
+                                              chapter_of(1, L"Workshop")};
+    chapters[0].scene = "hall";
+    chapters[1].scene = "attic";
+    chapters[2].scene = "workshop";
+    auto titles = [](const std::vector<kr::GuideChapter>& kept) {
+        std::vector<std::wstring> out;
+        for (const kr::GuideChapter& c : kept)
+            out.push_back(c.title);
+        return out;
+    };
+    EXPECT_EQ(titles(kr::chapters_of_scenes(chapters, {"attic", "garden", "hall"})),
+              (std::vector<std::wstring>{L"Hall", L"Attic"}));
+    EXPECT_EQ(titles(kr::chapters_of_scenes(chapters, {"workshop"})), std::vector<std::wstring>{L"Workshop"});
+    EXPECT_EQ(kr::chapters_of_scenes(chapters, {}).size(), 3u);
+    EXPECT_TRUE(kr::chapters_of_scenes(chapters, {"garden"}).empty());
 }
 
 TEST(GuidePage, LinesAsADashedListWithEverySecondInTheOtherColour)

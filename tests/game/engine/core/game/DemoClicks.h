@@ -55,6 +55,16 @@ hit_point_of(const tovak::popcap_game::kr_engine::KestrelRoadScene& scene,
     return std::nullopt;
 }
 
+// A press and a release of the pointer at the point, as a player's click.
+inline void press_and_release_at(tovak::popcap_game::kr_engine::KestrelRoadSceneInputHandler& handler,
+                                 const tovak::math::Point2<int>& p)
+{
+    handler.set_cursor_position(p, false);
+    handler.mouse_down(false);
+    handler.set_cursor_position(p, false);
+    handler.mouse_up(false);
+}
+
 // False (with a failure) when the object, the handler or a point of it is missing.
 inline bool press_and_release(const LayerHost& screen, const tovak::popcap_game::kr_engine::KestrelRoadScene& scene,
                               const std::string& name)
@@ -67,10 +77,7 @@ inline bool press_and_release(const LayerHost& screen, const tovak::popcap_game:
     const auto p = hit_point_of(scene, object);
     if (!p)
         return ADD_FAILURE() << name << " is not hit", false;
-    handler->set_cursor_position(*p, false);
-    handler->mouse_down(false);
-    handler->set_cursor_position(*p, false);
-    handler->mouse_up(false);
+    press_and_release_at(*handler, *p);
     return true;
 }
 

@@ -15,23 +15,18 @@
 
 #include "app/ResourceSetup.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
-#include "resources/GameResources.h"
-#include "resources/GroupResourceManager.h"
-#include "resources/ResourceA3d.h"
-#include "resources/ResourceFont.h"
-#include "resources/ResourceImage.h"
-#include "resources/ResourceLookup.h"
-#include "sexy/FileReader.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
-#include "tovak/popcap/gui/Skin.h"
 
 #include "support/TestSupport.h"
 #include "support/engine/vocabulary/LayerHost.h"
+#include "tests/game/engine/core/game/DemoClicks.h"
 #include "tests/game/logic/DemoPackages.h"
+#include "tests/game/logic/DemoResources.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,20 +57,9 @@ struct NamesPlay {
         selecter->add(tovak::popcap::lang_property_manager_id, "xml_" + language + "/properties_" + language + ".xml");
         install_action_runtime_hooks();
         register_templates_property_manager();
-        Sexy::SetFileReader(tovak::popcap::read_package_file);
-        manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
-        manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
-        manager.register_loader(tovak::popcap::animation_type_name(),
-                                std::make_shared<tovak::popcap::ResourceA3dLoader>());
-        manager.set_thread_count(0);
-        manager.start("", "", 2);
-        tovak::popcap::set_group_resource_manager(&manager);
         NecessaryObjectsByNameSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
-        tovak::popcap::Skin::set_lang_text_file("xml_" + language + "/" + language + ".xml");
-        tovak::popcap::Skin::create(nullptr);
-        resources =
-            std::make_shared<tovak::popcap_game::GameResources>("data", "data_" + language, "fonts", "gui", "sounds");
-        resources->load_descriptions();
+        loaded.emplace(language, tovak::popcap::read_package_file);
+        resources = loaded->resources;
         session.set_resources(resources);
         logic::set_current_game_session(&session);
         session.set_user(user);
@@ -85,12 +69,8 @@ struct NamesPlay {
         session.detach_game();
         logic::set_current_game_session(nullptr);
         NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
-        tovak::popcap::set_group_resource_manager(nullptr);
-        manager.release_all();
-        Sexy::SetFileReader({});
+        loaded.reset();
         clear_custom_action_readers();
-        tovak::popcap::Skin::destroy();
-        tovak::popcap::Skin::set_lang_text_file("");
         PropertyManagerSelecter::set_instance(nullptr);
     }
     // In the scene, with its list of names to find and the list's panel when `with_list`.
@@ -118,31 +98,13 @@ struct NamesPlay {
         game->update(dt);
         screen.update(dt);
     }
-    KestrelRoadSceneInputHandler* handler() const
-    {
-        for (auto* h : screen.input_handlers())
-            if (auto* engine = dynamic_cast<KestrelRoadSceneInputHandler*>(h))
-                return engine;
-        return nullptr;
-    }
+    KestrelRoadSceneInputHandler* handler() const { return engine_input_handler(screen); }
     bool click(const std::shared_ptr<MaterialSceneObject>& object)
     {
-        if (!object->renderable() || !handler())
-            return false;
-        const auto at = object->renderable()->int_position();
-        const auto size = object->renderable()->dimensions();
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x) {
-                const tovak::math::Point2<int> p{at.x() + x, at.y() + y};
-                if (KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object) {
-                    handler()->set_cursor_position(p, false);
-                    handler()->mouse_down(false);
-                    handler()->set_cursor_position(p, false);
-                    handler()->mouse_up(false);
-                    return true;
-                }
-            }
-        return false;
+        const auto p = handler() ? hit_point_of(*scene(), object) : std::nullopt;
+        if (p)
+            press_and_release_at(*handler(), *p);
+        return p.has_value();
     }
     std::vector<uint32_t> draw_panel(int& w, int& h)
     {
@@ -155,7 +117,7 @@ struct NamesPlay {
     std::string level_set;
     logictest::DemoPackages demo;
     std::shared_ptr<PropertyManagerSelecter> selecter = std::make_shared<PropertyManagerSelecter>();
-    tovak::resources::GroupResourceManager manager;
+    std::optional<logictest::DemoResources> loaded; // once the property managers are in place
     std::shared_ptr<tovak::popcap_game::GameResources> resources;
     testsupport::TempDir profiles;
     KestrelRoadGameSession session{profiles.path()};

@@ -16,6 +16,7 @@
 #include "game/logic/StartupHooks.h"
 #include "game/play/journal/GlobalMapControl.h"
 #include "game/play/journal/GlobalMapGameObject.h"
+#include "game/play/journal/GlobalMapWalk.h"
 #include "game/scripting/ScriptHost.h"
 #include "support/GoldenPicture.h"
 #include "titles/velmora/DemoScenes.h"
@@ -187,8 +188,7 @@ TEST_F(TitleGlobalMap, AfterTheAtticsPuzzleTheMapShowsTheManorAndWalksBackToTheH
 
 // Once the player has been everywhere, the map opened from any scene of the main scenario shows
 // every visited place of its chapter with its mark, the one it is opened from as "you are here":
-// the cellar, which has no way out but the trapdoor it was entered by, included
-// (tests/data/golden/global_map_from_the_cellar.png).
+// the cellar included (tests/data/golden/global_map_from_the_cellar.png).
 TEST_F(TitleGlobalMap, FromEverySceneTheMapMarksEveryVisitedPlace)
 {
     start_in_the_hall_of_the_main_game();
@@ -241,3 +241,44 @@ TEST_F(TitleGlobalMap, FromEverySceneTheMapMarksEveryVisitedPlace)
     }
     EXPECT_GE(mapped, 3 * 3) << "the hall, the attic and the cellar, from each of them at least";
 }
+
+namespace {
+
+// Once its ways are open, the map's walk reaches every visited place of the main game from every
+// other: the cellar, once a dead end entered by the trapdoor, is left by the ladder up to it. (The
+// walk itself waits while a scene's list of things to find is in use; that is the map's click's.)
+TEST_F(TitleGlobalMap, FromEverySceneTheWalkReachesEveryOtherVisitedPlace)
+{
+    start_in_the_hall_of_the_main_game();
+    ASSERT_TRUE(game && map);
+    const std::shared_ptr<kr::GlobalMapResourcesParser> places = kr::GlobalMapResourcesParser::instance("main");
+    ASSERT_TRUE(places);
+    std::vector<std::string> scenes;
+    for (const titletest::DemoScene& scene : titletest::demo_scenes()) {
+        std::string chapter;
+        if (scene.level_set == "main" && places->chapter_of(scene.name, chapter))
+            scenes.push_back(scene.name);
+    }
+    ASSERT_GE(scenes.size(), 3u);
+    // The hall's door unlocked, the attic's lamp lit and its trapdoor open: the ways the story opens.
+    for (const auto& [type, mark] : {std::pair<std::string, std::string>{"set_mark", "door_unlocked"},
+                                     {"set_global_mark", "lamp_lit"},
+                                     {"set_global_mark", "computer_unlocked"}}) {
+        tovak::popcap_game::NamedProperties open{tovak::BasicStrDup(type)};
+        open.set_text(tovak::BasicStrDup("name"), mark);
+        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(open));
+    }
+    for (const std::string& scene : scenes)
+        ASSERT_TRUE(change_scene_to(*game, scene)) << scene;
+    ASSERT_TRUE(game->has_global_mark("computer_unlocked"));
+
+    const std::unique_ptr<kr::MapWalkGame> walker = kr::map_walk_game(*game);
+    for (const std::string& from : scenes) {
+        ASSERT_TRUE(change_scene_to(*game, from));
+        for (const std::string& to : scenes)
+            if (to != from)
+                EXPECT_EQ(kr::walk_to_scene(*walker, to), to) << "from " << from;
+    }
+}
+
+} // namespace

@@ -395,6 +395,57 @@ TEST_P(DemoTexts, EveryFileAContentFileNamesIsInThePackages)
     }
 }
 
+// Every thing a player can hold or collect has its name under the pointer, a kind collected by
+// type its full cell's name too ("<kind>_collected"), and every cup of the trophy room its name,
+// its description and its line on what comes next: the items and kinds taken from the levels, the
+// cups from the story's script. A text missing is shown to the player as its path.
+TEST_P(DemoTexts, EveryItemAndCupHasItsTexts)
+{
+    const std::string language = GetParam();
+    logictest::DemoPackages packages(language);
+    ASSERT_TRUE(packages.mounted());
+    pugi::xml_document texts;
+    ASSERT_TRUE(read_document("xml_" + language + "/" + language + ".xml", texts));
+    const auto has = [&](const std::string& element, const std::string& attribute) {
+        const pugi::xml_node node = texts.first_element_by_path(element.c_str());
+        return node && node.attribute(attribute.c_str());
+    };
+    std::vector<std::string> levels;
+    packaged_files("xml/levels", levels);
+    ASSERT_GE(levels.size(), 3u);
+    std::set<std::string> held, kinds;
+    for (const std::string& level : levels) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(read_document(level, doc)) << level;
+        for (const pugi::xpath_node& at : doc.select_nodes("//*[@object_type='inventory_item']"))
+            held.insert(at.node().name());
+        for (const pugi::xpath_node& at : doc.select_nodes("//*[@object_type='item_by_type']"))
+            kinds.insert(at.node().attribute("type_name").value());
+    }
+    ASSERT_FALSE(held.empty());
+    ASSERT_FALSE(kinds.empty());
+    for (const std::string& item : held)
+        EXPECT_TRUE(has("root/cursor_names", item)) << item;
+    for (const std::string& kind : kinds)
+        EXPECT_TRUE(has("root/cursor_names", kind + "_collected")) << kind;
+
+    std::vector<uint8_t> script;
+    ASSERT_TRUE(logictest::read_packaged_file("lua/lib/demo.lua", script));
+    const std::string code(script.begin(), script.end());
+    std::set<std::string> cups;
+    for (size_t at = code.find("cup_"); at != std::string::npos; at = code.find("cup_", at + 4)) {
+        size_t end = at + 4;
+        while (end < code.size() && std::isdigit(static_cast<unsigned char>(code[end])))
+            ++end;
+        if (end > at + 4)
+            cups.insert(code.substr(at, end - at));
+    }
+    ASSERT_GE(cups.size(), 2u) << "the cups the story awards";
+    for (const std::string& cup : cups)
+        for (const char* line : {"name", "description", "next"})
+            EXPECT_TRUE(has(std::string("root/trophies/room/") + line, cup)) << cup << " has no " << line;
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DemoTexts, testing::Values("en", "de"));
 
 // The German files give every text and every caption's font and colour the English ones give: a

@@ -18,9 +18,11 @@
 #include "app/ScreenCapture.h"
 #include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/core/scene/SceneLookups.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/MovieSkipControl.h"
 #include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
+#include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/LuaRenderableWrappers.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
@@ -230,6 +232,13 @@ TEST_F(TitleBonusPuzzles, PlayTheAtticsPuzzleAndComeBackWonOrGivenUp)
         ASSERT_TRUE(frames_until([&] { return game->has_global_mark("attic_puzzle_done"); }, 40));
         frames(8); // a second
         EXPECT_EQ(system->game_session()->game(), game) << "the game ended as the lamp lit up";
+        // Won or given up, the trunk stands open, as its task tells, its clasp no longer a button.
+        for (const auto& [name, shown] :
+             {std::pair<const char*, bool>{"trunk_open", true}, {"trunk", false}, {"trunk_lid", false}}) {
+            const auto object = kr::find_scene_object<kr::RenderableSceneObject>(*attic, name);
+            ASSERT_TRUE(object) << name;
+            EXPECT_EQ(object->visible_flag(), shown) << name;
+        }
         if (won && dynamic_cast<vl::VLGameScreen*>(system->top().get()))
             expect_picture("attic_puzzle_won");
         ASSERT_TRUE(frames_until([&] { return bonus_screen() == &screen; }, 300)) << typeid(*system->top()).name();

@@ -29,6 +29,8 @@ public:
     void set_progress_renderable(std::shared_ptr<BaseProgressRenderable> renderable);
     // Ends the progress phase; calls back when no intro plays.
     void set_background(std::shared_ptr<BaseRenderable> renderable);
+    // Puts another background in place of the one shown (a new screen shape's), calling nobody back.
+    void replace_background(std::shared_ptr<BaseRenderable> renderable) { background_ = std::move(renderable); }
     bool shows_background_only() const { return !progress_ && !intro_ && background_; }
 
     // Once a frame: the intro (the background then starts at the intro's overrun), else the

@@ -16,6 +16,7 @@
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/ImageButtonSpot.h"
+#include "game/gui/base/MenuIntroBackgoundControl.h"
 #include "game/gui/base/MessageBoxScreen.h"
 #include "game/gui/base/SurveyScreen.h"
 #include "game/gui/base/TextButtonSpot.h"
@@ -429,6 +430,7 @@ std::shared_ptr<BaseProgressRenderable> MainMenuScreen::make_loading_progress_re
 
 std::shared_ptr<BaseRenderable> MainMenuScreen::make_background_renderable()
 {
+    made_wide_ = is_wide_screen();
     auto renderable = std::make_shared<MenuRenderable>(
         wide_screen_key(menu_path + "/background", popcap::common_property_manager_id), game_resources());
     renderable->attach();
@@ -875,7 +877,7 @@ bool MainMenuScreen::create_foreground(popcap::Control& menu)
 
 std::shared_ptr<MenuRenderable> MainMenuScreen::make_foreground_renderable()
 {
-    foreground_wide_ = is_wide_screen();
+    made_wide_ = is_wide_screen();
     auto renderable = std::make_shared<MenuRenderable>(
         wide_screen_key(menu_path + "/foreground", popcap::common_property_manager_id), game_resources());
     renderable->attach();
@@ -884,7 +886,16 @@ std::shared_ptr<MenuRenderable> MainMenuScreen::make_foreground_renderable()
 
 void MainMenuScreen::follow_screen_shape()
 {
-    if (!foreground_control_ || foreground_wide_ == is_wide_screen())
+    const std::shared_ptr<MenuRenderable> old_background = background_.lock();
+    if ((!old_background && !foreground_control_) || made_wide_ == is_wide_screen())
+        return;
+    // The new shape's backdrop is shown before the old one lets its pictures go.
+    if (old_background) {
+        std::shared_ptr<BaseRenderable> renderable = make_background_renderable();
+        background_control().replace_background(std::move(renderable));
+        old_background->detach();
+    }
+    if (!foreground_control_)
         return;
     if (const std::shared_ptr<MenuRenderable> old = foreground_.lock())
         old->detach();

@@ -227,7 +227,7 @@ public:
     // The foreground's renderable of the screen's present shape, attached; null when it shows nothing.
     std::shared_ptr<MenuRenderable> make_foreground_renderable();
     // After a switch between the wide and the 4:3 screen in the options, which keeps the menu, its
-    // foreground takes the node of the new shape.
+    // background and its foreground take the nodes of the new shape.
     void follow_screen_shape();
     bool create_edition_title(popcap::Control& menu);
     // A null parent re-makes the label under the parent of the current one.
@@ -329,7 +329,7 @@ private:
     int music_handle_ = -1;
     std::weak_ptr<MenuRenderable> background_, foreground_, edition_title_;
     std::shared_ptr<StaticRenderable> foreground_control_, edition_title_control_;
-    bool foreground_wide_ = false; // the shape the foreground was made for
+    bool made_wide_ = false; // the shape the background and the foreground were made for
     std::unique_ptr<ProductVersion> version_label_;
     std::string version_label_path_;
     bool survey_requested_ = false;

@@ -830,6 +830,38 @@ TEST_P(TitleLayout, TheHallsDoorHookAndKeyTakeAClickOnWhatTheyDraw)
     }
 }
 
+// The cellar's garden door shows whole in both shapes: its picture, its steps too, ends within the
+// picture (clear columns at both its sides, so no step is cut off at the picture's edge) and eight
+// pixels or more short of the 4:3 screen's right edge; and the door takes a click on its leaf and its
+// steps, not beside its arch.
+TEST_P(TitleLayout, TheCellarsGardenDoorShowsWholeWithinTheFourByThreeScreen)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(change_scene_to(*game, "cellar"));
+    const auto door = kr::find_scene_object<kr::MaterialSceneObject>(*game->current_scene(), "garden_door");
+    ASSERT_TRUE(door && door->renderable());
+    std::shared_ptr<Sexy::Image> image = kr::renderable_image(*door->renderable());
+    auto* bits = dynamic_cast<Sexy::MemoryImage*>(image.get());
+    ASSERT_TRUE(bits);
+    const int w = bits->GetWidth(), h = bits->GetHeight();
+    EXPECT_EQ(door->dimensions(), tovak::math::Dimensions2<int>(w, h)) << "its place is its picture's size";
+    int first = w, last = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((bits->GetBits()[size_t(y) * w + x] >> 24) >= 128)
+                first = std::min(first, x), last = std::max(last, x);
+    ASSERT_LE(first, last) << "the door draws nothing";
+    EXPECT_GT(first, 0) << "cut at its picture's left edge";
+    EXPECT_LT(last, w - 1) << "cut at its picture's right edge";
+    const auto at = door->renderable()->int_position();
+    EXPECT_GE(at.x() + first, 128 + 8) << "beside the 4:3 screen's left edge";
+    EXPECT_LE(at.x() + last, 1152 - 1 - 8) << "against the 4:3 screen's right edge";
+    EXPECT_TRUE(door->inside({at.x() + w / 2, at.y() + h / 2})) << "on its leaf";
+    EXPECT_TRUE(door->inside({at.x() + w / 2, at.y() + h - 4})) << "on its lowest step";
+    for (const int x : {2, w - 3})
+        EXPECT_FALSE(door->inside({at.x() + x, at.y() + 2})) << "beside its arch, at " << x;
+}
+
 // A coin of the cellar, and its coiled rope, is found wherever the player clicks on it, in the hole of
 // its middle too, and not beside it.
 TEST_P(TitleLayout, ACoinOrTheCoiledRopeIsFoundByAClickInItsHole)

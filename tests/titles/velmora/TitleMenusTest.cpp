@@ -2,7 +2,8 @@
 // - the options opened from the main menu (labels, checks, sliders: tests/data/golden/options_screen.png),
 //   the sound slider moved and applied: stored and reported; "Wide screen" unticked and OK through
 //   the widget manager: the 4:3 shape, the other boxes as they were, shown again on reopening, the
-//   player's file keeping its words;
+//   player's file keeping its words; a program started in the 4:3 window and switched to the wide
+//   one showing the menu's wide backdrop at once (tests/data/golden/main_menu_switched_to_wide.png);
 // - a game started from the menu: the pause menu from the interface's Escape (the game paused), its
 //   options and back into the game, resume, then save and exit after the question, back at the menu
 //   whose song fades in again; the question asked in words on its own board
@@ -18,9 +19,11 @@
 
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/MenuIntroBackgoundControl.h"
 #include "game/gui/base/MessageBoxScreen.h"
 #include "game/gui/menus/GameMenuScreen.h"
 #include "game/gui/menus/LoadingProgressRenderable.h"
+#include "game/gui/menus/MenuRenderable.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/gui/menus/OptionsScreen.h"
 #include "game/gui/menus/RateNowScreen.h"
@@ -113,6 +116,44 @@ protected:
         input.set_cursor_position({x, y});
         room->room()->process_event(popcap::PositionEvent(input, 0, 0));
     }
+    // The player's file as a first start writes it, in the window's shape given, and the window
+    // made from it as the start makes it.
+    void make_the_window_of_the_file(bool wide)
+    {
+        tovak::popcap::Configuration& file = tovak::popcap::user_configuration();
+        file.set_string("options/@full_screen", "false");
+        file.set_string("options/@wide_screen", wide ? "true" : "false");
+        file.set_string("options/@keep_aspect_ratio", "false");
+        app->mIs3x4 = !kr::cfg_wide_screen();
+        app->mStretchPicture = !kr::cfg_keep_aspect_ratio();
+        app->m3x4Width = 1024;
+        app->m3x4Height = 768;
+        app->Sexy::SexyAppBase::Init();
+    }
+    // A click in the middle of the control, as a player makes it through the window's widget manager.
+    void click(popcap::Control& c)
+    {
+        const auto at = c.absolute_position();
+        const auto size = c.dimensions();
+        const int x = at.x() + size.width() / 2, y = at.y() + size.height() / 2;
+        app->mWidgetManager->MouseMove(x, y);
+        frame();
+        app->mWidgetManager->MouseDown(x, y, 1);
+        app->mWidgetManager->MouseUp(x, y, 1);
+        frame();
+    }
+    // The options from the menu's button, a few frames after they opened; null when they did not.
+    kr::OptionsScreen* open_options()
+    {
+        click(*menu->options_button().control);
+        kr::OptionsScreen* options = nullptr;
+        frames_until([&] {
+            options = dynamic_cast<kr::OptionsScreen*>(system->top().get());
+            return options != nullptr;
+        });
+        frames(4);
+        return options;
+    }
 
     std::shared_ptr<tovak::popcap_game::GameResources> resources;
     std::shared_ptr<kr::TrophyRoomScreen> room;
@@ -160,38 +201,9 @@ TEST_F(TitleMenus, TheWindowShapeBoxesEachChangeTheirOwnSettingAndShowItAgain)
     show_the_menu_to_ada();
     if (HasFatalFailure())
         return;
-    // The player's file as a first start writes it; the window made from it as the start makes it.
-    tovak::popcap::Configuration& file = tovak::popcap::user_configuration();
-    file.set_string("options/@full_screen", "false");
-    file.set_string("options/@wide_screen", "true");
-    file.set_string("options/@keep_aspect_ratio", "false");
-    app->mIs3x4 = !kr::cfg_wide_screen();
-    app->mStretchPicture = !kr::cfg_keep_aspect_ratio();
-    app->m3x4Width = 1024;
-    app->m3x4Height = 768;
-    app->Sexy::SexyAppBase::Init();
+    make_the_window_of_the_file(true);
     ASSERT_EQ(app->mWidth, 1280);
-
-    auto click = [&](tovak::popcap::Control& c) {
-        const auto at = c.absolute_position();
-        const auto size = c.dimensions();
-        const int x = at.x() + size.width() / 2, y = at.y() + size.height() / 2;
-        app->mWidgetManager->MouseMove(x, y);
-        frame();
-        app->mWidgetManager->MouseDown(x, y, 1);
-        app->mWidgetManager->MouseUp(x, y, 1);
-        frame();
-    };
-    auto open_options = [&]() -> kr::OptionsScreen* {
-        click(*menu->options_button().control);
-        kr::OptionsScreen* options = nullptr;
-        frames_until([&] {
-            options = dynamic_cast<kr::OptionsScreen*>(system->top().get());
-            return options != nullptr;
-        });
-        frames(4);
-        return options;
-    };
+    tovak::popcap::Configuration& file = tovak::popcap::user_configuration();
     using O = kr::OptionsScreen;
 
     kr::OptionsScreen* options = open_options();
@@ -231,6 +243,50 @@ TEST_F(TitleMenus, TheWindowShapeBoxesEachChangeTheirOwnSettingAndShowItAgain)
     EXPECT_EQ(app->mLetterboxX, 0);
     EXPECT_EQ(file.get_string("options/@wide_screen", ""), "true");
     EXPECT_EQ(file.get_string("options/@keep_aspect_ratio", ""), "false");
+}
+
+// A program started in the 4:3 window switched to the wide one in the options, the menu up: the
+// menu shows the wide backdrop over the whole window at once, as a start in the wide window shows
+// it, with no black band at its sides (tests/data/golden/main_menu_switched_to_wide.png); switched
+// back, the 4:3 backdrop again.
+TEST_F(TitleMenus, TheMenusBackdropFollowsTheOptionsSwitchOfTheWindowsShape)
+{
+    const tovak::popcap::Configuration stored = tovak::popcap::user_configuration();
+    testsupport::OnScopeExit put_back([&] { tovak::popcap::user_configuration() = stored; });
+    make_the_window_of_the_file(false);
+    ASSERT_EQ(app->mWidth, 1024);
+    show_the_menu_to_ada();
+    if (HasFatalFailure())
+        return;
+    frames(2);
+    const auto backdrop = [&] {
+        const auto* shown = dynamic_cast<const kr::MenuRenderable*>(menu->background_control().background().get());
+        return shown ? shown->path() : std::string("none");
+    };
+    EXPECT_EQ(backdrop(), "root/gui/main_menu/background");
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "to wide" : "back to 4:3");
+        kr::OptionsScreen* options = open_options();
+        ASSERT_TRUE(options);
+        click(options->check_button(kr::OptionsScreen::wide_screen));
+        click(*options->button("ok"));
+        ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+        ASSERT_EQ(app->mWidth, wide ? 1280 : 1024);
+        system->relayout_screens(); // as the program's window, made anew, lays out its screens
+        frames(2);
+        EXPECT_EQ(backdrop(), wide ? "root/gui/main_menu/background_wide" : "root/gui/main_menu/background");
+        if (!wide)
+            continue;
+        const std::vector<uint32_t> shown = picture();
+        int dark = 0, looked = 0;
+        for (int y = 0; y < height; y += 4)
+            for (int x : {0, 60, 127, 1152, 1220, 1279}) {
+                ++looked;
+                dark += (shown[size_t(y) * width + x] & 0xFFFFFF) == 0;
+            }
+        EXPECT_LT(dark, looked / 20) << "black bands beside the menu's middle";
+        expect_picture("main_menu_switched_to_wide");
+    }
 }
 
 TEST_F(TitleMenus, ThePauseMenuPausesOpensTheOptionsResumesAndSavesAndExitsAfterItsQuestion)

@@ -1,8 +1,9 @@
 // The title's list of names to find on the demo's built packages, in every scene of the scenario
 // that has one, in both languages and in both the 4:3 and the wide list settings, while its things
-// are found one by one: every name shows in the list's serif, whole inside its cell, clear of the
-// delimiters, which stand between neighbouring cells whatever order the names came in. The German
-// workshop's list after its first find is compared with tests/data/golden/names_list_workshop_de.png.
+// are found one by one: every name shows in the list's serif at its size, none squeezed smaller than
+// the others, whole inside its cell, clear of the delimiters, which stand between neighbouring cells
+// whatever order the names came in. The German workshop's list after its first find is compared with
+// tests/data/golden/names_list_workshop_de.png.
 #include "titles/velmora/DemoScenes.h"
 #include "titles/velmora/VLGame.h"
 
@@ -41,6 +42,7 @@ int expect_names_fit(Ferrowick3NecessaryObjectsByNameControl& panel, Ferrowick3N
         EXPECT_EQ(slot.image_size().width(), panel.font()->StringWidth(slot.text())) << "not rendered in the serif";
         const int left = panel.cell_position(cell, panel.column_width()).x();
         const int x = slot.position().x(), w = slot.size().width();
+        EXPECT_EQ(w, slot.image_size().width()) << "squeezed into its cell, smaller than the other names";
         EXPECT_GE(x, left) << "starts left of its cell at " << left;
         EXPECT_LE(x + w, left + panel.column_width()) << "ends right of its cell at " << left;
         for (const Sexy::Rect& d : delimiters)

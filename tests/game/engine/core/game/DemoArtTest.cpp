@@ -110,8 +110,8 @@ void for_each_scene_with_pictures(F f)
 
 } // namespace
 
-// Each SVG is rendered at the size it is drawn at and packed in the package its folder names: the
-// common pictures' or a language's own.
+// Each SVG is rendered at the size it is drawn at, in its view box's proportions, and packed in the
+// package its folder names: the common pictures' or a language's own.
 TEST_F(DemoArt, EveryDrawingIsPackedAtItsDrawnSize)
 {
     ASSERT_TRUE(packages.mounted());
@@ -125,6 +125,12 @@ TEST_F(DemoArt, EveryDrawingIsPackedAtItsDrawnSize)
         const pugi::xml_node root = svg.child("svg");
         const Size drawn{root.attribute("width").as_int(-1), root.attribute("height").as_int(-1)};
         EXPECT_GT(drawn.w, 0) << entry.path() << ": a drawing gives its size in pixels";
+        // Its shapes in their own proportions: a view box of another shape would squeeze them.
+        std::istringstream box(root.attribute("viewBox").value());
+        double box_x = 0, box_y = 0, box_w = 0, box_h = 0;
+        if (box >> box_x >> box_y >> box_w >> box_h && box_w > 0 && box_h > 0 && drawn.h > 0)
+            EXPECT_NEAR(box_w / box_h, double(drawn.w) / drawn.h, 0.01 * box_w / box_h)
+                << entry.path() << ": a view box of " << box_w << " x " << box_h << " drawn at " << drawn;
         auto [package, inside] = split_package(fs::relative(entry.path(), demo / "art"));
         EXPECT_TRUE(package == "data" || package == "data_de") << entry.path() << ": the pictures' package";
         const std::string picture = fs::path(inside).replace_extension(".png").generic_string();

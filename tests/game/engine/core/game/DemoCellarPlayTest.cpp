@@ -104,7 +104,13 @@ struct CellarPlay {
         session.attach_game(game, false);
         step(); // enters the cellar
         step(); // its objects start, its stored start list runs
+        wait_for_neighbours();
         return scene() && scene()->name() == "cellar";
+    }
+    // The attic, which the ladder leads up to, is prepared beside the cellar; the input waits for it.
+    void wait_for_neighbours()
+    {
+        enginetest::wait_for_neighbours(*game, [this] { step(0); });
     }
     std::shared_ptr<KestrelRoadScene> scene() const
     {

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace enginetest {
 
@@ -79,6 +81,20 @@ inline bool press_and_release(const LayerHost& screen, const tovak::popcap_game:
         return ADD_FAILURE() << name << " is not hit", false;
     press_and_release_at(*handler, *p);
     return true;
+}
+
+// The neighbour scenes, prepared on a thread of their own, taken in: the scene's input waits for
+// them. The thread needs the game's lock, which a frame holds: a frame of no time (the scene's
+// clocks stand) each millisecond.
+template <class Game, class Frame>
+void wait_for_neighbours(const Game& game, Frame frame)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (game.preparing_scenes() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        frame();
+    }
+    EXPECT_FALSE(game.preparing_scenes());
 }
 
 } // namespace enginetest

@@ -39,6 +39,8 @@
 
 #include "tests/support/engine/inventory/TestInventory.h"
 
+#include "tests/game/engine/core/game/DemoClicks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,12 +218,13 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     // which the cellar's script runs from its start, and the hidden candle, which its trigger
     // lights as the cellar starts after the attic's lamp, the open strongbox, the garden key (and
     // its inventory picture), the open garden door, the tapped barrel and the coin it lets out,
-    // shown by the play, and the input masks of the two coins with a hole and of the coiled rope);
+    // shown by the play, the ladder up to the attic, and the input masks of the two coins with a
+    // hole and of the coiled rope);
     // no picture waits among the invisible objects.
     std::string visible_paths;
     for (const auto& resource : manager.find_group(cellar_pictures)->resources())
         visible_paths += resource.path.str() + " ";
-    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 38u) << visible_paths;
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 39u) << visible_paths;
     for (const char* picture : {"cellar/mouse", "cellar/inventory/medal", "cellar/candle", "cellar/inputs/coin_1_input",
                                 "cellar/inputs/rope_input"})
         EXPECT_NE(visible_paths.find(picture), std::string::npos) << picture << " in " << visible_paths;
@@ -520,6 +523,7 @@ TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
     session.attach_game(game, false);
     game->update(0.01f); // enters the cellar
     game->update(0.01f);
+    enginetest::wait_for_neighbours(*game, [&] { game->update(0); }); // the attic, up the ladder
     auto cellar = std::dynamic_pointer_cast<KestrelRoadScene>(game->current_scene());
     ASSERT_TRUE(cellar);
     ASSERT_EQ(cellar->name(), "cellar");

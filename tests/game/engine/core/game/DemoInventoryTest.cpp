@@ -91,17 +91,9 @@ struct DemoPlay {
         wait_for_neighbours();
         return scene() && scene()->name() == at;
     }
-    // The neighbour scenes, prepared on a thread of their own, taken in: the scene's input waits
-    // for them. The thread needs the game's lock, which a frame holds: a frame of no time (the
-    // scene's clocks stand) each millisecond.
     void wait_for_neighbours()
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (game->preparing_scenes() && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            step(0);
-        }
-        EXPECT_FALSE(game->preparing_scenes());
+        enginetest::wait_for_neighbours(*game, [this] { step(0); });
     }
     std::shared_ptr<KestrelRoadScene> scene() const
     {

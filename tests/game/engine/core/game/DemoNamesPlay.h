@@ -83,6 +83,7 @@ struct NamesPlay {
         step();
         step();
         step();
+        wait_for_neighbours(*game, [this] { step(0); }); // the input waits for them
         return scene() && scene()->name() == name && (!with_list || (list() && list()->panel()));
     }
     std::shared_ptr<KestrelRoadScene> scene() const

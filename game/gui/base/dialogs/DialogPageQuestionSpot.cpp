@@ -142,7 +142,9 @@ void DialogPageQuestionSpot::fill_content(popcap::StaticTextMarkup& text)
     text_size_ = text.dimensions();
     const math::Dimensions2<int> answers = answers_size();
     text.set_rect_alignment_ver(0);
-    text.set_dimensions({std::max(text_size_.width(), answers.width()), text_size_.height() + answers.height()});
+    const int below_question = answers_.empty() ? 0 : lines_offset_;
+    text.set_dimensions(
+        {std::max(text_size_.width(), answers.width()), text_size_.height() + below_question + answers.height()});
 }
 
 math::Box2<int> DialogPageQuestionSpot::answer_rect(size_t index) const
@@ -157,7 +159,10 @@ math::Box2<int> DialogPageQuestionSpot::answer_rect(size_t index) const
     int left = position().x() + text_position().x();
     if (w <= text_size_.width())
         left += (text_size_.width() - w) / 2;
-    const int top = position().y() + text_position().y() + text_size_.height() + int(index) * (h + lines_offset_);
+    // The answers step their line and the offset; the first lies the offset below the question's
+    // last line too, whatever number of lines the question took.
+    const int top =
+        position().y() + text_position().y() + text_size_.height() + (int(index) + 1) * (h + lines_offset_) - h;
     return math::Box2<int>::from_corners(left, top, left + w, top + h);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A speech balloon that asks something and lists its answers below the question, one line each.
+// A speech balloon that asks something and lists its answers below the question, one line each,
+// the lines' offset between the question and the first answer as between the answers.
 // The answer under the pointer takes the look of the state "active" with a sound; releasing on it
 // chooses it: its actions run through the dialog's dispatcher. Which answers are listed is decided,
 // when the list is built, by each answer's conditions.

@@ -21,6 +21,7 @@
 #include "resources/ResourceLookup.h"
 #include "sexy/FileReader.h"
 #include "sexy/Graphics.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/TextMarkup.h"
@@ -61,21 +62,23 @@ tovak::popcap::a3d::Animation::Rect object_rect(tovak::popcap::a3d::Animation& a
 }
 
 struct DemoDiary : rendertest::RendererTest {
+    explicit DemoDiary(std::string language = "en") : language(std::move(language)) {}
     void SetUp() override
     {
         RendererTest::SetUp();
         open(1024, 768);
-        loaded.emplace("en");
+        loaded.emplace(language);
         resources = loaded->resources;
         world = std::make_unique<JournalWorld>();
         world->load(tovak::popcap::common_property_manager_id, logictest::packaged_text("xml/properties.xml"));
-        world->load("lang_property_manager_id", logictest::packaged_text("xml_en/properties_en.xml"));
+        world->load("lang_property_manager_id",
+                    logictest::packaged_text("xml_" + language + "/properties_" + language + ".xml"));
         world->session.set_resources(resources);
         kr::DiaryGameObject::set_group_requests([](const std::string&, int32_t) {});
         kr::DiaryControl::set_screen_pusher([this](const std::shared_ptr<kr::PlayAnimScreen>& s) { pushed = s; });
         world->enter();
         world->game->add_game_object(diary);
-        world->custom("add_diary_record", {{"name", "hall_arrival; r_box"}});
+        world->custom("add_diary_record", {{"name", records}});
         world->statistics.clear();
     }
     void TearDown() override
@@ -90,7 +93,9 @@ struct DemoDiary : rendertest::RendererTest {
         RendererTest::TearDown();
     }
 
-    logictest::DemoPackages demo{"en"};
+    std::string language;
+    std::string records = "hall_arrival; r_box";
+    logictest::DemoPackages demo{language};
     std::optional<logictest::DemoResources> loaded; // after the renderer's device
     std::shared_ptr<tovak::popcap_game::GameResources> resources;
     std::unique_ptr<JournalWorld> world;
@@ -197,3 +202,113 @@ TEST_F(DemoDiary, TheStrongboxStillShowsThePanelsOnTheBackdropAndThePlayerGrowsO
     EXPECT_NEAR(first.right, at.x() + size.width(), 1);
     EXPECT_NEAR(first.bottom, at.y() + size.height(), 1);
 }
+
+// A film played a second time starts from its start: its first frames are those of the first
+// showing, not the panels the last showing ended on.
+TEST_F(DemoDiary, AReplayOfTheFilmStartsFromItsStart)
+{
+    ASSERT_TRUE(demo.mounted());
+    control = std::make_unique<kr::DiaryControl>(diary.get());
+    control->set_dimensions({1024, 768});
+    const auto& play = control->play_buttons()[1][0];
+    auto shots = [&](std::vector<std::vector<uint32_t>>* taken) {
+        play->on_click();
+        EXPECT_TRUE(pushed);
+        kr::PlayAnimControl& player = *pushed->anim_control();
+        for (int step = 0; step < 2000 && player.state() != kr::PlayAnimControl::finished; ++step) {
+            player.update(0.05f);
+            if (player.player()->parent()) // as the screen's widgets update their children
+                player.player()->update(0.05f);
+            if (taken && step % 10 == 9 && taken->size() < 6) {
+                std::shared_ptr<Sexy::Image> picture = tovak::popcap_game::gui::render_spot_picture(
+                    1024, 768, [&](Sexy::Graphics& g) { player.draw_to(g, 0, 0); });
+                auto* target = dynamic_cast<Sexy::RTImage*>(picture.get());
+                taken->emplace_back(target->get_bits(), target->get_bits() + 1024 * 768);
+            }
+        }
+        EXPECT_EQ(player.state(), kr::PlayAnimControl::finished);
+        pushed->update();
+        pushed.reset();
+    };
+    std::vector<std::vector<uint32_t>> first, second;
+    shots(&first);
+    shots(&second);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_TRUE(first[i] == second[i]) << "half a second " << i + 1 << " into the replay";
+}
+
+namespace {
+
+struct DemoDiaryRules : DemoDiary, testing::WithParamInterface<const char*> {
+    DemoDiaryRules() : DemoDiary(GetParam()) { records = "hall_arrival; attic_note; r_box"; }
+};
+
+} // namespace
+
+// Every line of the records' texts, in either language, stands on one of the page's ruled lines:
+// the row under its letters is a rule. The rules are read off the drawn left page beside the text.
+TEST_P(DemoDiaryRules, EveryLineOfTheTextsStandsOnARule)
+{
+    ASSERT_TRUE(demo.mounted());
+    control = std::make_unique<kr::DiaryControl>(diary.get());
+    control->set_dimensions({1024, 768});
+    auto draw = [&] {
+        std::shared_ptr<Sexy::Image> picture = tovak::popcap_game::gui::render_spot_picture(
+            1024, 768, [&](Sexy::Graphics& g) { control->draw_to(g, 0, 0); });
+        auto* target = dynamic_cast<Sexy::RTImage*>(picture.get());
+        EXPECT_TRUE(target);
+        return target ? std::vector<uint32_t>(target->get_bits(), target->get_bits() + 1024 * 768)
+                      : std::vector<uint32_t>();
+    };
+    for (int back = 0; back < 4 && control->first_record() > 0; ++back)
+        control->previous_pages(); // the diary opens on its newest record
+    ASSERT_EQ(control->first_record(), 0u);
+    const std::vector<uint32_t> spread = draw();
+    ASSERT_FALSE(spread.empty());
+    // The left page's right end, past the texts' widths, bare paper crossed by the rules.
+    const tovak::math::Point2<int> left = control->sides()[0]->position();
+    const int column = left.x() + 425;
+    const uint32_t paper = spread[size_t(left.y() + 10) * 1024 + size_t(column)] & 0xFFFFFFu;
+    std::vector<bool> rule(768, false);
+    for (int y = left.y(); y < left.y() + 560; ++y)
+        rule[size_t(y)] = (spread[size_t(y) * 1024 + size_t(column)] & 0xFFFFFFu) != paper;
+    ASSERT_GE(std::count(rule.begin(), rule.end(), true), 5) << "the page's rules";
+
+    unsigned lines = 0, seen = 0;
+    for (;;) {
+        for (const auto& page : control->sides()) {
+            if (page->record >= control->record_count())
+                continue;
+            const auto& record = control->record(page->record);
+            ASSERT_TRUE(record) << page->record << ": drawn, so laid out";
+            ++seen;
+            for (const auto& data : *record->spots) {
+                auto* text = dynamic_cast<kr::TextDiarySpot*>(data->spot.get());
+                if (!text || text->markup().text().find(L'/') != std::wstring::npos) // the page counter
+                    continue;
+                const int top = page->position().y() + text->markup().position().y();
+                std::vector<int> baselines;
+                for (const auto& piece : text->markup().pieces())
+                    if (piece.font && std::find(baselines.begin(), baselines.end(), piece.y) == baselines.end())
+                        baselines.push_back(piece.y);
+                std::string words;
+                tovak::to_narrow(text->markup().text().c_str(), words);
+                for (int baseline : baselines) {
+                    ++lines;
+                    const int y = top + baseline;
+                    EXPECT_TRUE(y >= 0 && y < 767 && (rule[size_t(y)] || rule[size_t(y) + 1]))
+                        << record->name << ": the line at " << y << " of \"" << words << "\" stands on no rule";
+                }
+            }
+        }
+        if (control->first_record() + 2 >= control->record_count())
+            break;
+        control->next_pages();
+        draw(); // lays the next spread's records out
+    }
+    EXPECT_EQ(seen, 3u) << "every record";
+    EXPECT_GE(lines, 5u) << "the texts' lines";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DemoDiaryRules, testing::Values("en", "de"));

@@ -81,12 +81,45 @@ public:
     mutable Sexy::WidgetManager widgets{nullptr};
 };
 
+// The dialog's property files in the folder, with the skin for its texts; undone when it goes.
+struct DialogProperties {
+    DialogProperties(testsupport::TempDir& dir, const std::string& common, const std::string& language)
+    {
+        testsupport::write_file(dir.file("common.xml"), common);
+        testsupport::write_file(dir.file("lang.xml"), language);
+        selecter = std::make_shared<PropertyManagerSelecter>();
+        PropertyManagerSelecter::set_instance(selecter);
+        selecter->add(tovak::popcap::common_property_manager_id, dir.file("common.xml"));
+        selecter->add(tovak::popcap::lang_property_manager_id, dir.file("lang.xml"));
+        tovak::popcap::Skin::create(nullptr);
+        skin = tovak::popcap::Skin::instance();
+    }
+    ~DialogProperties()
+    {
+        tovak::popcap::Skin::destroy();
+        tovak::popcap::Skin::release_texts(); // the skin's text document goes with it
+        PropertyManagerSelecter::set_instance(nullptr);
+    }
+    std::shared_ptr<PropertyManagerSelecter> selecter;
+    tovak::popcap::Skin* skin = nullptr;
+};
+
+std::shared_ptr<ui::DialogPageSpot> make_spot(const std::shared_ptr<Resources>& resources, const std::string& key)
+{
+    ui::DialogSpotArguments a;
+    a.resources = resources;
+    a.actions_reader = [](const std::string&, const std::string&, const std::string&, ui::DialogActionList&) {};
+    a.path = "root/dialogs/d/page_1/" + key;
+    a.manager_id = tovak::popcap::common_property_manager_id;
+    return ui::make_dialog_spot(ui::dialog_spot_kind(key), a);
+}
+
 TEST(DialogPageSpotsPicture, APageOfSpotsOverTheScene)
 {
     Window window;
     testsupport::TempDir dir;
-    testsupport::write_file(
-        dir.file("common.xml"),
+    DialogProperties properties(
+        dir,
         "<root><tooltips><balloon frame_image=\"frame\"><border left=\"6\" top=\"6\" right=\"6\" bottom=\"6\"/>"
         "</balloon></tooltips><dialogs><d><page_1>"
         "<color dimensions=\"400; 300\"/>"
@@ -96,19 +129,12 @@ TEST(DialogPageSpotsPicture, APageOfSpotsOverTheScene)
         "<question text_key=\"root/dialogs/d/@question\" position=\"200; 60\" dimensions=\"40; 20\""
         " tooltip_base=\"root/tooltips/balloon\" min_width=\"120\" max_width=\"150\" answers=\"help; later\""
         " lines_offset=\"2\"/>"
-        "</page_1></d></dialogs></root>");
-    testsupport::write_file(
-        dir.file("lang.xml"),
+        "</page_1></d></dialogs></root>",
         "<root><dialogs><d><page_1><text font=\"small\" color=\"255; 240; 200\"/>"
         "<question font=\"small\" color=\"40; 30; 120\"><answer_states>"
         "<normal font=\"small\" color=\"90; 70; 40\"/><active font=\"small\" color=\"200; 40; 30\"/>"
         "</answer_states></question></page_1></d></dialogs></root>");
-    auto selecter = std::make_shared<PropertyManagerSelecter>();
-    PropertyManagerSelecter::set_instance(selecter);
-    selecter->add(tovak::popcap::common_property_manager_id, dir.file("common.xml"));
-    selecter->add(tovak::popcap::lang_property_manager_id, dir.file("lang.xml"));
-    tovak::popcap::Skin::create(nullptr);
-    tovak::popcap::Skin* skin = tovak::popcap::Skin::instance();
+    tovak::popcap::Skin* skin = properties.skin;
     skin->set_value("root/dialogs/d/@words", L"THE HOUSEKEEPER LOOKS UP FROM HER LEDGER AND SMILES");
     skin->set_value("root/dialogs/d/@question", L"WILL YOU HELP ME?");
     skin->set_value("root/dialogs/d/answers/@help", L"I WILL HELP");
@@ -117,12 +143,7 @@ TEST(DialogPageSpotsPicture, APageOfSpotsOverTheScene)
     auto resources = std::make_shared<Resources>();
     std::vector<std::shared_ptr<ui::DialogPageSpot>> spots;
     for (const char* key : {"color", "image", "text", "question"}) {
-        ui::DialogSpotArguments a;
-        a.resources = resources;
-        a.actions_reader = [](const std::string&, const std::string&, const std::string&, ui::DialogActionList&) {};
-        a.path = std::string("root/dialogs/d/page_1/") + key;
-        a.manager_id = tovak::popcap::common_property_manager_id;
-        spots.push_back(ui::make_dialog_spot(ui::dialog_spot_kind(key), a));
+        spots.push_back(make_spot(resources, key));
         ASSERT_TRUE(spots.back()) << key;
     }
     spots[0]->start_fade(0, 0.5f, 0); // the dim half way in: alpha 75 of its 150
@@ -155,9 +176,88 @@ TEST(DialogPageSpotsPicture, APageOfSpotsOverTheScene)
     testsupport::expect_matches_reference(frame, W, H, "dialog_page_spots");
 
     spots.clear();
-    tovak::popcap::Skin::destroy();
-    tovak::popcap::Skin::release_texts(); // the skin's text document goes with it
-    PropertyManagerSelecter::set_instance(nullptr);
+}
+
+// A question of one, two or three lines leaves the same room below its last line as lies between
+// its answers (tests/data/golden/dialog_question_lines.png: the three plates side by side).
+TEST(DialogPageSpotsPicture, AQuestionOfAnyNumberOfLinesLeavesTheRoomOfAnAnswerBelowIt)
+{
+    Window window;
+    testsupport::TempDir dir;
+    std::string common = "<root><tooltips><balloon frame_image=\"frame\"><border left=\"6\" top=\"6\" right=\"6\""
+                         " bottom=\"6\"/></balloon></tooltips><dialogs><d><page_1>";
+    std::string language = "<root><dialogs><d><page_1>";
+    for (int lines = 1; lines <= 3; ++lines) {
+        const std::string key = "question_" + std::to_string(lines);
+        common += "<" + key + " text_key=\"root/dialogs/d/@q" + std::to_string(lines) + "\" position=\"" +
+                  std::to_string(10 + 125 * (lines - 1)) +
+                  "; 20\" dimensions=\"40; 20\" tooltip_base=\"root/tooltips/balloon\" min_width=\"100\""
+                  " max_width=\"120\" answers=\"help; later\" lines_offset=\"12\"/>";
+        language += "<" + key +
+                    " font=\"small\" color=\"40; 30; 120\"><answer_states>"
+                    "<normal font=\"small\" color=\"90; 70; 40\"/><active font=\"small\" color=\"90; 70; 40\"/>"
+                    "</answer_states></" +
+                    key + ">";
+    }
+    DialogProperties properties(dir, common + "</page_1></d></dialogs></root>",
+                                language + "</page_1></d></dialogs></root>");
+    properties.skin->set_value("root/dialogs/d/@q1", L"HELP ME?");
+    properties.skin->set_value("root/dialogs/d/@q2", L"WILL YOU\\nHELP ME?");
+    properties.skin->set_value("root/dialogs/d/@q3", L"WILL YOU\\nHELP ME\\nWIND IT?");
+    properties.skin->set_value("root/dialogs/d/answers/@help", L"I WILL HELP");
+    properties.skin->set_value("root/dialogs/d/answers/@later", L"LATER");
+
+    constexpr int w = W, h = 200; // the window's width, which clips the answers
+    Sexy::MemoryImage canvas(w, h);
+    std::fill(canvas.GetBits(), canvas.GetBits() + w * h, 0xFF5A3A24u);
+    Sexy::Graphics g(&canvas);
+    auto resources = std::make_shared<Resources>();
+    std::vector<std::shared_ptr<ui::DialogPageSpot>> spots;
+    for (int lines = 1; lines <= 3; ++lines) {
+        spots.push_back(make_spot(resources, "question_" + std::to_string(lines)));
+        ASSERT_TRUE(spots.back());
+        static_cast<ui::DialogPageQuestionSpot&>(*spots.back()).set_sound_player({});
+        spots.back()->draw(g);
+    }
+    const uint32_t* bits = canvas.GetBits();
+    std::vector<uint32_t> frame(bits, bits + w * h);
+    testsupport::expect_matches_reference(frame, w, h, "dialog_question_lines");
+    for (int lines = 1; lines <= 3; ++lines) {
+        // The plate's rows of ink: the question's bluish, the answers' brown.
+        const int left = 10 + 125 * (lines - 1);
+        std::vector<char> kind(h, ' ');
+        for (int y = 0; y < h; ++y)
+            if (std::count(bits + y * w + left, bits + y * w + left + 130, 0xFFFFF4D8u) > 0) // inside the rim
+                for (int x = left; x < left + 130; ++x) {
+                    const uint32_t p = bits[y * w + x];
+                    if (p == 0xFF5A3A24u || p == 0xFF503014u || p == 0xFFD8B050u) // the floor, the rim
+                        continue;
+                    const int r = int(p >> 16 & 255), gr = int(p >> 8 & 255), b = int(p & 255);
+                    if (b > r + 10)
+                        kind[size_t(y)] = 'q';
+                    else if (kind[size_t(y)] == ' ' && r + gr + b < 600 && b <= r && r - b < 70)
+                        kind[size_t(y)] = 'a';
+                }
+        // Runs of rows of one kind, with the gaps between them.
+        std::vector<std::pair<char, std::pair<int, int>>> runs;
+        for (int y = 0; y < h; ++y)
+            if (kind[size_t(y)] != ' ') {
+                if (runs.empty() || runs.back().first != kind[size_t(y)] || runs.back().second.second != y - 1)
+                    runs.push_back({kind[size_t(y)], {y, y}});
+                else
+                    runs.back().second.second = y;
+            }
+        std::string order;
+        for (const auto& run : runs)
+            order += run.first;
+        ASSERT_EQ(order, std::string(size_t(lines), 'q') + "aa") << lines << " line(s)";
+        const auto& question = runs[size_t(lines) - 1].second;
+        const auto& first = runs[size_t(lines)].second;
+        const auto& second = runs[size_t(lines) + 1].second;
+        EXPECT_EQ(first.first - question.second, second.first - first.second)
+            << "below a question of " << lines << " line(s), as between the answers";
+    }
+    spots.clear();
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "support/engine/game/StandInScenes.h"
+#include "tests/game/engine/core/game/DemoClicks.h"
 #include "tests/game/logic/DemoPackages.h"
 
 #include "tests/support/engine/inventory/TestInventory.h"
@@ -518,6 +519,7 @@ TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
     ASSERT_TRUE(game->init("kr_engine"));
     ASSERT_TRUE(game->select_start_scene("cellar"));
     session.attach_game(game, false);
+    enginetest::mark_the_hall_seen(session.actions_dispatcher());
     game->update(0.01f); // enters the cellar
     game->update(0.01f);
     auto cellar = std::dynamic_pointer_cast<KestrelRoadScene>(game->current_scene());

@@ -157,9 +157,9 @@ TEST_F(BotBonusContent, TheBotSearchesTheCellarsReplayEachClickChangingWhatIsSho
     EXPECT_EQ(saved_games(), 0);
 }
 
-// What a player meets in the cellar's replay: nothing shown invites a click (the hand or the take
-// cursor over it) that changes nothing, and clicking the things the list names, one after another,
-// ends the replay back on the bonus content.
+// What a player meets in the cellar's replay: nothing shown invites a click (an exit, the hand or
+// the take cursor over it) that changes nothing, and clicking the things the list names, one after
+// another, ends the replay back on the bonus content.
 TEST_F(BotBonusContent, APlayerClickingTheListedThingsEndsTheCellarsReplay)
 {
     kr::KestrelRoadGame* game = start("hoses", "cellar", false);
@@ -176,6 +176,12 @@ TEST_F(BotBonusContent, APlayerClickingTheListedThingsEndsTheCellarsReplay)
         return done();
     };
     shown_until([] { return false; }, 1); // the scene's start runs
+    // The replay plays the cellar alone: no way out of it shows.
+    std::vector<std::string> exits;
+    cellar->exit_rects().exit_names(exits);
+    for (const std::string& exit : exits)
+        EXPECT_FALSE(cellar->exit_rects().is_exit_enabled(exit))
+            << "the exit " << exit << " to " << cellar->exit_rects().target_scene(exit);
     const tovak::popcap_game::logic::BaseScene& all = *cellar;
     std::vector<std::shared_ptr<kr::MaterialSceneObject>> inviting;
     for (size_t i = 0; i < all.objects_count(); ++i)

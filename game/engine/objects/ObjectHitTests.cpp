@@ -35,10 +35,14 @@ HitBox image_box(Sexy::Image* image, const math::Point2<int>& at)
     return {at.x(), at.y(), at.x() + image->GetWidth(), at.y() + image->GetHeight()};
 }
 
+// Objects lie on the wide layout; in the 4:3 shape the screen shows the layout's middle, from the
+// letter-box offset on, so the part of the layout right of the screen's width is still seen.
 HitBox clip_to_screen(HitBox box)
 {
-    if (Sexy::gSexyAppBase && Sexy::gSexyAppBase->mWidth > 0 && Sexy::gSexyAppBase->mHeight > 0)
-        intersect_box(box, {0, 0, Sexy::gSexyAppBase->mWidth, Sexy::gSexyAppBase->mHeight});
+    const Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
+    if (app && app->mWidth > 0 && app->mHeight > 0)
+        intersect_box(
+            box, {app->mLetterboxX, app->mLetterboxY, app->mLetterboxX + app->mWidth, app->mLetterboxY + app->mHeight});
     return box;
 }
 

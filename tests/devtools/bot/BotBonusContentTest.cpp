@@ -2,7 +2,7 @@
 // from the kind "minigames", the bot finishes as the skip button does (the hint follower solves no
 // puzzle), which lights the lamp, and the replay comes back to the bonus content; the
 // cellar, replayed from the kind "hoses", the bot searches, each of its clicks changing the scene,
-// the inventory or the texts.
+// the inventory or the texts, and a player ends by clicking the things its list names.
 #include "devtools/bot/BotServices.h"
 #include "devtools/bot/BotSteps.h"
 
@@ -10,8 +10,12 @@
 #include "game/engine/base/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/FindableItems.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/engine/util/Lookups.h"
 #include "game/gui/menus/BonusGameContents.h"
 #include "game/gui/menus/BonusUnlock.h"
 #include "game/gui/menus/MusicsBonusContent.h"
@@ -65,8 +69,9 @@ protected:
         end_report();
         TitleBonusPuzzles::TearDown();
     }
-    // The kind's first button clicked, the game it starts in its scene, the bot switched on.
-    kr::KestrelRoadGame* start(const std::string& kind, const std::string& scene)
+    // The kind's first button clicked, the game it starts in its scene, the bot switched on unless
+    // a player plays it.
+    kr::KestrelRoadGame* start(const std::string& kind, const std::string& scene, bool bot = true)
     {
         pick(screen->viewer(), kind == "hoses" ? "minigames" : "hoses");
         pick(screen->viewer(), kind);
@@ -79,7 +84,8 @@ protected:
         EXPECT_TRUE(game);
         if (!game || !frames_until([&] { return in_scene(scene); }, 400))
             return nullptr;
-        game->actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, 0));
+        if (bot)
+            game->actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, 0));
         return game;
     }
     kr::BonusContentScreen* screen = nullptr;
@@ -121,9 +127,9 @@ TEST_F(BotBonusContent, TheBotFinishesTheAtticsPuzzleReplayWhichComesBack)
     EXPECT_EQ(saved_games(), 0);
 }
 
-// The cellar's replay has no inventory, so its gear (an inventory item) is never taken, and the hint,
-// which points at the gear while it lies about, keeps the bot clicking it: the replay never ends.
-TEST_F(BotBonusContent, DISABLED_TheBotSearchesTheCellarsReplayEachClickChangingWhatIsShown)
+// The cellar's replay has no inventory: the story's items must not lie about for the hint to lead
+// the bot to, and the search's last find must end the replay.
+TEST_F(BotBonusContent, TheBotSearchesTheCellarsReplayEachClickChangingWhatIsShown)
 {
     kr::KestrelRoadGame* game = start("hoses", "cellar");
     ASSERT_TRUE(game) << log();
@@ -148,6 +154,77 @@ TEST_F(BotBonusContent, DISABLED_TheBotSearchesTheCellarsReplayEachClickChanging
     EXPECT_GT(clicks.clicks(), 0u) << log();
     clicks.expect_each_changed();
     EXPECT_TRUE(back) << typeid(*system->top()).name() << "\n" << log();
+    EXPECT_EQ(saved_games(), 0);
+}
+
+// What a player meets in the cellar's replay: nothing shown invites a click (an exit, the hand or
+// the take cursor over it) that changes nothing, and clicking the things the list names, one after
+// another, ends the replay back on the bonus content.
+TEST_F(BotBonusContent, APlayerClickingTheListedThingsEndsTheCellarsReplay)
+{
+    kr::KestrelRoadGame* game = start("hoses", "cellar", false);
+    ASSERT_TRUE(game);
+    const auto kept = system->game_session()->game(); // for its scene after it ends
+    kr::KestrelRoadScene* cellar = kr::bot_scene(game);
+    ASSERT_TRUE(cellar);
+    // Frames drawn as the screen draws them: the finds' flights advance as drawn.
+    const auto shown_until = [&](const std::function<bool()>& done, int most) {
+        for (int i = 0; i < most && !done(); ++i) {
+            frame();
+            tovak::popcap::snapshot_screen();
+        }
+        return done();
+    };
+    shown_until([] { return false; }, 1); // the scene's start runs
+    // The replay plays the cellar alone: no way out of it shows.
+    std::vector<std::string> exits;
+    cellar->exit_rects().exit_names(exits);
+    for (const std::string& exit : exits)
+        EXPECT_FALSE(cellar->exit_rects().is_exit_enabled(exit))
+            << "the exit " << exit << " to " << cellar->exit_rects().target_scene(exit);
+    const tovak::popcap_game::logic::BaseScene& all = *cellar;
+    std::vector<std::shared_ptr<kr::MaterialSceneObject>> inviting;
+    for (size_t i = 0; i < all.objects_count(); ++i)
+        if (auto object = std::dynamic_pointer_cast<kr::MaterialSceneObject>(all.object_at(unsigned(i))))
+            if (object->is_visible() && object->cursor_name().str() != "normal")
+                inviting.push_back(object);
+    for (const auto& object : inviting) {
+        const bottest::PlayState before = bottest::play_state(*game, *cellar);
+        ASSERT_TRUE(kr::bot_click_object(object->name(), *cellar)) << object->name();
+        shown_until([] { return false; }, 60);
+        if (bonus_screen() == screen)
+            break;
+        bottest::expect_play_state_changed(before, bottest::play_state(*game, *cellar),
+                                           "a click on " + object->name() + ", which shows the " +
+                                               object->cursor_name().str() + " cursor,");
+    }
+    // The things the list still names, as the player sees them: the list alone ends the replay,
+    // which has no inventory to count the coins in.
+    const auto listed = [&]() -> std::shared_ptr<kr::MaterialSceneObject> {
+        const auto by_name = kr::find_first_scene_object<kr::NecessaryObjectsByNameSceneObject>(*cellar);
+        for (size_t i = 0; by_name && i < all.objects_count(); ++i) {
+            const auto object = std::dynamic_pointer_cast<kr::MaterialSceneObject>(all.object_at(unsigned(i)));
+            const auto* named = dynamic_cast<const kr::ItemByNameSceneObject*>(object.get());
+            if (named && object->is_visible() && !dynamic_cast<const kr::MultiItemByNameSceneObject*>(named) &&
+                by_name->find_entry(*named) && !by_name->is_take_under_way(*object)) // the jug: its halves are found
+                return object;
+        }
+        return nullptr;
+    };
+    std::vector<std::string> found;
+    for (int i = 0; i < 600 && bonus_screen() != screen; ++i) {
+        const auto next = listed();
+        if (!next) {
+            shown_until([] { return false; }, 1);
+            continue;
+        }
+        ASSERT_TRUE(kr::bot_click_object(next->name(), *cellar)) << next->name();
+        found.push_back(next->name());
+        EXPECT_TRUE(shown_until([&] { return !next->is_visible() || bonus_screen() == screen; }, 200))
+            << next->name() << " stays after its click";
+    }
+    EXPECT_TRUE(shown_until([&] { return bonus_screen() == screen; }, 600))
+        << "found: " << ::testing::PrintToString(found);
     EXPECT_EQ(saved_games(), 0);
 }
 

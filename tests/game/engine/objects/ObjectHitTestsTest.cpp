@@ -5,7 +5,9 @@
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/logic/ObjectsStaticData.h"
 #include "game/render/RenderLayers.h"
+#include "sexy/SexyAppBase.h"
 
+#include "support/GlobalGuard.h"
 #include "support/engine/objects/ObjectsHarness.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,32 @@ TEST(ObjectHitTests, OverlapAndCoverFollowSolidPixels)
     EXPECT_TRUE(is_drawn_above(low, *high));
     high->hide();
     EXPECT_TRUE(is_drawn_above(high, *low)); // the held object is hidden
+}
+
+// On the 4:3 screen the layout's middle shows (x 128 to 1152 of 1280): a picture right of x 1024 is
+// seen there, so a picture elsewhere does not cover it; on the wide screen the whole layout shows.
+TEST(ObjectHitTests, ThePartOfTheLayoutTheScreenShowsIsWhatTheCoverTestClipsTo)
+{
+    Sexy::SexyAppBase* previous = Sexy::gSexyAppBase;
+    testsupport::OnScopeExit restore([previous] { Sexy::gSexyAppBase = previous; });
+    Sexy::SexyAppBase app;
+    Sexy::gSexyAppBase = &app;
+    app.mHeight = 768;
+    const auto coin = opaque_image(36, 36);
+    const auto box = opaque_image(120, 90);
+    struct Case {
+        int width, letterbox_x;
+        math::Point2<int> coin_at;
+        bool covered;
+    };
+    for (const Case& c : {Case{1024, 128, {1100, 330}, false}, Case{1280, 0, {1100, 330}, false},
+                          Case{1024, 128, {1180, 330}, true}, // beyond the 4:3 screen: nothing of it is seen
+                          Case{1024, 128, {710, 320}, true}}) {
+        app.mWidth = c.width;
+        app.mLetterboxX = c.letterbox_x;
+        EXPECT_EQ(image_covers(box.get(), {700, 310}, coin.get(), c.coin_at), c.covered)
+            << c.width << " wide, the coin at " << c.coin_at.x();
+    }
 }
 
 TEST(ObjectHitTests, TheStaticDataLearnsCoversAndTestsThemOverTheLiveScene)

@@ -102,6 +102,7 @@ struct CellarPlay {
         if (!game->init("kr_engine") || !game->select_start_scene("cellar"))
             return false;
         session.attach_game(game, false);
+        enginetest::mark_the_hall_seen(session.actions_dispatcher());
         step(); // enters the cellar
         step(); // its objects start, its stored start list runs
         wait_for_neighbours();

@@ -6,6 +6,7 @@
 #include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/util/Lookups.h"
+#include "game/logic/Actions.h"
 
 #include "support/engine/vocabulary/LayerHost.h"
 
@@ -18,6 +19,15 @@
 #include <thread>
 
 namespace enginetest {
+
+// A story game started past the hall is given the hall's mark, as the story's way there gives it:
+// the demo's scenes play a game that never saw the hall as the bonus content's replay.
+inline void mark_the_hall_seen(tovak::popcap_game::logic::ActionDispatcher& game_actions)
+{
+    tovak::popcap_game::NamedProperties seen(tovak::BasicStrDup(std::string("set_global_mark")));
+    seen.set_text(tovak::BasicStrDup(std::string("name")), "hall_seen");
+    game_actions.dispatch(tovak::popcap_game::logic::CustomActionEvent(seen));
+}
 
 inline tovak::popcap_game::kr_engine::KestrelRoadSceneInputHandler* engine_input_handler(const LayerHost& screen)
 {

@@ -35,6 +35,7 @@
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "support/engine/game/StandInScenes.h"
+#include "tests/game/engine/core/game/DemoClicks.h"
 #include "tests/game/logic/DemoPackages.h"
 
 #include "tests/support/engine/inventory/TestInventory.h"
@@ -521,6 +522,7 @@ TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
     ASSERT_TRUE(game->init("kr_engine"));
     ASSERT_TRUE(game->select_start_scene("cellar"));
     session.attach_game(game, false);
+    enginetest::mark_the_hall_seen(session.actions_dispatcher());
     game->update(0.01f); // enters the cellar
     game->update(0.01f);
     enginetest::wait_for_neighbours(*game, [&] { game->update(0); }); // the attic, up the ladder

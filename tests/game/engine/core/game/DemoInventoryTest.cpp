@@ -86,6 +86,8 @@ struct DemoPlay {
         if (!game->init("kr_engine") || !game->select_start_scene(at))
             return false;
         session.attach_game(game, false);
+        if (at != "hall")
+            enginetest::mark_the_hall_seen(session.actions_dispatcher());
         step();
         step();
         wait_for_neighbours();

@@ -80,6 +80,8 @@ struct NamesPlay {
         if (!game->init(level_set) || !game->select_start_scene(name))
             return false;
         session.attach_game(game, false);
+        if (name != "hall")
+            enginetest::mark_the_hall_seen(session.actions_dispatcher());
         step();
         step();
         step();

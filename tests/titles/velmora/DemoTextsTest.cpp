@@ -346,6 +346,26 @@ TEST_P(DemoTexts, EveryBoxsQuestionStaysClearOfItsPlatesSides)
     }
 }
 
+// The diary's first heading stays one line in either language, drawn in the font its language
+// gives it: its box wraps it, but the record's body text stands one line of the heading's font
+// under it, so a second line would run onto the body. The width is the box's own.
+TEST_P(DemoTexts, TheDiarysHeadingFitsItsBoxOnOneLine)
+{
+    const std::string language = GetParam();
+    logictest::DemoPackages packages(language);
+    ASSERT_TRUE(packages.mounted());
+    LanguageFiles files;
+    ASSERT_TRUE(files.read(language));
+    const char* heading = "/root/gui/diary/records/hall_arrival/text_1";
+    const int width = files.common.select_node(heading).node().attribute("max_width").as_int();
+    const Sexy::ImageFontData* font = files.font(files.styles.select_node(heading).node().attribute("font_id").value());
+    const pugi::xml_attribute text = files.text("root/diary/hall_arrival/@text_1");
+    ASSERT_GT(width, 100);
+    ASSERT_TRUE(font);
+    ASSERT_TRUE(text);
+    EXPECT_LE(LanguageFiles::width(*font, text.value()), width) << "\"" << text.value() << "\"";
+}
+
 // Every file a content file of the packages names (an attribute of any of their XML files whose
 // value is a path under "data/") is in the packages, as the language's player gets them: the file
 // itself, with one of the extensions its loader tries, or the language's own copy under

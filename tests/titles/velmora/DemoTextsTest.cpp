@@ -523,7 +523,8 @@ TEST(DemoTexts, TheGermanFilesGiveEveryTextAndCaptionStyleOfTheEnglishOnes)
 }
 
 // German words a player read wrong in play: the pause menu's button that saves and leaves for the
-// main menu names the leaving (a plain "Speichern" promises to play on).
+// main menu names the leaving (a plain "Speichern" promises to play on), and the housekeeper keeps
+// her house in German words, not in the English "keep" turned word for word into "halten".
 TEST(DemoTexts, TheGermanWordsSayWhatTheGameDoes)
 {
     logictest::DemoPackages packages("de");
@@ -537,6 +538,7 @@ TEST(DemoTexts, TheGermanWordsSayWhatTheGameDoes)
     };
     const Wording wordings[] = {
         {"root/buttons/@save_and_exit", {"Menü", "Ende", "Verlassen"}, nullptr},
+        {"root/dialogs/housekeeper/@greeting", {"Haus"}, "halte dieses Haus"},
     };
     for (const Wording& wording : wordings) {
         const pugi::xml_attribute text = files.text(wording.key);

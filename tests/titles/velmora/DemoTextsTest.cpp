@@ -323,6 +323,32 @@ TEST_P(DemoTexts, EveryCaptionOnTheWoodenPlateFitsOnIt)
     EXPECT_GT(checked, 10u);
 }
 
+// The small skinned buttons of windows and menu screens (the pause menu's, the player list's, the
+// options' ...) draw the caption "root/buttons/@" + their name on the same wooden plate in the font
+// of the skin "simple": each such caption of either language stays on the plate.
+TEST_P(DemoTexts, EveryWindowButtonsCaptionFitsOnItsPlate)
+{
+    const std::string language = GetParam();
+    logictest::DemoPackages packages(language);
+    ASSERT_TRUE(packages.mounted());
+    LanguageFiles files;
+    ASSERT_TRUE(files.read(language));
+    const char* skin = "/root/common/window_buttons/simple";
+    ASSERT_STREQ(
+        files.common.select_node((std::string(skin) + "/back").c_str()).node().attribute("normal_image").value(),
+        "common/button");
+    const Sexy::ImageFontData* font = files.font(
+        files.styles.select_node((std::string(skin) + "/text").c_str()).node().attribute("normal_font").value());
+    ASSERT_TRUE(font);
+    size_t checked = 0;
+    for (const pugi::xml_attribute& caption : files.words.document_element().child("buttons").attributes()) {
+        EXPECT_LE(LanguageFiles::width(*font, caption.value()), 92)
+            << caption.name() << ": \"" << caption.value() << "\"";
+        ++checked;
+    }
+    EXPECT_GT(checked, 10u);
+}
+
 // A box's question on the board's parchment plate (300 pixels wide, the line centred on it) keeps
 // clear of the plate's sides in either language, drawn in the font its language gives it.
 TEST_P(DemoTexts, EveryBoxsQuestionStaysClearOfItsPlatesSides)
@@ -344,6 +370,26 @@ TEST_P(DemoTexts, EveryBoxsQuestionStaysClearOfItsPlatesSides)
         EXPECT_LE(LanguageFiles::width(*font, question.value()), 300 - 2 * 8)
             << box << ": \"" << question.value() << "\" in " << font_id;
     }
+}
+
+// The diary's first heading stays one line in either language, drawn in the font its language
+// gives it: its box wraps it, but the record's body text stands one line of the heading's font
+// under it, so a second line would run onto the body. The width is the box's own.
+TEST_P(DemoTexts, TheDiarysHeadingFitsItsBoxOnOneLine)
+{
+    const std::string language = GetParam();
+    logictest::DemoPackages packages(language);
+    ASSERT_TRUE(packages.mounted());
+    LanguageFiles files;
+    ASSERT_TRUE(files.read(language));
+    const char* heading = "/root/gui/diary/records/hall_arrival/text_1";
+    const int width = files.common.select_node(heading).node().attribute("max_width").as_int();
+    const Sexy::ImageFontData* font = files.font(files.styles.select_node(heading).node().attribute("font_id").value());
+    const pugi::xml_attribute text = files.text("root/diary/hall_arrival/@text_1");
+    ASSERT_GT(width, 100);
+    ASSERT_TRUE(font);
+    ASSERT_TRUE(text);
+    EXPECT_LE(LanguageFiles::width(*font, text.value()), width) << "\"" << text.value() << "\"";
 }
 
 // Every file a content file of the packages names (an attribute of any of their XML files whose
@@ -473,6 +519,37 @@ TEST(DemoTexts, TheGermanFilesGiveEveryTextAndCaptionStyleOfTheEnglishOnes)
         EXPECT_GT(english.size(), least) << stem;
         for (const std::string& name : english)
             EXPECT_TRUE(german.count(name)) << "no German " << stem << "de.xml value for " << name;
+    }
+}
+
+// German words a player read wrong in play: the pause menu's button that saves and leaves for the
+// main menu names the leaving (a plain "Speichern" promises to play on), and the housekeeper keeps
+// her house in German words, not in the English "keep" turned word for word into "halten".
+TEST(DemoTexts, TheGermanWordsSayWhatTheGameDoes)
+{
+    logictest::DemoPackages packages("de");
+    ASSERT_TRUE(packages.mounted());
+    LanguageFiles files;
+    ASSERT_TRUE(files.read("de"));
+    struct Wording {
+        const char* key;
+        std::vector<std::string> one_of; // the text holds one of these
+        const char* never;               // and never this
+    };
+    const Wording wordings[] = {
+        {"root/buttons/@save_and_exit", {"Menü", "Ende", "Verlassen"}, nullptr},
+        {"root/dialogs/housekeeper/@greeting", {"Haus"}, "halte dieses Haus"},
+    };
+    for (const Wording& wording : wordings) {
+        const pugi::xml_attribute text = files.text(wording.key);
+        ASSERT_TRUE(text) << wording.key;
+        const std::string value = text.value();
+        bool found = false;
+        for (const std::string& word : wording.one_of)
+            found = found || value.find(word) != std::string::npos;
+        EXPECT_TRUE(found) << wording.key << ": \"" << value << "\"";
+        if (wording.never)
+            EXPECT_EQ(value.find(wording.never), std::string::npos) << wording.key << ": \"" << value << "\"";
     }
 }
 

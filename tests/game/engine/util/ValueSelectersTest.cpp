@@ -117,12 +117,12 @@ TEST(ValueSelecters, StaticSceneObjectsAreTheObjectsTheLevelDataMakes)
                                              "garden_key", "gear",    "jug",    "jug_left",    "jug_right",
                                              "mouse",      "oil_can", "rope",   "spoon",       "strongbox"};
     // The pictures a finished task puts in place of its object (the tapped barrel, the open door and
-    // box) are plain images.
-    const std::vector<std::string> objects{"barrel",      "barrel_tapped",    "bottle",        "candle",  "cellar_back",
-                                           "cheese",      "coin_1",           "coin_2",        "coin_3",  "coin_4",
-                                           "garden_door", "garden_door_open", "garden_key",    "gear",    "jug",
-                                           "jug_left",    "jug_right",        "mouse",         "oil_can", "rope",
-                                           "spoon",       "strongbox",        "strongbox_open"};
+    // box) are plain images, as is the ladder drawn behind the exit up to the attic.
+    const std::vector<std::string> objects{
+        "barrel",     "barrel_tapped", "bottle", "candle",   "cellar_back", "cheese",
+        "coin_1",     "coin_2",        "coin_3", "coin_4",   "garden_door", "garden_door_open",
+        "garden_key", "gear",          "jug",    "jug_left", "jug_right",   "ladder",
+        "mouse",      "oil_can",       "rope",   "spoon",    "strongbox",   "strongbox_open"};
     EXPECT_EQ(names("cellar", ""), objects);
     EXPECT_EQ(names("cellar", "image"), objects);
     EXPECT_EQ(names("cellar", "material"), materials);

@@ -11,6 +11,7 @@
 #include "game/gui/base/LoadingReports.h"
 #include "game/gui/base/LoadingScreen.h"
 #include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/base/dialogs/DialogControl.h"
 #include "game/gui/engine/DeveloperTools.h"
 #include "game/gui/engine/EngineScreenSystems.h"
 #include "game/gui/engine/InterfaceControl.h"
@@ -35,6 +36,7 @@
 #include "sexy/SexyAppBase.h"
 #include "tovak/Profiler.h"
 #include "tovak/StringHelpers.h"
+#include "tovak/popcap/gui/BasicButton.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 
@@ -145,7 +147,7 @@ KestrelRoadGameScreen::KestrelRoadGameScreen(gui::GameScreenSystem& system)
           ids::make_app_window, ids::show_control_layer, ids::freeze_control_layer,
           logic::actions::set_sub_layer_min_priority(), logic::actions::push_clip_rect(),
           logic::actions::pop_clip_rect(), ids::want_game_menu, app_lost_focus, ids::create_input_mask,
-          logic::actions::custom_action()})
+          logic::actions::custom_action(), ids::attach_control})
         actions_->add(id, [this](const logic::BaseAction& action) { handle_action(action); });
 }
 
@@ -250,10 +252,40 @@ void KestrelRoadGameScreen::show_game_menu()
     post_statistics_event("game&to=game_menu");
 }
 
+gui::DialogControl::Beneath KestrelRoadGameScreen::interface_beneath(const math::Point2<int>& point) const
+{
+    // The topmost shown, enabled button of the interface's layer under the point.
+    std::function<popcap::Control*(popcap::Control&)> find = [&](popcap::Control& control) -> popcap::Control* {
+        if (!control.is_visible() || !control.is_enabled())
+            return nullptr;
+        const auto& children = control.widget()->mWidgets;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (popcap::Control* child = popcap::Control::control_of_widget(*it))
+                if (popcap::Control* found = find(*child))
+                    return found;
+        return dynamic_cast<popcap::BasicButton*>(&control) && control.hit_test(point) ? &control : nullptr;
+    };
+    popcap::Control* button = find(controls_layer());
+    if (!button)
+        return gui::DialogControl::Beneath::nothing;
+    const auto* panel = dynamic_cast<const InterfaceControl*>(interface_control_.get());
+    // The pause menu is there during a dialog as Escape is.
+    return panel && panel->menu_button().get() == button ? gui::DialogControl::Beneath::open_button
+                                                         : gui::DialogControl::Beneath::button;
+}
+
 void KestrelRoadGameScreen::handle_action(const logic::BaseAction& action)
 {
     const logic::ActionId id = action.id;
-    if (id == ids::attach_game) {
+    if (id == ids::attach_control) {
+        // The interface lies under a dialog shown above the scene, and its buttons are never the
+        // dialog's.
+        auto* dialog = dynamic_cast<gui::DialogControl*>(static_cast<const AttachControlAction&>(action).control);
+        if (dialog)
+            dialog->set_beneath_test([this, alive = VitalityRef(controls_layer())](const math::Point2<int>& point) {
+                return alive.alive() ? interface_beneath(point) : gui::DialogControl::Beneath::nothing;
+            });
+    } else if (id == ids::attach_game) {
         install_interface(static_cast<const logic::AttachGameAction&>(action).game.get());
     } else if (id == ids::detach_game) {
         if (interface_control_) {

@@ -12,6 +12,7 @@
 // The title's screen (Ferrowick3GameScreen) switches the music to the set "game" once an attached
 // game's first scene is ready.
 #include "game/gui/base/BaseGameScreen.h"
+#include "game/gui/base/dialogs/DialogControl.h"
 
 #include <map>
 #include <memory>
@@ -92,6 +93,8 @@ public:
     const std::shared_ptr<CreateInputMaskControl>& input_mask_creator() const { return input_mask_creator_; }
 
 private:
+    // What of the interface lies under a window point, for a dialog shown over it.
+    gui::DialogControl::Beneath interface_beneath(const math::Point2<int>& point) const;
     logic::BaseGameSession& session() const;
     // In design mode: the application's title, followed by " - " and the scene's name when one is
     // given.

@@ -34,6 +34,7 @@
 #include "media/MusicManager.h"
 #include "resources/SoundPlayback.h"
 #include "sexy/SexyAppBase.h"
+#include "tovak/FilePlacement.h"
 #include "tovak/Profiler.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/BasicButton.h"
@@ -515,22 +516,35 @@ void KestrelRoadGameScreen::push_game_menu()
 
 bool KestrelRoadGameScreen::exit_to_main_menu()
 {
-    if (!save_before_leaving()) {
-        ask_after_failed_save();
+    if (std::string failure; !save_before_leaving(failure)) {
+        ask_after_failed_save(failure);
         return false;
     }
     leave_game();
     return true;
 }
 
-bool KestrelRoadGameScreen::save_before_leaving()
+bool KestrelRoadGameScreen::save_before_leaving(std::string& failure)
 {
     logic::BaseGameSession& current = session();
     auto* engine_session = dynamic_cast<KestrelRoadGameSession*>(&current);
     if (!engine_session || !current.game() || !current.user() || !current.game()->saved_on_leaving() ||
         popcap::demo_playing_back())
         return true;
-    return engine_session->save_game(current.game(), current.user(), false);
+    // The question that follows a failed save tells why, so the save's own notice is not shown
+    // as well; every other failed write goes on to the notice as before.
+    auto told = std::make_shared<std::string>();
+    const FailedWriteNotice notice = set_failed_write_notice(nullptr);
+    set_failed_write_notice([told, notice](const std::string& text, FailedWriteKind kind) {
+        if (kind == FailedWriteKind::saved_game)
+            *told = text;
+        else if (notice)
+            notice(text, kind);
+    });
+    const bool saved = engine_session->save_game(current.game(), current.user(), false);
+    set_failed_write_notice(notice);
+    failure = *told;
+    return saved;
 }
 
 void KestrelRoadGameScreen::leave_game()
@@ -544,10 +558,11 @@ void KestrelRoadGameScreen::leave_game()
     current.actions_dispatcher().dispatch(logic::BaseAction(ids::exit_to_main_menu));
 }
 
-void KestrelRoadGameScreen::ask_after_failed_save()
+void KestrelRoadGameScreen::ask_after_failed_save(const std::string& failure)
 {
     const std::weak_ptr<GameResources> resources = session().resources();
     save_failed_box_ = std::make_shared<gui::MessageBoxScreen>(&system_, "save_failed");
+    save_failed_box_->set_text("text2", widen_utf8(failure));
     save_failed_box_->init("root/gui/save_failed", popcap::common_property_manager_id, "try_again; leave",
                            gui::GameResourcesImageLoader::create(resources),
                            gui::GameResourcesFontLoader::create(resources), "try_again", "");

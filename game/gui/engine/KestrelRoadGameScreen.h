@@ -101,9 +101,10 @@ private:
     void show_scene_in_title(const std::string& scene) const;
     // True when the game was saved or needs no save (a playback writes nothing: the recorded run
     // saved).
-    bool save_before_leaving();
+    // Whether the game is saved (or needs no save); a save that failed leaves why in `failure`.
+    bool save_before_leaving(std::string& failure);
     void leave_game();
-    void ask_after_failed_save();
+    void ask_after_failed_save(const std::string& failure);
 
     std::shared_ptr<popcap::Control> interface_control_;
     std::shared_ptr<InputHandler> key_handler_;

@@ -562,7 +562,7 @@ void KestrelRoadGameScreen::ask_after_failed_save(const std::string& failure)
 {
     const std::weak_ptr<GameResources> resources = session().resources();
     save_failed_box_ = std::make_shared<gui::MessageBoxScreen>(&system_, "save_failed");
-    save_failed_box_->set_text("text2", widen_utf8(failure));
+    save_failed_box_->set_text("text_2", widen_utf8(failure));
     save_failed_box_->init("root/gui/save_failed", popcap::common_property_manager_id, "try_again; leave",
                            gui::GameResourcesImageLoader::create(resources),
                            gui::GameResourcesFontLoader::create(resources), "try_again", "");

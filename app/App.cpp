@@ -869,7 +869,8 @@ void App::InitResourceManager()
     impl_->resource_manager_scope.emplace("create_resource_manager");
     resources::set_resources_reload_enabled(config::app_resources_enable_reload.value());
     popcap_game::set_write_objects_duplicates(config::write_objects_dublicates.value());
-    impl_->resources.create_manager(impl_->group_state_file, impl_->resource_revision, config::app_grm_create.value());
+    impl_->resources.create_manager(impl_->group_state_file, impl_->resource_revision, config::app_grm_create.value(),
+                                    !demo_playing_back());
 }
 
 void App::InitResourceLoaders() { prepare_resource_paths(); }

@@ -107,9 +107,10 @@ ResourceSetup::ResourceSetup() = default;
 
 ResourceSetup::~ResourceSetup() { shut_down(); }
 
-void ResourceSetup::create_manager(const std::string& state_file_name, int revision, bool grm_create)
+void ResourceSetup::create_manager(const std::string& state_file_name, int revision, bool grm_create, bool write_state)
 {
     shut_down();
+    writes_state_ = write_state;
     manager_ = std::make_unique<resources::GroupResourceManager>();
     manager_->set_ignore_statistics(false);
     manager_->set_thread_count(loading_thread_count(std::thread::hardware_concurrency()));
@@ -164,7 +165,8 @@ void ResourceSetup::shut_down()
 {
     if (!manager_)
         return;
-    manager_->save_state();
+    if (writes_state_)
+        manager_->save_state();
     manager_->release_all();
     if (group_resource_manager() == manager_.get())
         set_group_resource_manager(nullptr);

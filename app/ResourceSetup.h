@@ -25,13 +25,15 @@ public:
 
     // Makes and starts a new manager, destroying the previous one, and installs it as the
     // application's. grm_create: the state file lives in "data" rather than the product folder.
-    void create_manager(const std::string& state_file_name, int revision, bool grm_create);
+    // Without write_state the state file is read and left as it was (a demo's playback writes
+    // nothing).
+    void create_manager(const std::string& state_file_name, int revision, bool grm_create, bool write_state = true);
     // Registers the loaders and the replacers; the quality test runs between the language and the
     // quality replacers and returns the level (0 high, 1 low).
     void set_up_loaders(const std::string& language, const std::function<int()>& quality_test);
     // A replacer for the folder, asked before those added later (nothing without a manager).
     void add_replacer(const std::string& folder);
-    // Writes the state file, stops the threads and uninstalls the manager.
+    // Writes the state file (unless told not to), stops the threads and uninstalls the manager.
     void shut_down();
 
     resources::GroupResourceManager* manager() const { return manager_.get(); }
@@ -39,6 +41,7 @@ public:
 
 private:
     std::unique_ptr<resources::GroupResourceManager> manager_;
+    bool writes_state_ = true;
     std::vector<std::shared_ptr<DataPathReplacer>> replacers_; // the manager keeps them weakly
 };
 

@@ -296,7 +296,7 @@ int run_application()
     statistics.set_language(language);
     statistics.set_version(version);
     statistics.set_server(config::app_statistics_server.value());
-    statistics.start(product_file_path("ws/ws.dat"));
+    statistics.start(product_file_path("ws/ws.dat"), !demo_playing_back());
     CrashReporter::set_host(config::app_report_server.value());
     ShellCrashApplication crash_application(app, version);
     CrashReporter::set_application(&crash_application);

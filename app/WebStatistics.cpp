@@ -145,7 +145,7 @@ void WebStatistics::send_once(const std::string& value)
 
 void WebStatistics::save_state()
 {
-    if (state_file_.empty())
+    if (state_file_.empty() || !writes_state_)
         return;
     {
         std::lock_guard<std::mutex> guard(save_lock_);
@@ -293,10 +293,11 @@ std::string WebStatistics::new_user_id() const
     return id;
 }
 
-void WebStatistics::start(const std::string& state_file)
+void WebStatistics::start(const std::string& state_file, bool write_state)
 {
     exit_sent_ = false;
     state_file_ = state_file;
+    writes_state_ = write_state;
     // The start's events (and a new user id) go to the disk in one write, at the end of the start.
     const auto hold_saves = [this](bool hold) {
         {

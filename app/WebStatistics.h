@@ -39,7 +39,9 @@ public:
     // The service's base address ("http://host:port/"); "ws/ws.php" is added. Empty sends nothing.
     void set_server(const std::string& base_url);
 
-    void start(const std::string& state_file);
+    // Reads the state file and goes on from it; without `write_state` the file is left as it was
+    // read (a demo's playback writes nothing).
+    void start(const std::string& state_file, bool write_state = true);
     void send_event(const std::string& value);
     void send_once(const std::string& value);
     void tick(bool active);
@@ -104,6 +106,7 @@ private:
     uint64_t total_ = 0;
     std::string title_, publisher_, language_, version_;
     std::string state_file_;
+    bool writes_state_ = true;
     std::string server_;
     Timer flush_timer_;
     std::atomic<bool> worker_running_{false};

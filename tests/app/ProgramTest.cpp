@@ -223,16 +223,12 @@ TEST(Program, RecordsAHeadlessRunAndPlaysItBackWithTheSameReads)
 
 namespace {
 
-// Every file of the players' folder with its time of last write and its bytes (the usage
-// statistics' queue and the resource groups' state are the program's, not a player's).
+// Every file of the players' folder with its time of last write and its bytes.
 std::map<std::string, std::string> players_files(const std::string& folder)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().lexically_relative(folder).string();
-        if (name == "grm.dat" || name.rfind("ws/", 0) == 0)
-            continue;
-        std::string& listed = files[name];
+        std::string& listed = files[entry.path().lexically_relative(folder).string()];
         if (entry.is_regular_file())
             listed = std::to_string(entry.last_write_time().time_since_epoch().count()) + " " +
                      testsupport::read_file(entry.path().string());
@@ -243,7 +239,8 @@ std::map<std::string, std::string> players_files(const std::string& folder)
 } // namespace
 
 // The demo ended before the session and the configuration wrote their last files, so a playback
-// wrote the player's configuration and the last player's file anew.
+// wrote the player's configuration and the last player's file anew; and the resource groups' state
+// and the usage statistics' queue were written by every playback.
 TEST(Program, APlaybackWritesNoPlayersFile)
 {
     Installed game;
@@ -252,6 +249,8 @@ TEST(Program, APlaybackWritesNoPlayersFile)
     const std::map<std::string, std::string> before = players_files(folder);
     ASSERT_TRUE(before.count("config/config_user.cfg.xml")) << game.log();
     ASSERT_TRUE(before.count("last_user_confg.dat")) << game.log();
+    ASSERT_TRUE(before.count("grm.dat")) << game.log();
+    ASSERT_TRUE(before.count("ws/ws.dat")) << game.log();
     ASSERT_EQ(game.run({"--window", "headless", "--play", "demo.dmo"}), 0);
     EXPECT_NE(game.log().find("demo playback ended"), std::string::npos) << game.log();
     EXPECT_EQ(players_files(folder), before);

@@ -11,6 +11,7 @@
 #include "game/gui/base/LoadingReports.h"
 #include "game/gui/base/LoadingScreen.h"
 #include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/base/dialogs/DialogControl.h"
 #include "game/gui/engine/DeveloperTools.h"
 #include "game/gui/engine/EngineScreenSystems.h"
 #include "game/gui/engine/InterfaceControl.h"
@@ -33,8 +34,10 @@
 #include "media/MusicManager.h"
 #include "resources/SoundPlayback.h"
 #include "sexy/SexyAppBase.h"
+#include "tovak/FilePlacement.h"
 #include "tovak/Profiler.h"
 #include "tovak/StringHelpers.h"
+#include "tovak/popcap/gui/BasicButton.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 
@@ -145,7 +148,7 @@ KestrelRoadGameScreen::KestrelRoadGameScreen(gui::GameScreenSystem& system)
           ids::make_app_window, ids::show_control_layer, ids::freeze_control_layer,
           logic::actions::set_sub_layer_min_priority(), logic::actions::push_clip_rect(),
           logic::actions::pop_clip_rect(), ids::want_game_menu, app_lost_focus, ids::create_input_mask,
-          logic::actions::custom_action()})
+          logic::actions::custom_action(), ids::attach_control})
         actions_->add(id, [this](const logic::BaseAction& action) { handle_action(action); });
 }
 
@@ -250,10 +253,40 @@ void KestrelRoadGameScreen::show_game_menu()
     post_statistics_event("game&to=game_menu");
 }
 
+gui::DialogControl::Beneath KestrelRoadGameScreen::interface_beneath(const math::Point2<int>& point) const
+{
+    // The topmost shown, enabled button of the interface's layer under the point.
+    std::function<popcap::Control*(popcap::Control&)> find = [&](popcap::Control& control) -> popcap::Control* {
+        if (!control.is_visible() || !control.is_enabled())
+            return nullptr;
+        const auto& children = control.widget()->mWidgets;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (popcap::Control* child = popcap::Control::control_of_widget(*it))
+                if (popcap::Control* found = find(*child))
+                    return found;
+        return dynamic_cast<popcap::BasicButton*>(&control) && control.hit_test(point) ? &control : nullptr;
+    };
+    popcap::Control* button = find(controls_layer());
+    if (!button)
+        return gui::DialogControl::Beneath::nothing;
+    const auto* panel = dynamic_cast<const InterfaceControl*>(interface_control_.get());
+    // The pause menu is there during a dialog as Escape is.
+    return panel && panel->menu_button().get() == button ? gui::DialogControl::Beneath::open_button
+                                                         : gui::DialogControl::Beneath::button;
+}
+
 void KestrelRoadGameScreen::handle_action(const logic::BaseAction& action)
 {
     const logic::ActionId id = action.id;
-    if (id == ids::attach_game) {
+    if (id == ids::attach_control) {
+        // The interface lies under a dialog shown above the scene, and its buttons are never the
+        // dialog's.
+        auto* dialog = dynamic_cast<gui::DialogControl*>(static_cast<const AttachControlAction&>(action).control);
+        if (dialog)
+            dialog->set_beneath_test([this, alive = VitalityRef(controls_layer())](const math::Point2<int>& point) {
+                return alive.alive() ? interface_beneath(point) : gui::DialogControl::Beneath::nothing;
+            });
+    } else if (id == ids::attach_game) {
         install_interface(static_cast<const logic::AttachGameAction&>(action).game.get());
     } else if (id == ids::detach_game) {
         if (interface_control_) {
@@ -483,22 +516,35 @@ void KestrelRoadGameScreen::push_game_menu()
 
 bool KestrelRoadGameScreen::exit_to_main_menu()
 {
-    if (!save_before_leaving()) {
-        ask_after_failed_save();
+    if (std::string failure; !save_before_leaving(failure)) {
+        ask_after_failed_save(failure);
         return false;
     }
     leave_game();
     return true;
 }
 
-bool KestrelRoadGameScreen::save_before_leaving()
+bool KestrelRoadGameScreen::save_before_leaving(std::string& failure)
 {
     logic::BaseGameSession& current = session();
     auto* engine_session = dynamic_cast<KestrelRoadGameSession*>(&current);
     if (!engine_session || !current.game() || !current.user() || !current.game()->saved_on_leaving() ||
         popcap::demo_playing_back())
         return true;
-    return engine_session->save_game(current.game(), current.user(), false);
+    // The question that follows a failed save tells why, so the save's own notice is not shown
+    // as well; every other failed write goes on to the notice as before.
+    auto told = std::make_shared<std::string>();
+    const FailedWriteNotice notice = set_failed_write_notice(nullptr);
+    set_failed_write_notice([told, notice](const std::string& text, FailedWriteKind kind) {
+        if (kind == FailedWriteKind::saved_game)
+            *told = text;
+        else if (notice)
+            notice(text, kind);
+    });
+    const bool saved = engine_session->save_game(current.game(), current.user(), false);
+    set_failed_write_notice(notice);
+    failure = *told;
+    return saved;
 }
 
 void KestrelRoadGameScreen::leave_game()
@@ -512,10 +558,11 @@ void KestrelRoadGameScreen::leave_game()
     current.actions_dispatcher().dispatch(logic::BaseAction(ids::exit_to_main_menu));
 }
 
-void KestrelRoadGameScreen::ask_after_failed_save()
+void KestrelRoadGameScreen::ask_after_failed_save(const std::string& failure)
 {
     const std::weak_ptr<GameResources> resources = session().resources();
     save_failed_box_ = std::make_shared<gui::MessageBoxScreen>(&system_, "save_failed");
+    save_failed_box_->set_text("text_2", widen_utf8(failure));
     save_failed_box_->init("root/gui/save_failed", popcap::common_property_manager_id, "try_again; leave",
                            gui::GameResourcesImageLoader::create(resources),
                            gui::GameResourcesFontLoader::create(resources), "try_again", "");

@@ -12,6 +12,7 @@
 // The title's screen (Ferrowick3GameScreen) switches the music to the set "game" once an attached
 // game's first scene is ready.
 #include "game/gui/base/BaseGameScreen.h"
+#include "game/gui/base/dialogs/DialogControl.h"
 
 #include <map>
 #include <memory>
@@ -92,15 +93,18 @@ public:
     const std::shared_ptr<CreateInputMaskControl>& input_mask_creator() const { return input_mask_creator_; }
 
 private:
+    // What of the interface lies under a window point, for a dialog shown over it.
+    gui::DialogControl::Beneath interface_beneath(const math::Point2<int>& point) const;
     logic::BaseGameSession& session() const;
     // In design mode: the application's title, followed by " - " and the scene's name when one is
     // given.
     void show_scene_in_title(const std::string& scene) const;
     // True when the game was saved or needs no save (a playback writes nothing: the recorded run
     // saved).
-    bool save_before_leaving();
+    // Whether the game is saved (or needs no save); a save that failed leaves why in `failure`.
+    bool save_before_leaving(std::string& failure);
     void leave_game();
-    void ask_after_failed_save();
+    void ask_after_failed_save(const std::string& failure);
 
     std::shared_ptr<popcap::Control> interface_control_;
     std::shared_ptr<InputHandler> key_handler_;

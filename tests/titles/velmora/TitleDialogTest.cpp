@@ -8,19 +8,31 @@
 // "promised_help" and ends the dialog (its end event).
 #include "titles/velmora/DemoGameStart.h"
 #include "titles/velmora/TitleInGameFixture.h"
+#include "titles/velmora/VLGame.h"
+#include "titles/velmora/VLInterfaceControl.h"
+#include "titles/velmora/VLMainMenu.h"
 #include "titles/velmora/VLScreenSystem.h"
 
 #include "game/engine/base/data/SceneResourcesObject.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/dialogs/KRDialogControl.h"
+#include "game/engine/util/Lookups.h"
+#include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/dialogs/DialogControl.h"
 #include "game/gui/base/dialogs/DialogManager.h"
 #include "game/gui/base/dialogs/DialogPageBaloonSpot.h"
 #include "game/gui/base/dialogs/DialogPageQuestionSpot.h"
+#include "game/gui/engine/KestrelRoadGameScreen.h"
+#include "game/gui/menus/GameMenuScreen.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
+#include "game/play/hints/Ferrowick3HintGameObjectControl.h"
+#include "game/play/hints/HintGameObject.h"
+#include "game/play/journal/DiaryGameObject.h"
+#include "game/play/journal/GlobalMapGameObject.h"
+#include "game/play/journal/GuideGameObject.h"
 
 #include "app/ScreenCapture.h"
 #include "resources/GroupResourceManager.h"
@@ -188,6 +200,71 @@ TEST_F(TitleDialog, TheHousekeeperSpeaksAsksForHelpAndASaveResumesHerPage)
     EXPECT_EQ(events, (std::vector<std::string>{"dialog&base=" + housekeeper + "&action=begin",
                                                 "dialog&base=" + housekeeper + "&action=end"}));
     system->game_session()->actions_dispatcher().disconnect(recorder);
+}
+
+// The interface's buttons lie under the dialog's dim, and a click on one turned her page. Now none
+// turns it: the pause-menu button opens the menu as Escape does, and the others, under a dialog that
+// holds the input, do nothing.
+TEST_F(TitleDialog, AClickOnAnInterfaceButtonTurnsNoPage)
+{
+    // The game as the main menu makes it, with its interface's journal, map, guide and hint.
+    vl::VLMainMenu menu(*system);
+    auto made = std::dynamic_pointer_cast<vl::VLGame>(menu.make_game());
+    ASSERT_TRUE(made);
+    started = vl::start_demo_game(*system, "main", made);
+    ASSERT_TRUE(started);
+    frames(40);
+    auto* screen = dynamic_cast<vl::VLGameScreen*>(system->game_screen().get());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(hall());
+    ASSERT_EQ(hall()->name(), "hall");
+    auto* game = dynamic_cast<kr::KestrelRoadGame*>(started.get());
+    auto* panel = dynamic_cast<vl::VLInterfaceControl*>(screen->interface_control().get());
+    ASSERT_TRUE(panel && panel->menu_button() && panel->mirror_button());
+    auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game);
+    auto* hint_control = hint ? dynamic_cast<kr::Ferrowick3HintGameObjectControl*>(hint->control().get()) : nullptr;
+    auto diary = kr::find_game_object<kr::DiaryGameObject>(*game);
+    auto map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
+    auto guide = kr::find_game_object<kr::GuideGameObject>(*game);
+    ASSERT_TRUE(hint_control && hint_control->hint_button());
+    ASSERT_TRUE(diary && diary->button());
+    ASSERT_TRUE(map && map->button());
+    std::vector<std::pair<std::string, tovak::popcap::Control*>> buttons{{"menu", panel->menu_button().get()},
+                                                                         {"mirror", panel->mirror_button().get()},
+                                                                         {"hint", hint_control->hint_button().get()},
+                                                                         {"diary", diary->button().get()},
+                                                                         {"map", map->button().get()}};
+    if (guide && guide->button()) // the guide's button is the edition's
+        buttons.emplace_back("guide", guide->button().get());
+
+    const int her_x = 277 - 128, her_y = 445; // her place on the layout, on the window
+    move_to(her_x, her_y);
+    click(her_x, her_y);
+    ASSERT_TRUE(dialog());
+    frames(6);
+    for (const auto& [name, button] : buttons) {
+        SCOPED_TRACE(name);
+        const tovak::math::Point2<int> at = button->absolute_position();
+        const int x = at.x() + button->dimensions().width() / 2, y = at.y() + button->dimensions().height() / 2;
+        move_to(x, y);
+        click(x, y);
+        frames(4);
+        ASSERT_TRUE(dialog());
+        EXPECT_EQ(dialog()->current_page_index(), 0);
+        EXPECT_EQ(hall(), game->current_scene().get());
+        if (name == "menu") {
+            ASSERT_TRUE(screen->game_menu());
+            screen->game_menu()->button(kr::GameMenuScreen::to_resume)->on_click();
+            frames(12);
+        }
+        EXPECT_FALSE(screen->game_menu());
+        EXPECT_FALSE(diary->diary_control()) << "the diary stays closed";
+        EXPECT_FALSE(map->map_control()) << "the map stays closed";
+    }
+    // Beside the buttons a click turns her page as before.
+    click(width / 2, height / 2);
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(dialog()->current_page_index(), 1);
 }
 
 } // namespace

@@ -24,6 +24,8 @@
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/base/SpotsPanel.h"
 #include "game/gui/base/dialogs/DialogControl.h"
 #include "game/gui/base/dialogs/DialogManager.h"
 #include "game/gui/base/dialogs/DialogPage.h"
@@ -40,8 +42,12 @@
 
 #include "app/ScreenCapture.h"
 #include "sexy/WidgetManager.h"
+#include "tovak/FilePlacement.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
+#include "tovak/popcap/gui/TextMarkup.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +231,43 @@ TEST_F(TitleSavedGames, AGameSavedWithTheDiaryOrTheMapOpenContinuesWithTheHallTa
     ASSERT_NO_FATAL_FAILURE(continue_in("hall"));
     EXPECT_FALSE(object<kr::GlobalMapGameObject>()->is_map_open());
     ASSERT_NO_FATAL_FAILURE(expect_the_hall_takes_clicks("the map saved open"));
+}
+
+// A "Save, exit" whose save failed showed the failure's notice and then the question after it: one
+// box now tells it, the question, with what failed.
+TEST_F(TitleSavedGames, AFailedSaveAndExitAsksInOneBoxThatSaysWhatFailed)
+{
+    ASSERT_NO_FATAL_FAILURE(new_game());
+    std::vector<std::string> told;
+    const tovak::FailedWriteNotice previous =
+        tovak::set_failed_write_notice([&](const std::string& text, tovak::FailedWriteKind) { told.push_back(text); });
+    std::shared_ptr<ui::MessageBoxScreen> box;
+    {
+        testsupport::BlockedTemporaryFiles full_disk;
+        game_screen()->show_game_menu();
+        frame();
+        auto game_menu = game_screen()->game_menu();
+        ASSERT_TRUE(game_menu);
+        game_menu->choose(kr::GameMenuScreen::to_main_menu);
+        ASSERT_TRUE(game_menu->confirmation());
+        frame();
+        game_menu->confirmation()->button("yes")->on_click();
+        ASSERT_TRUE(frames_until([&] { return game_screen()->save_failed_box() != nullptr; }));
+        box = game_screen()->save_failed_box();
+        play(4);
+    }
+    tovak::set_failed_write_notice(previous);
+    EXPECT_TRUE(told.empty()) << told.front();
+    std::vector<std::wstring> texts;
+    for (const auto& spot : box->back_panel().spots())
+        if (auto* text = dynamic_cast<ui::SpotsPanelTextSpot*>(spot.get()))
+            texts.push_back(text->markup().text());
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], L"Not saved. Try again, or leave?");
+    EXPECT_EQ(texts[1].rfind(L"can't save game: ", 0), 0u) << std::string(texts[1].begin(), texts[1].end());
+    EXPECT_GT(box->back_panel().spots().back()->dimensions().width(), 0);
+    box->button("leave")->on_click();
+    ASSERT_TRUE(frames_until([&] { return system->top() == menu && !system->game_session()->game(); }));
 }
 
 TEST_F(TitleSavedGames, ADialogSavedOnItsSecondPageContinuesWithItsDimAndPortrait)

@@ -162,8 +162,12 @@ popcap::EventResult DialogControl::process_event(const popcap::events::Event& e)
     const math::Point2<int> local(p.x() - origin.x(), p.y() - origin.y());
     DialogPage& page = *pages_.front();
     const int mode = page.input_transparency();
-    result.handled =
-        mode == 2 || (mode == 0 && !input_transparent_) || (non_transparent_spots_ && page.spot_at(local) != nullptr);
+    const bool holds_input = mode == 2 || (mode == 0 && !input_transparent_);
+    if (const Beneath under = beneath_ ? beneath_(p) : Beneath::nothing; under != Beneath::nothing) {
+        result.handled = under == Beneath::button && holds_input;
+        return result;
+    }
+    result.handled = holds_input || (non_transparent_spots_ && page.spot_at(local) != nullptr);
     if (dynamic_cast<const popcap::PositionEvent*>(&e)) {
         if (hit_test(p))
             page.pointer_moved(local);

@@ -27,6 +27,14 @@ public:
                   DialogSoundPlayer sound_player, bool design_mode, int start_page);
     ~DialogControl() override;
 
+    // What the screen showing the dialog keeps under a window point: nothing of its own, a button
+    // of its interface, or the one button that works while the dialog holds the input.
+    enum class Beneath { nothing, button, open_button };
+    using BeneathTest = std::function<Beneath(const math::Point2<int>& point)>;
+    // Pointer events over a button beneath never turn a page or reach the page; they reach the
+    // button unless the dialog holds the input, and the open button in any case.
+    void set_beneath_test(BeneathTest test) { beneath_ = std::move(test); }
+
     popcap::EventInterest wants_event(const popcap::events::Event& e) override;
     popcap::EventResult process_event(const popcap::events::Event& e) override;
     void draw(Sexy::Graphics& g) override;
@@ -66,6 +74,7 @@ private:
     bool non_transparent_spots_ = false;
     bool finished_ = false;
     std::function<void()> on_finished_;
+    BeneathTest beneath_;
     std::list<std::shared_ptr<DialogPage>> pages_;
     int current_page_;
     std::unique_ptr<popcap::PropertyControlHolder> holder_;

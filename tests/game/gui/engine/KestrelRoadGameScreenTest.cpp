@@ -421,7 +421,9 @@ TEST_F(InGameScreenTest, AFailedSaveAndExitKeepsTheGameAndAsks)
                 }
             }
         }
-        EXPECT_EQ(told.size(), 2u); // each failed save is told
+        // Each failed save is told once, by the box that asks (its notice is not shown as well).
+        EXPECT_TRUE(told.empty()) << told.front();
+
         screen->save_failed_box()->button(last)->on_click();
         settle(*system);
         tovak::set_failed_write_notice(previous);

@@ -18,6 +18,7 @@ const Color button_face(212, 208, 200);
 const Color shadow(128, 128, 128);
 const Color white(255, 255, 255);
 const Color black(0, 0, 0);
+const Color selection(0, 84, 166);
 
 void frame(Graphics& g, const Rect& r, const Color& top_left, const Color& bottom_right)
 {
@@ -83,6 +84,7 @@ void Dialog::SetMessage(const std::string& utf8)
 
 void Dialog::SetText(const std::string& utf8)
 {
+    mSelected = false;
     mText.clear();
     mHighHalf = 0;
     mTextBytes = 0;
@@ -144,6 +146,11 @@ void Dialog::Type(uint32_t unit)
     mHighHalf = 0;
     if (c < 0x20 || c == 0x7F || c > 0x10FFFF)
         return;
+    if (mSelected) {
+        mText.clear();
+        mTextBytes = 0;
+        mSelected = false;
+    }
     Append(c);
 }
 
@@ -181,6 +188,8 @@ void Dialog::Handle(const WindowEvent& e)
     case WindowEvent::MouseDown:
         if (e.button == 0)
             mHeld = button_at(e.x, e.y);
+        if (mSpec.text_box && mSpec.text_rect.Contains(e.x, e.y))
+            mSelected = false;
         break;
     case WindowEvent::MouseUp:
         if (e.button == 0 && mHeld >= 0 && button_at(e.x, e.y) == mHeld)
@@ -193,10 +202,17 @@ void Dialog::Handle(const WindowEvent& e)
         if (e.key == KEYCODE_BACK) {
             mHighHalf = 0;
             mRefusedAtLimit = false;
-            RemoveLast();
+            if (mSelected)
+                SetText({});
+            else
+                RemoveLast();
         } else if (e.key == KEYCODE_RETURN) {
             mHighHalf = 0;
+            if (mSelected)
+                SetText({});
             Append('\n');
+        } else if (e.key == KEYCODE_END || e.key == KEYCODE_RIGHT) {
+            mSelected = false;
         }
         break;
     case WindowEvent::Char:
@@ -251,7 +267,15 @@ void Dialog::Draw(MemoryImage& into)
                 c = joined(c, static_cast<uint32_t>(mText[++i]));
             shown += static_cast<wchar_t>(c);
         }
-        DrawWrapped(into, shown + L"|", r, mSpec.text_font, 0xFF000000);
+        if (mSelected) {
+            // The selection's band behind the name, the name in white on it, no caret.
+            SysFont& f = FontFor(mSpec.text_font);
+            g.SetColor(selection);
+            g.FillRect(r.mX + 3, r.mY + 2, std::min(f.StringWidth(shown), r.mWidth - 6), f.GetHeight());
+            DrawWrapped(into, shown, r, mSpec.text_font, 0xFFFFFFFF);
+        } else {
+            DrawWrapped(into, shown + L"|", r, mSpec.text_font, 0xFF000000);
+        }
     }
     for (size_t i = 0; i < mSpec.buttons.size(); ++i) {
         const DialogButton& b = mSpec.buttons[i];

@@ -50,7 +50,11 @@ public:
     const DialogSpec& spec() const { return mSpec; }
     void SetMessage(const std::string& utf8);
     void SetText(const std::string& utf8); // the text box's content, cut before the letter passing its limit
-    void Resume();                         // a picked button is forgotten: the dialog goes on
+    // The whole content selected, as a proposed name is: the first letter typed replaces it and
+    // Backspace empties the box; End, Right or a click into the box puts the caret after it.
+    void SelectText() { mSelected = !mText.empty(); }
+    bool TextSelected() const { return mSelected; }
+    void Resume(); // a picked button is forgotten: the dialog goes on
     // Typing (characters as UTF-16 units, Backspace, Return) goes to the text box, a whole letter
     // at a time: the two units of a letter beyond U+FFFF make one letter, Backspace takes the last
     // letter whole; a press and release inside one button picks it; a close request closes the
@@ -80,6 +84,7 @@ private:
     std::wstring mText;    // UTF-16 units, whole letters
     size_t mTextBytes = 0; // the text's length in UTF-8
     bool mRefusedAtLimit = false;
+    bool mSelected = false;
     uint32_t mHighHalf = 0; // the first unit of a letter beyond U+FFFF, waiting for its second
     int mPressed = -1;
     int mHeld = -1; // the button under a press not yet released

@@ -89,14 +89,16 @@ bool bare_file_name(const std::string& name)
 
 } // namespace
 
-std::vector<SaveFolder> PlayerSaveFolders(const win32::SaveFileTexts& texts)
+std::vector<SaveFolder> PlayerSaveFolders(const win32::SaveFileTexts& texts, win32::SaveFileKind kind)
 {
+    using win32::SaveFileKind;
     const win32::SaveFileTexts said = filled_in(texts);
     std::vector<SaveFolder> folders;
-    for (const auto& [label, path] : {std::pair<std::string, std::string>{said.pictures, win32::pictures_folder()},
-                                      std::pair<std::string, std::string>{said.music, win32::music_folder()}})
-        if (!path.empty())
-            folders.push_back({label, path});
+    if (kind != SaveFileKind::music)
+        folders.push_back({said.pictures, win32::pictures_folder()});
+    if (kind != SaveFileKind::picture)
+        folders.push_back({said.music, win32::music_folder()});
+    std::erase_if(folders, [](const SaveFolder& folder) { return folder.path.empty(); });
     return folders;
 }
 
@@ -106,6 +108,7 @@ SaveFileDialog::SaveFileDialog(const std::string& preset_name, std::vector<SaveF
       mDialog(spec_for(mFolders, mExtension, mTexts))
 {
     mDialog.SetText(preset_name);
+    mDialog.SelectText(); // typing replaces the proposal, as in the game's own name fields
 }
 
 void SaveFileDialog::Handle(const WindowEvent& event)
@@ -149,7 +152,7 @@ void SaveFileDialog::Handle(const WindowEvent& event)
 
 std::optional<std::string> ShowSaveFileDialog(const win32::SaveFileRequest& request, WindowDriver* owner)
 {
-    std::vector<SaveFolder> folders = PlayerSaveFolders(request.texts);
+    std::vector<SaveFolder> folders = PlayerSaveFolders(request.texts, request.kind);
     if (folders.empty()) {
         std::fprintf(stderr,
                      "save-file chooser: no folder of the player's is known (no home folder); nothing is saved\n");

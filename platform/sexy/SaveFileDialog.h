@@ -1,6 +1,6 @@
 #pragma once
-// The framework's save-file chooser: a small dialog with a name field, holding the proposed name,
-// and one button for each of the player's folders a copy can go to (pictures, music), and a
+// The framework's save-file chooser: a small dialog with a name field, holding the proposed name
+// selected, and one button for each of the player's folders a copy can go to (pictures, music), and a
 // cancel. The player types or keeps the name and picks the folder; the answer is that folder and
 // the name. ShowSaveFileDialog runs it in a window of its own, modally, and is the chooser the
 // application installs for the whole program (win32::set_desktop_save_file_chooser).
@@ -18,9 +18,11 @@ struct SaveFolder {
     std::string path;  // the folder, without a trailing "/"
 };
 
-// The player's pictures and music folders, in that order, those that are known; their buttons
-// say the texts' pictures and music.
-std::vector<SaveFolder> PlayerSaveFolders(const win32::SaveFileTexts& texts = {});
+// The player's pictures and music folders, in that order, those that are known and fit the kind
+// (a picture only the pictures, a track only the music); their buttons say the texts' pictures
+// and music.
+std::vector<SaveFolder> PlayerSaveFolders(const win32::SaveFileTexts& texts = {},
+                                          win32::SaveFileKind kind = win32::SaveFileKind::any);
 
 class SaveFileDialog {
 public:

@@ -35,7 +35,7 @@ SaveFileChooser set_desktop_save_file_chooser(SaveFileChooser chooser)
 }
 
 std::optional<std::string> choose_save_file(void* owner, const std::string& preset_name, const std::string& extension,
-                                            const SaveFileTexts& texts)
+                                            const SaveFileTexts& texts, SaveFileKind kind)
 {
     if (!safe_preset(preset_name)) {
         std::fprintf(stderr, "save-file chooser: the proposed name \"%s\" is not a bare file name; nothing is asked\n",
@@ -49,7 +49,7 @@ std::optional<std::string> choose_save_file(void* owner, const std::string& pres
     }
     if (!chooser) // nobody to ask: nothing can be chosen
         return std::nullopt;
-    return chooser(SaveFileRequest{owner, preset_name, extension, texts});
+    return chooser(SaveFileRequest{owner, preset_name, extension, texts, kind});
 }
 
 } // namespace win32

@@ -26,11 +26,16 @@ struct SaveFileTexts {
     std::string too_long_with_extension;
 };
 
+// What is saved, so the chooser offers the player's folder for it: a picture goes to the
+// pictures, a track to the music; any offers both.
+enum class SaveFileKind { any, picture, music };
+
 struct SaveFileRequest {
     void* owner = nullptr;   // the window the chooser belongs to
     std::string preset_name; // a bare file name, no folder and no extension
     std::string extension;   // what the caller adds to a chosen name that does not end in it (".png"); may be empty
     SaveFileTexts texts;
+    SaveFileKind kind = SaveFileKind::any;
 };
 
 // The chosen path (the player's choice, used as it is), or nothing for a cancel.
@@ -44,7 +49,8 @@ SaveFileChooser set_desktop_save_file_chooser(SaveFileChooser chooser);
 // Asks the installed chooser. A preset name that holds a path separator, a drive colon or ".." is
 // refused before anything is shown: nothing is chosen.
 std::optional<std::string> choose_save_file(void* owner, const std::string& preset_name,
-                                            const std::string& extension = {}, const SaveFileTexts& texts = {});
+                                            const std::string& extension = {}, const SaveFileTexts& texts = {},
+                                            SaveFileKind kind = SaveFileKind::any);
 
 // A chooser for tests: it writes down each request and answers with the next queued answer (a
 // cancel once they run out).

@@ -58,6 +58,8 @@ std::shared_ptr<popcap::Control> BonusContentFactory::make_gallery(const std::st
         if (locked)
             button->set_on_click(locked_);
     }
+    if (!locked && !names.empty()) // the player sees a picture at once, not an empty plate
+        viewer->show_at_rest(names.front());
     return viewer;
 }
 

@@ -69,31 +69,51 @@ std::string bonus_file_name(const std::wstring& shown, const std::string& intern
     return name.substr(first, name.find_last_not_of(" .") - first + 1);
 }
 
-std::optional<std::string> choose_bonus_save_path(const std::string& preset_name, const std::string& extension)
+std::optional<std::string> choose_bonus_save_path(const std::string& preset_name, const std::string& extension,
+                                                  win32::SaveFileKind kind)
 {
     Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
     const bool minimise = app && !app->mIsWindowed;
     if (minimise)
         app->MinimizeWindow();
     std::optional<std::string> chosen =
-        win32::choose_save_file(app ? app->mHWnd : nullptr, preset_name, extension, bonus_save_texts());
+        win32::choose_save_file(app ? app->mHWnd : nullptr, preset_name, extension, bonus_save_texts(), kind);
     if (minimise) // the player comes back to the game, not to a task-bar button
         app->RestoreWindow();
     return chosen;
 }
 
-void tell_bonus_save_failed(const std::string& path)
+namespace {
+
+// The language file's text of the attribute with the path put in, the English one where it has none.
+void tell_about_path(const char* attribute, const std::string& english, const std::string& path, uint32_t icon)
 {
     Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
     popcap::Skin* skin = popcap::Skin::instance();
-    const std::string text =
-        said("failed").empty()
-            ? "The copy could not be written to \"" + path +
-                  "\".\nThe folder may be full, read-only or gone; choose another place."
-            : utf8(skin->text(std::string(texts_node) + "/@failed", {{L"%path%", tovak::widen_utf8(path)}}));
-    std::string caption = said("title");
+    std::string text = english;
+    if (!said(attribute).empty())
+        text = utf8(skin->text(std::string(texts_node) + "/@" + attribute, {{L"%path%", tovak::widen_utf8(path)}}));
+    else
+        for (size_t at = text.find("%path%"); at != std::string::npos; at = text.find("%path%", at + path.size()))
+            text.replace(at, 6, path);
+    const std::string caption = said("title");
     win32::message_box(app ? app->mHWnd : nullptr, text, caption.empty() ? "Save a copy" : caption,
-                       win32::MB_OK | win32::MB_ICONERROR);
+                       win32::MB_OK | icon);
+}
+
+} // namespace
+
+void tell_bonus_save_failed(const std::string& path)
+{
+    tell_about_path("failed",
+                    "The copy could not be written to \"%path%\".\nThe folder may be full, read-only or gone; "
+                    "choose another place.",
+                    path, win32::MB_ICONERROR);
+}
+
+void tell_bonus_saved(const std::string& path)
+{
+    tell_about_path("saved", "The copy was saved as \"%path%\".", path, win32::MB_ICONINFORMATION);
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -387,6 +387,14 @@ void ContentListViewer::on_button_clicked(const std::string& name)
     current_name_ = name;
 }
 
+void ContentListViewer::show_at_rest(const std::string& name)
+{
+    on_button_clicked(name);
+    // The moves and fades end at once; each lasts a finite time, so a few steps finish them all.
+    for (int i = 0; i < 4 && !controllers_.empty(); ++i)
+        controllers_.update(3600.0f);
+}
+
 void ContentListViewer::show_content(std::shared_ptr<popcap::Control> content)
 {
     current_ = std::make_shared<ContentControl>(path_ + "/content", images_, [this] { close_content(); });

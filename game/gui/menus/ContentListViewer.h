@@ -59,6 +59,8 @@ public:
     void draw(Sexy::Graphics& g) override;
 
     void on_button_clicked(const std::string& name);
+    // The button's content shown at once where it rests, as a gallery opens on its first picture.
+    void show_at_rest(const std::string& name);
     void close_content();
 
     const std::string& path() const { return path_; }

@@ -229,7 +229,7 @@ bool MusicsBonusContent::PlayMusicControl::save_to_file(const std::string& track
         return false;
     }
     std::optional<std::string> chosen =
-        choose_bonus_save_path(bonus_file_name(known_track_title(track), base), extension);
+        choose_bonus_save_path(bonus_file_name(known_track_title(track), base), extension, win32::SaveFileKind::music);
     if (!chosen || chosen->empty())
         return false;
     std::string target = *chosen;
@@ -237,8 +237,10 @@ bool MusicsBonusContent::PlayMusicControl::save_to_file(const std::string& track
         target.compare(target.size() - extension.size(), extension.size(), extension) != 0)
         target += extension;
     create_parent_folders(target);
-    if (paklib::copy_file_to_disk(music_folder() + "/" + base + extension, target) == paklib::CopyResult::copied)
+    if (paklib::copy_file_to_disk(music_folder() + "/" + base + extension, target) == paklib::CopyResult::copied) {
+        tell_bonus_saved(target);
         return true;
+    }
     tell_bonus_save_failed(target);
     return false;
 }

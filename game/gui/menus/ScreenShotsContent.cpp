@@ -98,14 +98,16 @@ void ScreenShotImage::draw(Sexy::Graphics& g)
 bool ScreenShotImage::save_to_file(const std::string& name)
 {
     const std::string extension = ".png";
-    std::optional<std::string> chosen = choose_bonus_save_path(name, extension);
+    std::optional<std::string> chosen = choose_bonus_save_path(name, extension, win32::SaveFileKind::picture);
     if (!chosen || chosen->empty())
         return false;
     std::string target = *chosen;
     if (target.size() < extension.size() || target.compare(target.size() - extension.size(), 4, extension) != 0)
         target += extension;
-    if (image_ && popcap::save_image_file(*image_, target))
+    if (image_ && popcap::save_image_file(*image_, target)) {
+        tell_bonus_saved(target);
         return true;
+    }
     tell_bonus_save_failed(target);
     return false;
 }

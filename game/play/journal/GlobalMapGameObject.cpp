@@ -154,15 +154,23 @@ void GlobalMapGameObject::build_button()
         open_effect_start_dim_ = holder->dimensions_value("open_effect_start_dim", math::Dimensions2<int>(150, 150));
         open_effect_time_ = holder->float_value("open_effect_time", 0.5f);
     }
-    button_->set_enabled(button_enabled_);
+    show_button();
     popcap::Tooltip::register_border_link_properties(button_.get(), button_path, popcap::common_property_manager_id);
 }
 
 void GlobalMapGameObject::set_button_enabled(bool enabled)
 {
     button_enabled_ = enabled;
-    if (button_)
-        button_->set_enabled(enabled);
+    show_button();
+}
+
+// A game without a map shows no button: a disabled one that looks the same answers no click.
+void GlobalMapGameObject::show_button()
+{
+    if (!button_)
+        return;
+    button_->set_enabled(button_enabled_);
+    button_->set_visible(button_enabled_);
 }
 
 void GlobalMapGameObject::on_action(const logic::BaseAction& action)

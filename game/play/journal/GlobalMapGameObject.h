@@ -57,6 +57,7 @@ public:
     void attach() override;
     void detach() override;
 
+    // A disabled map's button is hidden as well.
     void set_button_enabled(bool enabled);
     bool is_map_open() const override { return input_disabler_ != nullptr; }
     std::shared_ptr<popcap::Control> button_control() const override;
@@ -70,6 +71,7 @@ public:
 private:
     void on_action(const logic::BaseAction& action);
     void build_button();
+    void show_button();
     void attach_control(popcap::Control* control, int layer, int order);
     std::shared_ptr<OpenCloseControl> make_open_close(bool opening);
 

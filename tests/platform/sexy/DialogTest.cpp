@@ -197,6 +197,69 @@ TEST(SaveFileDialog, TheNameFieldHoldsTheProposedNameAndAFolderButtonSavesItTher
     EXPECT_EQ(typed_over.Chosen(), std::optional<std::string>("/p/Pictures/\xC3\xA9te"));
 }
 
+// The proposed name comes selected, as in the game's own name fields: what the player types
+// replaces it, unless End, Right or a click into the field put the caret after it first.
+TEST(SaveFileDialog, TheProposedNameIsSelectedSoTypingReplacesIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<WindowEvent> first;
+        const char* typed;
+        const char* text;
+    };
+    const Rect field = SaveFileDialog("hall", folders).GetDialog().spec().text_rect;
+    for (const Case& c :
+         {Case{"typed over", {}, "my hall", "my hall"}, Case{"end", {key(KEYCODE_END)}, " 2", "hall 2"},
+          Case{"right", {key(KEYCODE_RIGHT)}, "x", "hallx"}, Case{"click into the field", {click(field)}, "x", "hallx"},
+          Case{"backspace empties", {key(KEYCODE_BACK)}, "", ""},
+          Case{"backspace then typed", {key(KEYCODE_BACK)}, "x", "x"}}) {
+        SaveFileDialog d("hall", folders);
+        EXPECT_TRUE(d.GetDialog().TextSelected()) << c.name;
+        for (const WindowEvent& e : c.first)
+            d.Handle(e);
+        for (const char* ch = c.typed; *ch; ++ch)
+            d.Handle(typed(uint32_t(*ch)));
+        EXPECT_EQ(d.GetDialog().Text(), c.text) << c.name;
+        EXPECT_FALSE(d.GetDialog().TextSelected()) << c.name;
+    }
+    // The selection is drawn as a band behind the name, which goes once the caret is placed.
+    auto band_pixels = [&](SaveFileDialog& d) {
+        MemoryImage shown;
+        d.GetDialog().Draw(shown);
+        int count = 0;
+        for (int y = field.mY; y < field.mY + field.mHeight; ++y)
+            for (int x = field.mX; x < field.mX + field.mWidth; ++x)
+                count += (shown.GetBits()[y * shown.GetWidth() + x] & 0xFFFFFFu) == 0x0054A6u;
+        return count;
+    };
+    SaveFileDialog d("hall", folders);
+    EXPECT_GT(band_pixels(d), 50);
+    d.Handle(key(KEYCODE_END));
+    EXPECT_EQ(band_pixels(d), 0);
+    EXPECT_FALSE(SaveFileDialog("", folders).GetDialog().TextSelected()) << "nothing to select";
+}
+
+// A picture is offered the pictures folder only, a track the music folder only.
+TEST(SaveFileDialog, TheFoldersOfferedFitTheKindOfFile)
+{
+    testsupport::TempDir dir;
+    testsupport::EnvVar home("HOME", dir.file("home"));
+    testsupport::EnvVar config("XDG_CONFIG_HOME", dir.file("config"));
+    using win32::SaveFileKind;
+    struct Case {
+        SaveFileKind kind;
+        std::vector<std::string> labels;
+    };
+    for (const Case& c :
+         {Case{SaveFileKind::picture, {"Save in Pictures"}}, Case{SaveFileKind::music, {"Save in Music"}},
+          Case{SaveFileKind::any, {"Save in Pictures", "Save in Music"}}}) {
+        std::vector<std::string> labels;
+        for (const SaveFolder& folder : PlayerSaveFolders({}, c.kind))
+            labels.push_back(folder.label);
+        EXPECT_EQ(labels, c.labels) << int(c.kind);
+    }
+}
+
 TEST(SaveFileDialog, ANameWithAFolderInItIsNotTakenAndTheDialogGoesOn)
 {
     for (const char* bad : {"", ".", "..", "a/b", "..\\x", "/etc/passwd"}) {
@@ -229,6 +292,7 @@ TEST(SaveFileDialog, TheNameWithItsExtensionFitsAFileNamesBytesAndTheDialogSaysW
                            Row{std::string(250, 'a') + han, 0x6F22, std::string(250, 'a')}}) {
         SaveFileDialog d(row.preset, folders, ".ogg");
         EXPECT_EQ(d.GetDialog().Text(), row.kept);
+        d.Handle(key(KEYCODE_END));
         d.Handle(typed(row.one_more));
         EXPECT_EQ(d.GetDialog().Text(), row.kept);
         EXPECT_NE(d.GetDialog().spec().message.find("255 bytes, \".ogg\" included"), std::string::npos);
@@ -263,12 +327,14 @@ TEST(SaveFileDialog, SaysTheCallersTexts)
     EXPECT_EQ(d.GetDialog().spec().title, "Eine Kopie speichern");
     ASSERT_EQ(d.GetDialog().spec().buttons.size(), 2u);
     EXPECT_EQ(d.GetDialog().spec().buttons[1].label, "Abbrechen");
+    d.Handle(key(KEYCODE_END));
     d.Handle(typed('b'));
     EXPECT_EQ(d.GetDialog().spec().message, "Kopie speichern als:\nZu lang: 255 Bytes mit .ogg.");
     d.GetDialog().SetText("a/b");
     press(d, d.FolderButton(0));
     EXPECT_EQ(d.GetDialog().spec().message, "Kopie speichern als:\nOhne Ordner, bitte.");
     SaveFileDialog bare(std::string(300, 'a'), folders, {}, german);
+    bare.Handle(key(KEYCODE_END));
     bare.Handle(typed('b'));
     EXPECT_EQ(bare.GetDialog().spec().message, "Kopie speichern als:\nZu lang: 255 Bytes.");
 
@@ -349,7 +415,10 @@ TEST_F(SaveFileDialogOnX, ThePlayerTypesANameAndPicksTheMusicFolder)
     app->RunPasses(2);
     const Rect music = SaveFileDialog("track_bc", PlayerSaveFolders()).FolderButton(1);
     // What the player does, queued before the dialog opens: it is the next to read the queue.
-    // A letter beyond U+FFFF comes as two units and goes whole with one Backspace.
+    // End keeps the proposed name; a letter beyond U+FFFF comes as two units and goes whole with
+    // one Backspace.
+    ASSERT_TRUE(PushSdlKey("End", true));
+    ASSERT_TRUE(PushSdlKey("End", false));
     ASSERT_TRUE(PushSdlText("\xF0\x9F\x98\x80"));
     ASSERT_TRUE(PushSdlKey("Backspace", true));
     ASSERT_TRUE(PushSdlKey("Backspace", false));

@@ -242,9 +242,10 @@ TEST_P(DemoTexts, EveryTextTheScreensDrawHasItsFont)
         return false;
     };
     size_t texts = 0;
+    bool dialogs_only = false; // in a scene, the dialogs' spots; an action's text_key is no spot
     std::function<void(const pugi::xml_node&, const pugi::xml_node&, const std::string&)> walk =
         [&](const pugi::xml_node& node, const pugi::xml_node& style, const std::string& where) {
-            if (node.attribute("text_key")) {
+            if (node.attribute("text_key") && (!dialogs_only || where.find("/dialogs/") != std::string::npos)) {
                 ++texts;
                 EXPECT_TRUE(has_font(node) || (style && has_font(style)))
                     << where << " (\"" << node.attribute("text_key").value() << "\") has no font in " << language;
@@ -255,6 +256,14 @@ TEST_P(DemoTexts, EveryTextTheScreensDrawHasItsFont)
         };
     walk(common.document_element(), styles.document_element(), "root");
     EXPECT_GT(texts, 20u);
+    // The scenes' dialogs too, the common scene's hint included: their styles lie under the
+    // language's "root/scenes".
+    dialogs_only = true;
+    for (const char* level : {"common_scene", "hall", "attic", "cellar", "mirror_room", "workshop"}) {
+        pugi::xml_document scene;
+        ASSERT_TRUE(read_document(std::string("xml/levels/") + level + ".xml", scene)) << level;
+        walk(scene.document_element(), styles.document_element(), std::string("root (") + level + ")");
+    }
 }
 
 // A language's files as the screens read them (the common properties, the language's styles and

@@ -40,6 +40,7 @@
 #include "game/scripting/ScriptHost.h"
 #include "resources/NamedProperties.h"
 
+#include "animation/render/AnimationRender.h"
 #include "app/ScreenCapture.h"
 #include "sexy/WidgetManager.h"
 #include "tovak/FilePlacement.h"
@@ -309,6 +310,39 @@ TEST_F(TitleSavedGames, ADialogSavedOnItsSecondPageContinuesWithItsDimAndPortrai
     ASSERT_FALSE(dialog());
     EXPECT_EQ(scroll()->state(), velmora::VLTasksControl::opening) << "the dialog over";
     EXPECT_EQ(scroll()->text(), L"Find the key to the door.");
+}
+
+// The key and the medal taken (the item plate gone from the interface), the continued game's scroll
+// unrolls with its task written on it.
+TEST_F(TitleSavedGames, AContinuedGamesScrollShowsItsTask)
+{
+    ASSERT_NO_FATAL_FAILURE(new_game());
+    const auto scroll = [&] {
+        const auto tasks = object<velmora::VLTasksGameObject>();
+        return tasks ? std::dynamic_pointer_cast<velmora::VLTasksControl>(tasks->control()) : nullptr;
+    };
+    ASSERT_TRUE(click_on("chest"));
+    play(8);
+    for (const char* thing : {"key", "medal"}) {
+        ASSERT_TRUE(click_on(thing)) << thing;
+        for (int i = 0; i < 40 && object<kr::InventoryGameObject>()->is_busy(); ++i)
+            play(1);
+    }
+    ASSERT_EQ(object<kr::InventoryGameObject>()->slots_count(), 2u);
+    play(8);
+    ASSERT_NO_FATAL_FAILURE(save_and_exit());
+    ASSERT_NO_FATAL_FAILURE(continue_in("hall"));
+    // The continue's own frames unroll it: open, or unrolling, by now.
+    bool opened = false;
+    for (int i = 0; i < 40 && !opened; ++i) {
+        opened = scroll() && (scroll()->state() == velmora::VLTasksControl::opening ||
+                              scroll()->state() == velmora::VLTasksControl::opened);
+        if (!opened)
+            play(1);
+    }
+    ASSERT_TRUE(opened) << "the scroll unrolls by itself";
+    EXPECT_EQ(scroll()->text(), L"Find the key to the door.");
+    EXPECT_TRUE(scroll()->player()->texture_override(velmora::VLTasksControl::text_texture));
 }
 
 TEST_F(TitleSavedGames, TheInventoryKeepsOneOpenAcrossThreeContinues)

@@ -13,6 +13,7 @@
 #include "sexy/Font.h"
 #include "sexy/Image.h"
 #include "sexy/SysFont.h"
+#include "tovak/LogChannel.h"
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/PropertySpotHolder.h"
 #include "tovak/popcap/gui/Skin.h"
@@ -45,7 +46,7 @@ private:
 
 DialogPageTextSpot::DialogPageTextSpot(std::shared_ptr<DialogResources> resources, popcap::Control* owner,
                                        const std::string& path, const std::string& manager_id, bool design_mode)
-    : resources_(std::move(resources)), design_mode_(design_mode)
+    : resources_(std::move(resources)), path_(path), design_mode_(design_mode)
 {
     if (design_mode_) {
         editable_text_ = std::make_unique<popcap::TextSpotProp>(
@@ -60,6 +61,10 @@ DialogPageTextSpot::DialogPageTextSpot(std::shared_ptr<DialogResources> resource
         "common_resource", true,
         std::make_shared<properties::PropertyValueUpdater<bool>>([this](bool v) { common_resource_ = v; }));
     read_deep_level(h);
+    // A spot the language files give no font is still readable, but it is a fault of the content.
+    if (!lang.properties() || !lang.properties()->find_property("font"))
+        if (auto s = logs::warning().stream())
+            s << "dialog text spot " << path_ << ": no font is given; a system font stands in" << std::endl;
     set_font(lang.value("font", "sys(Courier New, 12)",
                         properties::make_property_value_updater([this](const std::string& v) { set_font(v); })));
     set_color(lang.color_value("color", Sexy::Color(255, 255, 255, 255),
@@ -88,6 +93,10 @@ void DialogPageTextSpot::set_font(const std::string& text)
         font_ = std::move(system);
     else
         font_ = resources_ ? resources_->font(text, common_resource_) : nullptr;
+    if (!font_ && resources_)
+        if (auto s = logs::warning().stream())
+            s << "dialog text spot " << path_ << ": font \"" << text << "\" is missing; the text is not shown"
+              << std::endl;
     invalidate();
 }
 

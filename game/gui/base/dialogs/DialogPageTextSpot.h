@@ -57,6 +57,7 @@ public:
 
 private:
     std::shared_ptr<DialogResources> resources_;
+    std::string path_;
     bool design_mode_;
     popcap::BasicSpot rect_;
     std::unique_ptr<popcap::TextSpotProp> editable_text_;

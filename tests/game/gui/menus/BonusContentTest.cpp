@@ -267,6 +267,26 @@ TEST_F(BonusTest, LockedContentShowsTheLockedPicturesAndOnlyCallsBack)
     EXPECT_FALSE(gallery->current_panel());
 }
 
+// Unlocked, the gallery opens on its first picture, already in place; locked, on none (above).
+TEST_F(BonusTest, TheUnlockedGalleryOpensOnItsFirstPictureAtRest)
+{
+    write_properties("<root><gui><bc><screenshots buttons=\"p1; p2\"><content position=\"30; 30\" "
+                     "dimensions=\"440; 300\" show_start_pos=\"30; -320\" fading_arrive=\"true\"/>"
+                     "<move_controls start_speed=\"100\"/></screenshots></bc></gui></root>");
+    pictures->images["bonus_content/screenshots/p1"] = std::make_shared<Sexy::MemoryImage>(40, 30);
+    add_player();
+    kr::unlock_bonus_content();
+    kr::BonusContentFactory f("root/gui/bc", pictures, nullptr, [] {});
+    auto gallery = std::dynamic_pointer_cast<kr::ContentListViewer>(f.create("screenshots"));
+    ASSERT_TRUE(gallery);
+    EXPECT_EQ(gallery->current_name(), "p1");
+    ASSERT_TRUE(gallery->current_panel());
+    EXPECT_TRUE(std::dynamic_pointer_cast<kr::ScreenShotImage>(gallery->current_panel()->content()));
+    EXPECT_EQ(gallery->current_panel()->position(), Point(30, 30));
+    EXPECT_FLOAT_EQ(gallery->current_panel()->alpha(), 1.0f);
+    EXPECT_TRUE(gallery->controllers().empty());
+}
+
 TEST_F(BonusTest, UnlockedAnUnknownSceneStartsNoGameAndButtonsWaitForASize)
 {
     write_properties("<root><gui><bc><hoses buttons=\"s1;s2;s3;s4\" columns_count=\"3\"/></bc></gui></root>");

@@ -101,6 +101,7 @@ protected:
     kr::KestrelRoadGameSession* session = nullptr;
     RecordingMusic music;
     std::string previous_folder;
+    testsupport::MessageBoxRecorder told{win32::IDOK}; // what a save tells the player, unless a test looks
 };
 
 TEST_F(MediaTest, OneTrackPlaysAtATimeAndClosingReleasesThemAll)
@@ -197,10 +198,13 @@ TEST_F(MediaTest, ASaveTheDiskRefusesTellsThePlayer)
     EXPECT_FALSE(row(*c, "A").save_to_file("A"));
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_NE(boxes.boxes()[0].text.find(dir.file("blocker/x.ogg")), std::string::npos) << boxes.boxes()[0].text;
-    EXPECT_TRUE(row(*c, "A").save_to_file("A")); // a save that works says nothing
-    EXPECT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(row(*c, "A").save_to_file("A")); // a save that works says where the copy went
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[1].text, "The copy was saved as \"" + dir.file("out/fine.ogg") + "\".");
+    EXPECT_EQ(boxes.boxes()[1].flags & win32::MB_ICONINFORMATION, win32::MB_ICONINFORMATION);
     ASSERT_EQ(chooser.requests().size(), 2u);
     EXPECT_EQ(chooser.requests()[0].extension, ".ogg");
+    EXPECT_EQ(chooser.requests()[0].kind, win32::SaveFileKind::music);
 }
 
 // --- screenshots --------------------------------------------------------------------------------
@@ -262,6 +266,7 @@ TEST_F(MediaTest, AScreenshotIsFittedConsumesPressesAndIsSavedOpaqueAsPng)
     EXPECT_TRUE(std::filesystem::exists(dir.file("shots/shot.PNG.png")));
     EXPECT_TRUE(small->save_to_file("small"));
     EXPECT_EQ(chooser.requests()[1].extension, ".png");
+    EXPECT_EQ(chooser.requests()[1].kind, win32::SaveFileKind::picture);
     auto read = ImageLib::read_png(dir.file("shots/shot.png"));
     ASSERT_TRUE(read);
     EXPECT_FALSE(std::filesystem::exists(dir.file("shots/shot.png.png")));
@@ -281,10 +286,13 @@ namespace {
 struct PlayerAtTheDialog {
     std::string folder;
     std::vector<std::string> offered; // the proposed names
+    std::vector<std::string> buttons; // the folders' buttons, all asks together
     std::optional<std::string> operator()(const win32::SaveFileRequest& request)
     {
         offered.push_back(request.preset_name);
-        Sexy::SaveFileDialog dialog(request.preset_name, Sexy::PlayerSaveFolders(), request.extension);
+        Sexy::SaveFileDialog dialog(request.preset_name, Sexy::PlayerSaveFolders({}, request.kind), request.extension);
+        for (const Sexy::SaveFolder& f : dialog.Folders())
+            buttons.push_back(f.label);
         for (size_t i = 0; i < dialog.Folders().size(); ++i)
             if (dialog.Folders()[i].label.find(folder) != std::string::npos) {
                 const Sexy::Rect& r = dialog.FolderButton(i);
@@ -343,4 +351,5 @@ TEST_F(MediaTest, ThroughTheFrameworksChooserATrackGoesToTheMusicFolderAndAScree
         EXPECT_NE(boxes.boxes()[0].text.find(dir.file("home/Bilder/hall.png")), std::string::npos);
     }
     EXPECT_EQ(player.offered, (std::vector<std::string>{"A_bc", "hall", "hall"}));
+    EXPECT_EQ(player.buttons, (std::vector<std::string>{"Save in Music", "Save in Pictures", "Save in Pictures"}));
 }

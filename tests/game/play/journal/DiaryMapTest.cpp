@@ -379,6 +379,26 @@ TEST_F(Map, TheHoldEndsOnTheControllerOfTheRebuiltWindow)
     EXPECT_FALSE(map->open_close_effect()->opening()) << "closing a shown map shrinks it";
 }
 
+// A game without a map (the bonus replays) shows no map button, built before or after.
+TEST_F(Map, ADisabledMapShowsNoButtonUntilEnabled)
+{
+    auto shown = [](const kr::GlobalMapGameObject& m) {
+        const tovak::popcap::Control& button = *m.button();
+        return std::pair(button.is_visible(), button.is_enabled());
+    };
+    ASSERT_TRUE(map->button());
+    EXPECT_EQ(shown(*map), std::pair(true, true));
+    map->set_button_enabled(false);
+    EXPECT_EQ(shown(*map), std::pair(false, false));
+    map->set_button_enabled(true);
+    EXPECT_EQ(shown(*map), std::pair(true, true));
+    auto disabled = std::make_shared<kr::GlobalMapGameObject>();
+    disabled->set_button_enabled(false);
+    world.game->add_game_object(disabled);
+    ASSERT_TRUE(disabled->button());
+    EXPECT_EQ(shown(*disabled), std::pair(false, false));
+}
+
 TEST_F(Map, SavedFormsAndChapters)
 {
     world.custom("set_global_map_chapter", {{"chapter", "A"}});

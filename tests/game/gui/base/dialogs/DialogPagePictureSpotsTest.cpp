@@ -161,9 +161,10 @@ protected:
         "<text text_key=\"root/texts/@hello\" position=\"10; 10\" dimensions=\"200; 100\"/>"
         "<text_2 text_key=\"root/texts/@hello\" dimensions=\"200; 100\"/><text_3 dimensions=\"0; 10\"/>"
         "<text_4 text_key=\"root/texts/@hello\" position=\"10; 10\" dimensions=\"200; 100\" angle=\"0.5\"/>"
+        "<text_5 dimensions=\"0; 10\"/>"
         "<video/>";
-    std::string language =
-        "<text font=\"small\" color=\"0; 0; 0; 128\"/><text_4 font=\"small\"/><text_2 font=\"sys(Arial, 80)\"/>";
+    std::string language = "<text font=\"small\" color=\"0; 0; 0; 128\"/><text_4 font=\"small\"/><text_2 "
+                           "font=\"sys(Arial, 80)\"/><text_5 font=\"gone\"/>";
     testsupport::TempDir dir;
     std::shared_ptr<PropertyManagerSelecter> selecter;
     std::shared_ptr<Resources> resources = std::make_shared<Resources>();
@@ -376,6 +377,23 @@ TEST_F(PictureSpots, TheTextIsCentredInItsRectangleWithTheSpotsAlpha)
     tovak::popcap::Skin::instance()->set_value("root/texts/@bye", L"BYE");
     text->set_text_key("root/texts/@bye");
     EXPECT_EQ(text->prepare_text().text(), L"BYE");
+}
+
+// A text spot the language files give no font, or a font the resources lack, is written down.
+TEST_F(PictureSpots, ATextSpotWithoutItsFontIsLogged)
+{
+    struct Case {
+        const char* spot;
+        const char* logged; // empty: nothing
+    };
+    for (const Case& c : {Case{"text", ""}, Case{"text_2", ""}, Case{"text_3", "root/d/text_3: no font is given"},
+                          Case{"text_5", "root/d/text_5: font \"gone\" is missing"}}) {
+        const std::string log = testsupport::log_of([&] { make<ui::DialogPageTextSpot>(c.spot); });
+        if (*c.logged)
+            EXPECT_NE(log.find(c.logged), std::string::npos) << c.spot << ": " << log;
+        else
+            EXPECT_EQ(log.find("dialog text spot"), std::string::npos) << c.spot << ": " << log;
+    }
 }
 
 TEST_F(PictureSpots, ATurnedTextIsDrawnFromItsPictureAndHitWhereTheUnturnedOneLies)

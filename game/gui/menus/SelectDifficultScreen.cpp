@@ -112,9 +112,6 @@ void KRSelectDifficultScreen::set_background(const std::string& id)
 
 void KRSelectDifficultScreen::select(int mode)
 {
-    const int checked = checked_mode();
-    if (checked != KRGameDifficultRules::hardcore)
-        before_hardcore_ = checked;
     for (int i = 0; i < modes_count; ++i)
         modes_[i].button->set_toggled(i == mode);
 }
@@ -152,8 +149,6 @@ void KRSelectDifficultScreen::update()
     if (confirmation_ && !confirmation_->result().empty()) {
         if (confirmation_->result() == "yes")
             rules_ = std::make_shared<KRGameDifficultRules>(KRGameDifficultRules::hardcore);
-        else // a player who declined expects the choice made before "hardcore" back
-            select(before_hardcore_);
         confirmation_.reset();
     }
 }

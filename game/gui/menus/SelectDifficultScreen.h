@@ -57,7 +57,7 @@ public:
     void draw(Sexy::Graphics& g) override; // the background, the title and the descriptions
     void on_escape_key() override { cancel(); }
 
-    // Checks the mode and unchecks the others (a mode outside 0 to 3 unchecks all).
+    // Checks the mode and unchecks the others.
     void select(int mode);
     void accept();
     void cancel() { cancelled_ = true; }
@@ -91,9 +91,6 @@ private:
     int preselected_ = 0;
     bool single_info_ = false;
     bool confirm_hardcore_ = false;
-    // The mode checked before the player checked "hardcore" (-1 for none): a "no" to the
-    // confirmation checks it again.
-    int before_hardcore_ = -1;
     std::shared_ptr<gui::MessageBoxScreen> confirmation_;
 };
 

@@ -11,7 +11,7 @@
 // - the trophy room for a player who has earned nothing yet: the room behind its loading screen, the
 //   cup's first level as its phantom and the vase, the tooltip of the hovered cup
 //   (tests/data/golden/trophy_room.png); the sounds paused while it is open; the exit zone's cursor
-//   and a press there closing it.
+//   and a press there closing it; its Back button within the 4:3 screen.
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
@@ -389,6 +389,11 @@ TEST_F(TitleMenus, TheRoomShowsTheCupsAsPhantomsInTheirOwnNichesAndTheHoveredCup
     ASSERT_TRUE(by_name["cup_1"]->phantom && by_name["cup_2"]->phantom);
     const auto left = [&](const char* cup) { return by_name[cup]->phantom->int_position().x(); };
     EXPECT_GE(left("cup_2") - left("cup_1"), 160) << "the silver cup beside the bronze one, not on it";
+    // Its Back button lies within the middle that the 4:3 screen shows (x 128 to 1152).
+    ASSERT_TRUE(room->exit_button());
+    const int back_left = room->exit_button()->absolute_position().x();
+    EXPECT_GE(back_left, 128);
+    EXPECT_LE(back_left + room->exit_button()->dimensions().width(), 1152);
 
     move_to(500, 330);
     EXPECT_EQ(room->room()->hovered_name(), "cup_1");

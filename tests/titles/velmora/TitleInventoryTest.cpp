@@ -263,6 +263,37 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
 // inventory (tests/data/golden/cellar_strongbox_lock.png: the gear in its socket, the drawer open
 // over the lock and under the panel's bar, the medal in hand); with both in place the box opens:
 // the diary's record, the box's mark, and a click on the box starts no lock again.
+// The medal goes from the hall through the attic to the cellar: taken in hand from its slot in the
+// attic, it shows its own picture there (the attic's resources hold it), not the missing picture.
+TEST_F(TitleInventory, TheMedalInHandShowsItsPictureInTheAttic)
+{
+    ASSERT_TRUE(start());
+    frames(8);
+    ASSERT_TRUE(click_on("chest"));
+    frames(8);
+    ASSERT_TRUE(click_on("medal"));
+    wait_landed();
+    dispatch("change_scene", "attic");
+    for (int i = 0; i < 40 && scene()->name() != "attic"; ++i)
+        drawn_frame();
+    frames(16);
+    ASSERT_EQ(scene()->name(), "attic");
+    ASSERT_EQ(held(), (std::vector<std::string>{"medal"}));
+    for (int y = 767; y > 400 && holder()->holder_state() == kr::A3DInventoryHolder::closed; y -= 8) {
+        app->mWidgetManager->MouseMove(400, y);
+        drawn_frame();
+    }
+    for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::open; ++i)
+        drawn_frame();
+    ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
+    click(slot_point(0));
+    ASSERT_TRUE(hand()->item_in_hand());
+    EXPECT_EQ(hand()->item_in_hand()->item_name().str(), "medal");
+    auto* carried = dynamic_cast<kr::InventoryItemInHandRenderable*>(hand()->hand_renderable().get());
+    ASSERT_TRUE(carried);
+    EXPECT_TRUE(carried->picture() || carried->animation()) << "the medal's picture in hand";
+}
+
 TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInventoryAndTheBoxOpens)
 {
     ASSERT_TRUE(start());

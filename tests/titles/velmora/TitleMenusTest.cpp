@@ -18,6 +18,7 @@
 
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/GameResourcesLoaders.h"
 #include "game/gui/base/MessageBoxScreen.h"
 #include "game/gui/menus/GameMenuScreen.h"
 #include "game/gui/menus/LoadingProgressRenderable.h"
@@ -43,6 +44,7 @@
 #include "tovak/popcap/gui/GrmLoadingScreen.h"
 #include "tovak/popcap/gui/Input.h"
 #include "tovak/popcap/gui/PushButtons.h"
+#include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/Slidebar.h"
 #include "tovak/popcap/gui/Static.h"
 
@@ -400,6 +402,35 @@ TEST_F(TitleMenus, TheRoomShowsTheCupsAsPhantomsInTheirOwnNichesAndTheHoveredCup
     ASSERT_TRUE(room->room()->tooltip_image());
     frame();
     expect_picture("trophy_room");
+
+    // With both cups earned, the bronze cup's tooltip tells of the silver one; the silver cup, the
+    // last, has no such text and its tooltip has no line for it.
+    {
+        const std::set<std::string> both = {"cup_1", "cup_2"};
+        kr::TrophyRoomScreen::TrophyRoomControl earned(
+            room.get(), *system, {}, tovak::popcap_game::gui::GameResourcesImageLoader::create(resources),
+            popcap::Skin::data_path("gui/trophy_room"), [&both] { return &both; });
+        earned.set_dimensions(room->room()->dimensions());
+        popcap::Control parent;
+        parent.set_dimensions(room->room()->dimensions());
+        parent.add_child(&earned);
+        const auto tooltip_height = [&](const char* cup) {
+            for (int y = 0, found = 0; y < 768 && !found; y += 8)
+                for (int x = 0; x < 1280 && !found; x += 8)
+                    if (earned.trophy_at({x, y}) == cup) {
+                        found = 1;
+                        input.set_cursor_position({x, y});
+                        earned.process_event(popcap::PositionEvent(input, 0, 0));
+                    }
+            EXPECT_EQ(earned.hovered_name(), cup);
+            return earned.tooltip_image() ? earned.tooltip_image()->dimensions().height() : 0;
+        };
+        const int bronze = tooltip_height("cup_1");
+        const int silver = tooltip_height("cup_2");
+        EXPECT_GT(silver, 0);
+        EXPECT_LT(silver, bronze) << "the silver cup's tooltip has a line for a next cup";
+        earned.remove_from_parent();
+    }
 
     move_to(640, 730);
     EXPECT_EQ(room->room()->cursor_name(), "down");

@@ -427,7 +427,9 @@ std::shared_ptr<Sexy::Image> TrophyRoomScreen::TrophyRoomControl::make_tooltip_i
     panel.add_spot(
         gui::SpotsPanelTextSpot::create(widen_utf8(skin.language_text("root/trophies/room/description/@" + trophy)),
                                         tooltip_path + "/description", popcap::lang_property_manager_id, fonts));
-    const std::string next = skin.language_text("root/trophies/room/next/@" + trophy);
+    // The last trophy has no next one to tell of: no text, no line.
+    const std::string next_path = "root/trophies/room/next/@" + trophy;
+    const std::string next = skin.has_language_text(next_path) ? skin.language_text(next_path) : std::string();
     const std::set<std::string>* trophies = earned_ ? earned_() : nullptr;
     if (!next.empty() && trophies && trophies->count(trophy))
         panel.add_spot(gui::SpotsPanelTextSpot::create(widen_utf8(next), tooltip_path + "/next",

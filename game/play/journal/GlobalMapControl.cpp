@@ -554,8 +554,12 @@ std::shared_ptr<Sexy::Image> GlobalMapControl::make_tooltip(const std::string& s
     int y = 0;
     bool titled = false;
     for (const std::string& task : game_ ? game_->scene_task_ids(scene) : std::vector<std::string>()) {
-        const std::string text = skin.language_text("root/scene_tasks/@" + task);
-        if (text.empty() || (!popcap::config::design_mode.value() && text == task))
+        // A task without a text is left out, but shown by its path in design mode.
+        const std::string path = "root/scene_tasks/@" + task;
+        if (!popcap::config::design_mode.value() && !skin.has_language_text(path))
+            continue;
+        const std::string text = skin.language_text(path);
+        if (text.empty())
             continue;
         if (!titled) {
             titled = true;

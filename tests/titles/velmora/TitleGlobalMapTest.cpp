@@ -11,6 +11,7 @@
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/support/GlobalMapResources.h"
 #include "game/engine/util/Lookups.h"
+#include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/StartupHooks.h"
@@ -126,6 +127,10 @@ TEST_F(TitleGlobalMap, AfterTheAtticsPuzzleTheMapShowsTheManorAndWalksBackToTheH
     map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
     ASSERT_TRUE(map);
 
+    // The hall's chest opened: the hall holds a task the language file has no text for.
+    game->session()->actions_dispatcher().dispatch(
+        tovak::popcap_game::logic::TextEvent(tovak::popcap_game::ids::container_opened, "chest"));
+
     // The attic, and its puzzle won at the trunk's clasp (876, 452; 28 by 24); the lamp fades in.
     go_to_the_attic();
     ASSERT_TRUE(in("attic"));
@@ -155,6 +160,12 @@ TEST_F(TitleGlobalMap, AfterTheAtticsPuzzleTheMapShowsTheManorAndWalksBackToTheH
     EXPECT_NE(attic->image, hall->image) << "the current scene's marker";
     ASSERT_TRUE(control.find_layer("hall_deco")) << "the hall's drawing, the hall being visited";
     EXPECT_TRUE(control.find_layer("hall_deco")->image);
+
+    // A task without a text adds no line: the hall's tooltip is its name alone, as the cellar's is.
+    const std::shared_ptr<Sexy::Image> hall_tooltip = control.make_tooltip("hall", true);
+    const std::shared_ptr<Sexy::Image> cellar_tooltip = control.make_tooltip("cellar", true);
+    ASSERT_TRUE(hall_tooltip && cellar_tooltip);
+    EXPECT_EQ(hall_tooltip->GetHeight(), cellar_tooltip->GetHeight());
 
     // Resting on the hall's marker (608, 290; 64 by 64) shows its name above the pointer.
     move(640, 330);

@@ -106,6 +106,37 @@ protected:
         TitleInGamePlay::wait_landed();
         EXPECT_FALSE(inventory()->is_busy());
     }
+    // A new game whose medal is taken from the hall's chest.
+    void take_the_halls_medal()
+    {
+        ASSERT_TRUE(start());
+        frames(8);
+        ASSERT_TRUE(click_on("chest"));
+        frames(8);
+        ASSERT_TRUE(click_on("medal"));
+        wait_landed();
+    }
+    // The same, then the scene changed to the one named.
+    void carry_the_medal_to(const std::string& name)
+    {
+        ASSERT_NO_FATAL_FAILURE(take_the_halls_medal());
+        dispatch("change_scene", name);
+        for (int i = 0; i < 40 && scene()->name() != name; ++i)
+            drawn_frame();
+        frames(16);
+        ASSERT_EQ(scene()->name(), name);
+    }
+    // The pointer, moved up from the bottom edge to the drawer, opens it.
+    void open_the_drawer()
+    {
+        for (int y = 767; y > 400 && holder()->holder_state() == kr::A3DInventoryHolder::closed; y -= 8) {
+            app->mWidgetManager->MouseMove(400, y);
+            drawn_frame();
+        }
+        for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::open; ++i)
+            drawn_frame();
+        ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
+    }
 
     std::unique_ptr<logic::PacketActionRegistrator> listener;
     std::vector<std::string> taken, posted;
@@ -186,12 +217,7 @@ TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnloc
 // fourth coin roll out and leaves the inventory.
 TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsTheBarrel)
 {
-    ASSERT_TRUE(start());
-    frames(8);
-    ASSERT_TRUE(click_on("chest"));
-    frames(8);
-    ASSERT_TRUE(click_on("medal"));
-    wait_landed();
+    ASSERT_NO_FATAL_FAILURE(take_the_halls_medal());
     // The pointer rests on the drawer, which keeps it open into the cellar.
     app->mWidgetManager->MouseMove(slot_point(0).x(), slot_point(0).y());
     dispatch("change_scene", "cellar");
@@ -257,6 +283,21 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
     EXPECT_FALSE(hand()->item_in_hand());
 }
 
+// The medal goes from the hall through the attic to the cellar: taken in hand from its slot in the
+// attic, it shows its own picture there (the attic's resources hold it), not the missing picture.
+TEST_F(TitleInventory, TheMedalInHandShowsItsPictureInTheAttic)
+{
+    ASSERT_NO_FATAL_FAILURE(carry_the_medal_to("attic"));
+    ASSERT_EQ(held(), (std::vector<std::string>{"medal"}));
+    ASSERT_NO_FATAL_FAILURE(open_the_drawer());
+    click(slot_point(0));
+    ASSERT_TRUE(hand()->item_in_hand());
+    EXPECT_EQ(hand()->item_in_hand()->item_name().str(), "medal");
+    auto* carried = dynamic_cast<kr::InventoryItemInHandRenderable*>(hand()->hand_renderable().get());
+    ASSERT_TRUE(carried);
+    EXPECT_TRUE(carried->picture() || carried->animation()) << "the medal's picture in hand";
+}
+
 // The strongbox with the hall's medal held: in the cellar the gear is taken and a click on the box
 // shows its lock. The pointer on the closed drawer opens it over the lock, a click on an item's
 // slot puts the item in hand and a click on its socket places it there and takes it out of the
@@ -265,17 +306,7 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
 // the diary's record, the box's mark, and a click on the box starts no lock again.
 TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInventoryAndTheBoxOpens)
 {
-    ASSERT_TRUE(start());
-    frames(8);
-    ASSERT_TRUE(click_on("chest"));
-    frames(8);
-    ASSERT_TRUE(click_on("medal"));
-    wait_landed();
-    dispatch("change_scene", "cellar");
-    for (int i = 0; i < 40 && scene()->name() != "cellar"; ++i)
-        drawn_frame();
-    frames(16);
-    ASSERT_EQ(scene()->name(), "cellar");
+    ASSERT_NO_FATAL_FAILURE(carry_the_medal_to("cellar"));
     std::vector<std::string> records;
     listener->add(ids::custom_action, [&](const logic::BaseAction& a) {
         const auto& properties = static_cast<const logic::CustomActionEvent&>(a).properties;
@@ -315,13 +346,7 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
         return Point{at.x() + control.dimensions().width() / 2, at.y() + control.dimensions().height() / 2};
     };
     const auto take_in_hand = [&](const std::string& name) {
-        for (int y = 767; y > 400 && holder()->holder_state() == kr::A3DInventoryHolder::closed; y -= 8) {
-            app->mWidgetManager->MouseMove(400, y);
-            drawn_frame();
-        }
-        for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::open; ++i)
-            drawn_frame();
-        ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
+        ASSERT_NO_FATAL_FAILURE(open_the_drawer());
         const std::vector<std::string> items = held();
         const int index = int(std::find(items.begin(), items.end(), name) - items.begin());
         ASSERT_LT(index, int(items.size()));

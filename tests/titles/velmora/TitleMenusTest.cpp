@@ -12,13 +12,14 @@
 // - the trophy room for a player who has earned nothing yet: the room behind its loading screen, the
 //   cup's first level as its phantom and the vase, the tooltip of the hovered cup
 //   (tests/data/golden/trophy_room.png); the sounds paused while it is open; the exit zone's cursor
-//   and a press there closing it.
+//   and a press there closing it; its Back button within the 4:3 screen.
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
 
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/GameResourcesLoaders.h"
 #include "game/gui/base/MenuIntroBackgoundControl.h"
 #include "game/gui/base/MessageBoxScreen.h"
 #include "game/gui/menus/GameMenuScreen.h"
@@ -46,6 +47,7 @@
 #include "tovak/popcap/gui/GrmLoadingScreen.h"
 #include "tovak/popcap/gui/Input.h"
 #include "tovak/popcap/gui/PushButtons.h"
+#include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/Slidebar.h"
 #include "tovak/popcap/gui/Static.h"
 
@@ -445,12 +447,46 @@ TEST_F(TitleMenus, TheRoomShowsTheCupsAsPhantomsInTheirOwnNichesAndTheHoveredCup
     ASSERT_TRUE(by_name["cup_1"]->phantom && by_name["cup_2"]->phantom);
     const auto left = [&](const char* cup) { return by_name[cup]->phantom->int_position().x(); };
     EXPECT_GE(left("cup_2") - left("cup_1"), 160) << "the silver cup beside the bronze one, not on it";
+    // Its Back button lies within the middle that the 4:3 screen shows (x 128 to 1152).
+    ASSERT_TRUE(room->exit_button());
+    const int back_left = room->exit_button()->absolute_position().x();
+    EXPECT_GE(back_left, 128);
+    EXPECT_LE(back_left + room->exit_button()->dimensions().width(), 1152);
 
     move_to(500, 330);
     EXPECT_EQ(room->room()->hovered_name(), "cup_1");
     ASSERT_TRUE(room->room()->tooltip_image());
     frame();
     expect_picture("trophy_room");
+
+    // With both cups earned, the bronze cup's tooltip tells of the silver one, and the silver cup's,
+    // the last, that every cup is won: a line each, never a text's path in place of a missing text.
+    {
+        const std::set<std::string> both = {"cup_1", "cup_2"};
+        kr::TrophyRoomScreen::TrophyRoomControl earned(
+            room.get(), *system, {}, tovak::popcap_game::gui::GameResourcesImageLoader::create(resources),
+            popcap::Skin::data_path("gui/trophy_room"), [&both] { return &both; });
+        earned.set_dimensions(room->room()->dimensions());
+        popcap::Control parent;
+        parent.set_dimensions(room->room()->dimensions());
+        parent.add_child(&earned);
+        const auto tooltip_height = [&](const char* cup) {
+            for (int y = 0, found = 0; y < 768 && !found; y += 8)
+                for (int x = 0; x < 1280 && !found; x += 8)
+                    if (earned.trophy_at({x, y}) == cup) {
+                        found = 1;
+                        input.set_cursor_position({x, y});
+                        earned.process_event(popcap::PositionEvent(input, 0, 0));
+                    }
+            EXPECT_EQ(earned.hovered_name(), cup);
+            return earned.tooltip_image() ? earned.tooltip_image()->dimensions().height() : 0;
+        };
+        const int bronze = tooltip_height("cup_1");
+        const int silver = tooltip_height("cup_2");
+        EXPECT_GT(silver, 0);
+        EXPECT_EQ(silver, bronze) << "the silver cup's tooltip and its line on what comes next";
+        earned.remove_from_parent();
+    }
 
     move_to(640, 730);
     EXPECT_EQ(room->room()->cursor_name(), "down");

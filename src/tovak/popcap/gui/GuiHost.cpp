@@ -68,13 +68,32 @@ bool SkinAccess::has_value(const std::string&, const std::string&) const { retur
 std::string SkinAccess::value(const std::string&, const std::string&) const { return {}; }
 std::shared_ptr<Sexy::Image> SkinAccess::find_image(const std::string&) const { return {}; }
 
-std::string SkinAccess::language_text(const std::string& path) const
+namespace {
+
+// A text's path split into its node and the attribute after the last "@"; false without an "@".
+bool split_text_path(const std::string& path, std::string& node, std::string& attribute)
 {
     const size_t at = path.rfind('@');
     if (at == std::string::npos)
-        return {};
+        return false;
     const size_t node_end = at > 0 && path[at - 1] == '/' ? at - 1 : at;
-    return value(path.substr(0, node_end), path.substr(at + 1));
+    node = path.substr(0, node_end);
+    attribute = path.substr(at + 1);
+    return true;
+}
+
+} // namespace
+
+std::string SkinAccess::language_text(const std::string& path) const
+{
+    std::string node, attribute;
+    return split_text_path(path, node, attribute) ? value(node, attribute) : std::string();
+}
+
+bool SkinAccess::has_language_text(const std::string& path) const
+{
+    std::string node, attribute;
+    return split_text_path(path, node, attribute) && has_value(node, attribute);
 }
 
 std::shared_ptr<a3d::AnimationRender> SkinAccess::path_animation(const std::string& path) const

@@ -171,6 +171,7 @@ public:
     bool has_value(const std::string& path, const std::string& attribute) const override;
     std::string value(const std::string& path, const std::string& attribute) const override;
     std::string language_text(const std::string& path) const override; // value(path) in UTF-8
+    bool has_language_text(const std::string& path) const override { return exists(touch_path(path)); }
     std::shared_ptr<Sexy::Image> find_image(const std::string& path) const override;
     std::shared_ptr<a3d::AnimationRender> path_animation(const std::string& path) const override
     {

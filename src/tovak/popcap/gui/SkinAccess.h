@@ -29,6 +29,8 @@ public:
     // The text of the language text document at a path such as "root/buttons/@" + a name, in
     // UTF-8; here the value of the attribute after the last "@" of the node before it.
     virtual std::string language_text(const std::string& path) const;
+    // Whether there is a text at such a path; language_text answers a missing one with its path.
+    virtual bool has_language_text(const std::string& path) const;
     bool bool_value(const std::string& path, const std::string& attribute, bool default_value) const;
     float float_value(const std::string& path, const std::string& attribute, float default_value) const;
     // The image at a path (a node's "path" attribute or a resource id); empty when none.

@@ -518,6 +518,20 @@ popcap::EventResult GlobalMapControl::process_event(const popcap::events::Event&
 
 // The tooltip
 
+std::vector<std::string> GlobalMapControl::scene_task_texts(const std::string& scene) const
+{
+    std::vector<std::string> texts;
+    const popcap::SkinAccess& skin = popcap::SkinAccess::skin();
+    for (const std::string& task : game_ ? game_->scene_task_ids(scene) : std::vector<std::string>()) {
+        const std::string key = "root/scene_tasks/@" + task;
+        const std::string text = skin.language_text(key);
+        // A task without a text of its own answers its key (or its bare name): shown in design mode only.
+        if (!text.empty() && (popcap::config::design_mode.value() || (text != task && text != key)))
+            texts.push_back(text);
+    }
+    return texts;
+}
+
 std::shared_ptr<Sexy::Image> GlobalMapControl::make_tooltip(const std::string& scene, bool without_thumbnail)
 {
     const std::string base = tooltip_holder_->value("tooltip_base", "");
@@ -553,10 +567,7 @@ std::shared_ptr<Sexy::Image> GlobalMapControl::make_tooltip(const std::string& s
     }
     int y = 0;
     bool titled = false;
-    for (const std::string& task : game_ ? game_->scene_task_ids(scene) : std::vector<std::string>()) {
-        const std::string text = skin.language_text("root/scene_tasks/@" + task);
-        if (text.empty() || (!popcap::config::design_mode.value() && text == task))
-            continue;
+    for (const std::string& text : scene_task_texts(scene)) {
         if (!titled) {
             titled = true;
             auto title = gui::SpotsPanelTextSpot::create(

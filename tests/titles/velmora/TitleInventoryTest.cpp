@@ -107,6 +107,94 @@ protected:
         EXPECT_FALSE(inventory()->is_busy());
     }
 
+    // The hall's medal taken, then the cellar's gear, the drawer closed and the strongbox's lock
+    // shown and faded in.
+    std::shared_ptr<kr::InventoryItemLockMiniGameSceneObject> open_the_strongbox_lock()
+    {
+        if (!start())
+            return ADD_FAILURE() << "no hall", nullptr;
+        frames(8);
+        if (!click_on("chest"))
+            return nullptr;
+        frames(8);
+        if (!click_on("medal"))
+            return nullptr;
+        wait_landed();
+        dispatch("change_scene", "cellar");
+        for (int i = 0; i < 40 && scene()->name() != "cellar"; ++i)
+            drawn_frame();
+        frames(16);
+        if (scene()->name() != "cellar" || !click_on("gear"))
+            return ADD_FAILURE() << "no cellar", nullptr;
+        wait_landed();
+        const auto& padlock = holder()->panel()->lock_button();
+        if (padlock && padlock->toggled())
+            click(middle(*padlock));
+        app->mWidgetManager->MouseMove(640, 200);
+        for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::closed; ++i)
+            drawn_frame();
+        if (!click_on("strongbox"))
+            return nullptr;
+        auto lock = std::dynamic_pointer_cast<kr::InventoryItemLockMiniGameSceneObject>(scene()->mini_game());
+        for (int i = 0; lock && i < 60 && (!lock->ready() || lock->has_control_renderable()); ++i)
+            drawn_frame(); // its fade-in
+        return lock;
+    }
+    static Point middle(const tovak::popcap::Control& control)
+    {
+        const Point at = control.absolute_position();
+        return Point{at.x() + control.dimensions().width() / 2, at.y() + control.dimensions().height() / 2};
+    }
+    // The pointer moved up from the bottom edge opens the drawer over the lock.
+    void open_the_drawer()
+    {
+        if (holder()->holder_state() == kr::A3DInventoryHolder::open)
+            return;
+        app->mWidgetManager->MouseMove(640, 200);
+        for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::closed; ++i)
+            drawn_frame();
+        for (int y = 767; y > 400 && holder()->holder_state() == kr::A3DInventoryHolder::closed; y -= 8) {
+            app->mWidgetManager->MouseMove(400, y);
+            drawn_frame();
+        }
+        for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::open; ++i)
+            drawn_frame();
+        ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
+    }
+    // The open drawer paged by its arrows to the item (two slots a page); the middle of its slot.
+    void page_to(const std::string& name, Point& slot)
+    {
+        auto* row = dynamic_cast<kr::Ferrowick3InventoryControl*>(holder()->panel().get());
+        ASSERT_TRUE(row && row->prev_button() && row->next_button());
+        const std::vector<std::string> items = held();
+        const int index = int(std::find(items.begin(), items.end(), name) - items.begin());
+        ASSERT_LT(index, int(items.size()));
+        for (int i = 0; i < 4 && index < inventory()->first_visible(); ++i)
+            click(middle(*row->prev_button()));
+        for (int i = 0; i < 4 && index > inventory()->first_visible() + 1; ++i)
+            click(middle(*row->next_button()));
+        slot = slot_point(index - inventory()->first_visible());
+    }
+    // The drawer paged to the item, its slot pressed, the pointer dragged to the
+    // point in ten steps and let go there.
+    void drag_to(const std::string& name, const Point& to)
+    {
+        Point from;
+        ASSERT_NO_FATAL_FAILURE(page_to(name, from));
+        app->mWidgetManager->MouseMove(from.x(), from.y());
+        drawn_frame();
+        app->mWidgetManager->MouseDown(from.x(), from.y(), 1);
+        drawn_frame();
+        for (int k = 1; k <= 10; ++k) {
+            app->mWidgetManager->MouseMove(from.x() + (to.x() - from.x()) * k / 10,
+                                           from.y() + (to.y() - from.y()) * k / 10);
+            drawn_frame();
+        }
+        app->mWidgetManager->MouseUp(to.x(), to.y(), 1);
+        drawn_frame();
+    }
+
+    static constexpr Point gear_socket{715, 420}, medal_socket{565, 420};
     std::unique_ptr<logic::PacketActionRegistrator> listener;
     std::vector<std::string> taken, posted;
 };
@@ -265,17 +353,10 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
 // the diary's record, the box's mark, and a click on the box starts no lock again.
 TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInventoryAndTheBoxOpens)
 {
-    ASSERT_TRUE(start());
-    frames(8);
-    ASSERT_TRUE(click_on("chest"));
-    frames(8);
-    ASSERT_TRUE(click_on("medal"));
-    wait_landed();
-    dispatch("change_scene", "cellar");
-    for (int i = 0; i < 40 && scene()->name() != "cellar"; ++i)
-        drawn_frame();
-    frames(16);
-    ASSERT_EQ(scene()->name(), "cellar");
+    const auto lock = open_the_strongbox_lock();
+    ASSERT_TRUE(lock) << "the box shows its lock";
+    ASSERT_TRUE(lock->ready() && !lock->has_control_renderable());
+    EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin", "gear"}));
     std::vector<std::string> records;
     listener->add(ids::custom_action, [&](const logic::BaseAction& a) {
         const auto& properties = static_cast<const logic::CustomActionEvent&>(a).properties;
@@ -284,52 +365,14 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
             properties.get_text(tovak::BasicStrDup(std::string("name")), name))
             records.push_back(name);
     });
-    ASSERT_TRUE(click_on("gear"));
-    wait_landed();
-    ASSERT_EQ(held(), (std::vector<std::string>{"medal", "coin", "gear"}));
-
-    // The drawer, open over the box since the gear landed, closes once its padlock lets it and the
-    // pointer leaves it.
-    const auto& padlock = holder()->panel()->lock_button();
-    if (padlock && padlock->toggled()) {
-        const Point at = padlock->absolute_position();
-        click({at.x() + padlock->dimensions().width() / 2, at.y() + padlock->dimensions().height() / 2});
-    }
-    app->mWidgetManager->MouseMove(640, 200);
-    for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::closed; ++i)
-        drawn_frame();
-    ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::closed);
-    ASSERT_TRUE(click_on("strongbox"));
-    auto lock = std::dynamic_pointer_cast<kr::InventoryItemLockMiniGameSceneObject>(scene()->mini_game());
-    ASSERT_TRUE(lock) << "the box shows its lock";
-    for (int i = 0; i < 60 && (!lock->ready() || lock->has_control_renderable()); ++i)
-        drawn_frame(); // its fade-in
-    ASSERT_TRUE(lock->ready() && !lock->has_control_renderable());
 
     // The pointer, moved up from the bottom edge to the drawer, opens it over the lock; the item's
     // slot is paged to and a click there puts the item in hand.
-    auto* row = dynamic_cast<kr::Ferrowick3InventoryControl*>(holder()->panel().get());
-    ASSERT_TRUE(row && row->prev_button() && row->next_button());
-    const auto middle = [](const tovak::popcap::Control& control) {
-        const Point at = control.absolute_position();
-        return Point{at.x() + control.dimensions().width() / 2, at.y() + control.dimensions().height() / 2};
-    };
     const auto take_in_hand = [&](const std::string& name) {
-        for (int y = 767; y > 400 && holder()->holder_state() == kr::A3DInventoryHolder::closed; y -= 8) {
-            app->mWidgetManager->MouseMove(400, y);
-            drawn_frame();
-        }
-        for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::open; ++i)
-            drawn_frame();
-        ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
-        const std::vector<std::string> items = held();
-        const int index = int(std::find(items.begin(), items.end(), name) - items.begin());
-        ASSERT_LT(index, int(items.size()));
-        for (int i = 0; i < 4 && index < inventory()->first_visible(); ++i)
-            click(middle(*row->prev_button()));
-        for (int i = 0; i < 4 && index > inventory()->first_visible() + 1; ++i)
-            click(middle(*row->next_button()));
-        click(slot_point(index - inventory()->first_visible()));
+        ASSERT_NO_FATAL_FAILURE(open_the_drawer());
+        Point slot;
+        ASSERT_NO_FATAL_FAILURE(page_to(name, slot));
+        click(slot);
         ASSERT_TRUE(hand()->item_in_hand()) << name << "'s slot takes the click over the lock";
         EXPECT_EQ(hand()->item_in_hand()->item_name().str(), name);
         // Its picture in hand comes from the cellar's resources, where it is used.
@@ -338,7 +381,7 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
         EXPECT_TRUE(carried->picture() || carried->animation()) << name << "'s picture in hand";
     };
     ASSERT_NO_FATAL_FAILURE(take_in_hand("gear"));
-    click({715, 420});
+    click(gear_socket);
     frames(2);
     EXPECT_TRUE(lock->saveable_data()->placed.count("gear"));
     EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
@@ -351,7 +394,7 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
     drawn_frame();
     std::vector<uint32_t> shown = picture();
     testsupport::expect_matches_reference(shown, width, height, "cellar_strongbox_lock");
-    click({565, 420});
+    click(medal_socket);
     EXPECT_EQ(held(), std::vector<std::string>{"coin"});
     EXPECT_TRUE(lock->completed());
     for (int i = 0; i < 120 && scene()->mini_game(); ++i)
@@ -371,3 +414,66 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
 }
 
 } // namespace
+
+// Dragged from the drawer and let go over its socket, an item is placed there and leaves the
+// inventory, as a click with it there places it; paging the drawer with its arrows or the wheel
+// afterwards leaves it placed, and nothing is left in hand to draw over the drawer.
+TEST_F(TitleInventory, TheStrongboxsSocketsTakeAnItemDraggedOntoThemAndPagingTheDrawerLeavesItThere)
+{
+    const auto lock = open_the_strongbox_lock();
+    ASSERT_TRUE(lock);
+    ASSERT_NO_FATAL_FAILURE(open_the_drawer());
+    ASSERT_NO_FATAL_FAILURE(drag_to("gear", gear_socket));
+    EXPECT_TRUE(lock->saveable_data()->placed.count("gear"));
+    EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
+    EXPECT_FALSE(hand()->item_in_hand());
+
+    auto* row = dynamic_cast<kr::Ferrowick3InventoryControl*>(holder()->panel().get());
+    ASSERT_TRUE(row);
+    ASSERT_NO_FATAL_FAILURE(open_the_drawer());
+    click(middle(*row->prev_button()));
+    click(middle(*row->next_button()));
+    EXPECT_TRUE(lock->saveable_data()->placed.count("gear")) << "the arrows page, nothing more";
+    EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
+
+    // A drag let go beside the sockets gives the item back to the drawer.
+    ASSERT_NO_FATAL_FAILURE(drag_to("medal", {640, 200}));
+    EXPECT_FALSE(lock->saveable_data()->placed.count("medal"));
+    for (int i = 0; i < 60 && hand()->item_in_hand(); ++i)
+        drawn_frame();
+    EXPECT_FALSE(hand()->item_in_hand());
+    EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
+
+    ASSERT_NO_FATAL_FAILURE(open_the_drawer());
+    ASSERT_NO_FATAL_FAILURE(drag_to("medal", medal_socket));
+    const Point over_drawer = slot_point(0);
+    app->mWidgetManager->MouseMove(over_drawer.x(), over_drawer.y());
+    app->mWidgetManager->MouseWheel(-1);
+    drawn_frame();
+    EXPECT_TRUE(lock->saveable_data()->placed.count("medal"));
+    EXPECT_FALSE(hand()->item_in_hand()) << "no medal left hanging over the drawer";
+    EXPECT_TRUE(lock->completed());
+    EXPECT_EQ(held(), std::vector<std::string>{"coin"});
+}
+
+// Skipped, the lock opens as if both had been placed: the medal and the gear leave the drawer.
+TEST_F(TitleInventory, TheStrongboxSkippedTakesTheMedalAndTheGearOutOfTheDrawer)
+{
+    const auto lock = open_the_strongbox_lock();
+    ASSERT_TRUE(lock);
+    tovak::popcap_game::NamedProperties skip{tovak::BasicStrDup("skip_block")};
+    skip.set_text(tovak::BasicStrDup("name"), kr::mini_game_block_name(lock->name()));
+    skip.set_text(tovak::BasicStrDup("forced"), "true");
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(skip));
+    for (int i = 0; i < 120 && scene()->mini_game(); ++i)
+        drawn_frame();
+    EXPECT_FALSE(scene()->mini_game()) << "the box opened";
+    EXPECT_TRUE(mark("box_opened"));
+    std::vector<std::string> now = held();
+    for (int i = 0; i < 60 && !std::count(now.begin(), now.end(), "garden_key"); ++i) {
+        drawn_frame();
+        now = held();
+    }
+    EXPECT_EQ(now, (std::vector<std::string>{"coin", "garden_key"}));
+}
+

@@ -477,3 +477,27 @@ TEST_F(TitleInventory, TheStrongboxSkippedTakesTheMedalAndTheGearOutOfTheDrawer)
     EXPECT_EQ(now, (std::vector<std::string>{"coin", "garden_key"}));
 }
 
+// Carried up to the attic, the hall's medal taken in hand there shows its picture, from the attic's
+// resources (it was a plain square), and so does its slot.
+TEST_F(TitleInventory, TheMedalCarriedToTheAtticShowsItsPictureInHand)
+{
+    ASSERT_TRUE(start());
+    frames(8);
+    ASSERT_TRUE(click_on("chest"));
+    frames(8);
+    ASSERT_TRUE(click_on("medal"));
+    wait_landed();
+    dispatch("change_scene", "attic");
+    for (int i = 0; i < 40 && scene()->name() != "attic"; ++i)
+        drawn_frame();
+    frames(16);
+    ASSERT_EQ(scene()->name(), "attic");
+    ASSERT_NO_FATAL_FAILURE(open_the_drawer());
+    Point slot;
+    ASSERT_NO_FATAL_FAILURE(page_to("medal", slot));
+    click(slot);
+    ASSERT_TRUE(hand()->item_in_hand());
+    auto* carried = dynamic_cast<kr::InventoryItemInHandRenderable*>(hand()->hand_renderable().get());
+    ASSERT_TRUE(carried);
+    EXPECT_TRUE(carried->picture() || carried->animation()) << "the medal's picture in hand";
+}

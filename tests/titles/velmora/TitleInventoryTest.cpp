@@ -343,6 +343,52 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
     EXPECT_TRUE(object_shown("coin_4")) << "the coin rolls out of the tap";
     EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
     EXPECT_FALSE(hand()->item_in_hand());
+
+    // The rolled-out coin and one more fill the cell; the one left on the shelf leaves with them,
+    // so that no coin lies about that no click takes.
+    for (const char* coin : {"coin_4", "coin_2"}) {
+        ASSERT_TRUE(click_on(coin));
+        for (int i = 0; i < 60 && object_shown(coin); ++i)
+            drawn_frame();
+    }
+    for (int i = 0; i < 60 && !mark("coins_found"); ++i)
+        drawn_frame();
+    EXPECT_TRUE(mark("coins_found"));
+    EXPECT_FALSE(object_shown("coin_3"));
+}
+
+// With the three coins found first, the oiled barrel turns its tap and lets no fourth roll out,
+// which no click could take.
+TEST_F(TitleInventory, TheOiledBarrelLetsNoFourthCoinRollOutOnceThreeAreFound)
+{
+    ASSERT_TRUE(start());
+    dispatch("change_scene", "cellar");
+    for (int i = 0; i < 40 && scene()->name() != "cellar"; ++i)
+        drawn_frame();
+    frames(16);
+    ASSERT_EQ(scene()->name(), "cellar");
+    for (const char* coin : {"coin_1", "coin_2", "coin_3"}) {
+        ASSERT_TRUE(click_on(coin));
+        for (int i = 0; i < 60 && object_shown(coin); ++i)
+            drawn_frame();
+    }
+    for (int i = 0; i < 60 && !mark("coins_found"); ++i)
+        drawn_frame();
+    ASSERT_TRUE(mark("coins_found"));
+    dispatch("set_mark", "cellar_lit");
+    drawn_frame();
+    ASSERT_TRUE(click_on("oil_can"));
+    wait_landed();
+    ASSERT_NO_FATAL_FAILURE(open_the_drawer());
+    Point slot;
+    ASSERT_NO_FATAL_FAILURE(page_to("oil_can", slot));
+    click(slot);
+    ASSERT_TRUE(hand()->item_in_hand());
+    ASSERT_TRUE(click_on("barrel"));
+    frames(2);
+    EXPECT_TRUE(object_shown("barrel_tapped"));
+    EXPECT_FALSE(object_shown("coin_4"));
+    EXPECT_FALSE(hand()->item_in_hand());
 }
 
 // The strongbox with the hall's medal held: in the cellar the gear is taken and a click on the box

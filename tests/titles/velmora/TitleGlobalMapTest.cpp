@@ -80,6 +80,15 @@ protected:
         ASSERT_TRUE(game && in("hall"));
         map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
     }
+    // The map button (228, 736) opens the map; its opening effect runs out.
+    void open_the_map()
+    {
+        click(228, 736);
+        ASSERT_TRUE(map->is_map_open());
+        for (int i = 0; i < 16 && map->open_close_effect(); ++i)
+            frame();
+        ASSERT_TRUE(map->map_control());
+    }
     // Up to the attic as its way from the hall does, and on until it has settled.
     void go_to_the_attic() { change_scene_to(*game, "attic"); }
 
@@ -99,11 +108,7 @@ TEST_F(TitleGlobalMap, AtTheHallsFirstVisitTheMapShowsTheHallAsWhereThePlayerIs)
     ASSERT_TRUE(game && map);
     frames(4);
 
-    click(228, 736);
-    ASSERT_TRUE(map->is_map_open());
-    for (int i = 0; i < 16 && map->open_close_effect(); ++i)
-        frame();
-    ASSERT_TRUE(map->map_control());
+    ASSERT_NO_FATAL_FAILURE(open_the_map());
     Map& control = *map->map_control();
     EXPECT_EQ(control.map_scene(), "hall");
     EXPECT_EQ(control.chapter(), "manor");
@@ -140,11 +145,7 @@ TEST_F(TitleGlobalMap, AfterTheAtticsPuzzleTheMapShowsTheManorAndWalksBackToTheH
     frames(4);
 
     // The map's button (204, 712; 48 by 48) opens the map; it shows once its opening has played.
-    click(228, 736);
-    ASSERT_TRUE(map->is_map_open());
-    for (int i = 0; i < 16 && map->open_close_effect(); ++i)
-        frame();
-    ASSERT_TRUE(map->map_control());
+    ASSERT_NO_FATAL_FAILURE(open_the_map());
     Map& control = *map->map_control();
     EXPECT_TRUE(control.is_visible());
     EXPECT_EQ(control.map_scene(), "attic");
@@ -261,11 +262,7 @@ TEST_F(TitleGlobalMap, TheTooltipListsNoTaskThatHasNoText)
     ASSERT_EQ(open, std::list<std::string>{"hall_container_chest"});
     frames(4);
 
-    click(228, 736);
-    ASSERT_TRUE(map->is_map_open());
-    for (int i = 0; i < 16 && map->open_close_effect(); ++i)
-        frame();
-    ASSERT_TRUE(map->map_control());
+    ASSERT_NO_FATAL_FAILURE(open_the_map());
     EXPECT_EQ(map->map_control()->scene_task_texts("hall"), std::vector<std::string>{});
 }
 
@@ -282,11 +279,7 @@ TEST_F(TitleGlobalMap, AReachableSceneNotYetVisitedIsShownAsReachable)
     system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(unlock));
     frames(4);
 
-    click(228, 736);
-    ASSERT_TRUE(map->is_map_open());
-    for (int i = 0; i < 16 && map->open_close_effect(); ++i)
-        frame();
-    ASSERT_TRUE(map->map_control());
+    ASSERT_NO_FATAL_FAILURE(open_the_map());
     Map& control = *map->map_control();
     const Map::Layer* attic = control.find_layer("attic");
     ASSERT_TRUE(attic);

@@ -107,24 +107,36 @@ protected:
         EXPECT_FALSE(inventory()->is_busy());
     }
 
+    // A new game in the hall, its chest opened and the medal in it taken into the drawer.
+    bool take_the_medal()
+    {
+        if (!start())
+            return ADD_FAILURE() << "no hall", false;
+        frames(8);
+        if (!click_on("chest"))
+            return false;
+        frames(8);
+        if (!click_on("medal"))
+            return false;
+        wait_landed();
+        return true;
+    }
+    // The scene changed to, and settled; whether it is the one shown.
+    bool go_to(const std::string& name)
+    {
+        dispatch("change_scene", name);
+        for (int i = 0; i < 40 && scene()->name() != name; ++i)
+            drawn_frame();
+        frames(16);
+        return scene()->name() == name;
+    }
     // The hall's medal taken, then the cellar's gear, the drawer closed and the strongbox's lock
     // shown and faded in.
     std::shared_ptr<kr::InventoryItemLockMiniGameSceneObject> open_the_strongbox_lock()
     {
-        if (!start())
-            return ADD_FAILURE() << "no hall", nullptr;
-        frames(8);
-        if (!click_on("chest"))
+        if (!take_the_medal())
             return nullptr;
-        frames(8);
-        if (!click_on("medal"))
-            return nullptr;
-        wait_landed();
-        dispatch("change_scene", "cellar");
-        for (int i = 0; i < 40 && scene()->name() != "cellar"; ++i)
-            drawn_frame();
-        frames(16);
-        if (scene()->name() != "cellar" || !click_on("gear"))
+        if (!go_to("cellar") || !click_on("gear"))
             return ADD_FAILURE() << "no cellar", nullptr;
         wait_landed();
         const auto& padlock = holder()->panel()->lock_button();
@@ -274,19 +286,10 @@ TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnloc
 // fourth coin roll out and leaves the inventory.
 TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsTheBarrel)
 {
-    ASSERT_TRUE(start());
-    frames(8);
-    ASSERT_TRUE(click_on("chest"));
-    frames(8);
-    ASSERT_TRUE(click_on("medal"));
-    wait_landed();
+    ASSERT_TRUE(take_the_medal());
     // The pointer rests on the drawer, which keeps it open into the cellar.
     app->mWidgetManager->MouseMove(slot_point(0).x(), slot_point(0).y());
-    dispatch("change_scene", "cellar");
-    for (int i = 0; i < 40 && scene()->name() != "cellar"; ++i)
-        drawn_frame();
-    frames(16);
-    ASSERT_EQ(scene()->name(), "cellar");
+    ASSERT_TRUE(go_to("cellar"));
     ASSERT_TRUE(holder());
 
     // The kind's cell is in the drawer from the start, counting none of three.
@@ -362,11 +365,7 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
 TEST_F(TitleInventory, TheOiledBarrelLetsNoFourthCoinRollOutOnceThreeAreFound)
 {
     ASSERT_TRUE(start());
-    dispatch("change_scene", "cellar");
-    for (int i = 0; i < 40 && scene()->name() != "cellar"; ++i)
-        drawn_frame();
-    frames(16);
-    ASSERT_EQ(scene()->name(), "cellar");
+    ASSERT_TRUE(go_to("cellar"));
     for (const char* coin : {"coin_1", "coin_2", "coin_3"}) {
         ASSERT_TRUE(click_on(coin));
         for (int i = 0; i < 60 && object_shown(coin); ++i)
@@ -527,17 +526,8 @@ TEST_F(TitleInventory, TheStrongboxSkippedTakesTheMedalAndTheGearOutOfTheDrawer)
 // resources (it was a plain square), and so does its slot.
 TEST_F(TitleInventory, TheMedalCarriedToTheAtticShowsItsPictureInHand)
 {
-    ASSERT_TRUE(start());
-    frames(8);
-    ASSERT_TRUE(click_on("chest"));
-    frames(8);
-    ASSERT_TRUE(click_on("medal"));
-    wait_landed();
-    dispatch("change_scene", "attic");
-    for (int i = 0; i < 40 && scene()->name() != "attic"; ++i)
-        drawn_frame();
-    frames(16);
-    ASSERT_EQ(scene()->name(), "attic");
+    ASSERT_TRUE(take_the_medal());
+    ASSERT_TRUE(go_to("attic"));
     ASSERT_NO_FATAL_FAILURE(open_the_drawer());
     Point slot;
     ASSERT_NO_FATAL_FAILURE(page_to("medal", slot));

@@ -916,18 +916,25 @@ void ContainerSceneObject::on_action(const logic::BaseAction& action)
     }
 }
 
-void ContainerSceneObject::on_item_gone(const std::string& gone)
+bool ContainerSceneObject::holds_items(const std::string& gone) const
 {
-    if (auto_disable_ < 0 || !owner())
-        return;
+    if (!owner())
+        return false;
     for (const std::string& n : items_) {
         if (n == gone)
             continue;
         if (n.rfind(ids::progress_object_prefix, 0) == 0 && find_scene_object_named<RenderableSceneObject>(*owner(), n))
-            return;
+            return true;
         if (inventory_item_named(*owner(), n))
-            return;
+            return true;
     }
+    return false;
+}
+
+void ContainerSceneObject::on_item_gone(const std::string& gone)
+{
+    if (auto_disable_ < 0 || !owner() || holds_items(gone))
+        return;
     disable_countdown_ = auto_disable_;
     if (!open_)
         disable_and_remove(0);

@@ -100,6 +100,9 @@ public:
     bool can_open();
     bool contains_item(const std::string& name) const { return items_.count(name) != 0; }
     bool contains_hidden_item(const std::string& name) const { return hidden_items_.count(name) != 0; }
+    // Something is still there to take: an inventory item or a progress object of its items that
+    // its scene holds, the one named "gone" (on its way out) aside.
+    bool holds_items(const std::string& gone = {}) const;
     bool need_fader() const { return need_fader_; }
     bool opaque_full_screen() const { return opaque_full_screen_; }
     bool is_zooming() const { return zoom_renderable_ != nullptr; }

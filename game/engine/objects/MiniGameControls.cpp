@@ -158,6 +158,9 @@ bool MiniGameCallback::in_exit(const math::Point2<int>& point) const
 popcap::EventResult MiniGameCallback::process_event(const popcap::events::Event& e)
 {
     const popcap::EventResult handled{true};
+    // Every press, the inventory's too: a release far from it ends a drag.
+    if (const auto* press = dynamic_cast<const popcap::SelectPressEvent*>(&e))
+        press_position_ = press->position();
     BaseMiniGameSceneObject* o = live();
     if (!o || e.handled() || o->leaving() || o->completed()) {
         last_cursor_.clear();
@@ -168,13 +171,23 @@ popcap::EventResult MiniGameCallback::process_event(const popcap::events::Event&
         set_cursor(in_exit(move->position()) && !holds_item ? exit_cursor_ : std::string("normal"));
         return handled;
     }
+    auto use_item_in_hand = [&] {
+        if (o->use_item(input_handler_->item_in_hand()->item_name().str(), input_handler_->current_position())) {
+            input_handler_->reset_item_in_hand(true);
+            last_cursor_.clear();
+            set_cursor("normal");
+        }
+    };
+    // An item dragged out of the inventory and let go over the game is used where it is let go,
+    // as a click with it there would use it.
+    if (const auto* release = dynamic_cast<const popcap::SelectReleaseEvent*>(&e)) {
+        if (holds_item && pixel_distance(press_position_, release->position()) > SceneHand::drag_take_radius)
+            use_item_in_hand();
+        return handled;
+    }
     if (const auto* press = dynamic_cast<const popcap::SelectPressEvent*>(&e)) {
         if (holds_item) {
-            if (o->use_item(input_handler_->item_in_hand()->item_name().str(), input_handler_->current_position())) {
-                input_handler_->reset_item_in_hand(true);
-                last_cursor_.clear();
-                set_cursor("normal");
-            }
+            use_item_in_hand();
             return handled;
         }
         if (in_exit(press->position())) {

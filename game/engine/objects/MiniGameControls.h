@@ -105,7 +105,7 @@ class KestrelRoadSceneInputHandler;
 
 // The callback of a mini-game scene object: the flags are the host's, cursors go as "set_cursor"
 // on the host's action bus, and input gets the common reactions (the exit rectangle, using the
-// item in hand, the host's "/not_ready" actions).
+// item in hand at a press or where a drag lets it go, the host's "/not_ready" actions).
 class MiniGameCallback : public popcap::mini_games::BaseMiniGameCallback {
 public:
     MiniGameCallback(BaseMiniGameSceneObject& host, const std::shared_ptr<void>& alive);
@@ -142,6 +142,7 @@ private:
     math::Dimensions2<int> exit_dim_{0, 0};
     std::string exit_cursor_;
     std::string last_cursor_;
+    math::Point2<int> press_position_{0, 0};                // of the last press, whoever took it
     std::shared_ptr<int> token_ = std::make_shared<int>(0); // alive while the callback is
 };
 

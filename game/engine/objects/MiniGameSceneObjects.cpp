@@ -95,10 +95,8 @@ void InventoryItemLockMiniGameSceneObject::detach()
     control_.reset();
 }
 
-bool InventoryItemLockMiniGameSceneObject::use_item(const std::string& item, const math::Point2<int>& position)
+void InventoryItemLockMiniGameSceneObject::take_out_of_inventory(const std::string& item)
 {
-    if (!control_ || !control_->place_item(item, position))
-        return true;
     if (logic::BaseScene* scene = owner(); scene && scene->owner())
         for (size_t i = 0; i < scene->owner()->game_objects_count(); ++i)
             if (auto* inventory =
@@ -106,6 +104,24 @@ bool InventoryItemLockMiniGameSceneObject::use_item(const std::string& item, con
                 inventory->remove_item(item);
                 break;
             }
+}
+
+void InventoryItemLockMiniGameSceneObject::update(float dt)
+{
+    // Skipped, the lock opens with every socket filled, as placing the items would have left it:
+    // the items it still wanted leave the inventory.
+    if (completed() && !data_->all_placed())
+        for (const std::string& slot : data_->slots)
+            if (data_->placed.insert(slot).second)
+                take_out_of_inventory(slot);
+    BaseMiniGameSceneObject::update(dt);
+}
+
+bool InventoryItemLockMiniGameSceneObject::use_item(const std::string& item, const math::Point2<int>& position)
+{
+    if (!control_ || !control_->place_item(item, position))
+        return true;
+    take_out_of_inventory(item);
     if (properties()) {
         const std::string path = properties()->path().str() + "/on_place_item/" + item;
         popcap::PopCapPropertyHolder holder(path, properties()->manager_id());

@@ -1,7 +1,8 @@
 #pragma once
 // The two mini-game kinds: the default one hosts a control with "Complete" and "Leave"; the lock
 // hosts a lock into which the player places inventory items, keeps the lock's progress between
-// runs and, completed, leaves by playing the lock's opening animation to its end.
+// runs and, completed (skipped too: the items it wanted then leave the inventory), leaves by
+// playing the lock's opening animation to its end.
 #include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/MiniGameControls.h"
 
@@ -56,6 +57,7 @@ public:
     }
     void detach() override;
     void on_start() override;
+    void update(float dt) override;
     bool use_item(const std::string& item, const math::Point2<int>& position) override;
     std::shared_ptr<BaseRenderable> create_leave_renderable(popcap::Control& control) override;
 
@@ -68,6 +70,8 @@ protected:
     int current_control_order() const override { return -2; }
 
 private:
+    void take_out_of_inventory(const std::string& item);
+
     std::shared_ptr<Lock> control_;
     std::shared_ptr<Lock::SaveableData> data_;
 };

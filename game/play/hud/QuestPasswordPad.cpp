@@ -112,12 +112,12 @@ popcap::EventResult EnterQuestPasswordControl::InputHandler::process_event(const
     const auto* press = dynamic_cast<const popcap::SelectPressEvent*>(&e);
     if (!press || e.handled() || !hit_test(press->position()))
         return result;
+    result.handled = true;
     if (on_click_) {
         // The call may release this handler: it runs on a copy.
         auto call = on_click_;
-        call();
+        result.handled = call(press->position());
     }
-    result.handled = true;
     return result;
 }
 
@@ -213,8 +213,17 @@ EnterQuestPasswordControl::Button EnterQuestPasswordControl::make_button(const s
 
 std::wstring EnterQuestPasswordControl::field_text() const { return field_->text(); }
 
+bool EnterQuestPasswordControl::key_at(const math::Point2<int>& p) const
+{
+    auto on = [&p](const Button& button) {
+        return button.first && button.first->parent() && button.first->hit_test(p);
+    };
+    return on(submit_) || on(erase_) || std::any_of(digits_.begin(), digits_.end(), on);
+}
+
 void EnterQuestPasswordControl::on_digit(int digit)
 {
+    on_incorrect_dismissed();
     std::wstring text = field_->text();
     if (text.size() >= max_digits || digit < 0 || digit > 9)
         return;
@@ -224,6 +233,10 @@ void EnterQuestPasswordControl::on_digit(int digit)
 
 void EnterQuestPasswordControl::on_erase()
 {
+    if (incorrect_) {
+        on_incorrect_dismissed(); // the wrong code goes as a whole
+        return;
+    }
     std::wstring text = field_->text();
     if (text.empty())
         return;
@@ -256,9 +269,13 @@ void EnterQuestPasswordControl::on_submit()
         catcher_->remove_from_parent();
     incorrect_ = std::make_shared<ImageWithTextControl>(path_ + "/incorrect_password", scene_);
     const std::weak_ptr<EnterQuestPasswordControl*> self = self_;
-    catcher_ = std::make_shared<InputHandler>([self] {
-        if (auto me = self.lock(); me && *me)
-            (*me)->on_incorrect_dismissed();
+    // A press on a key clears the cross and goes on to the key, so that it starts the next entry.
+    catcher_ = std::make_shared<InputHandler>([self](const math::Point2<int>& p) {
+        auto me = self.lock();
+        if (!me || !*me)
+            return true;
+        (*me)->on_incorrect_dismissed();
+        return !(*me)->key_at(p);
     });
     catcher_->set_dimensions(incorrect_->dimensions());
     add_child(incorrect_.get());
@@ -267,6 +284,8 @@ void EnterQuestPasswordControl::on_submit()
 
 void EnterQuestPasswordControl::on_incorrect_dismissed()
 {
+    if (!incorrect_)
+        return;
     field_->set_text(L"");
     if (catcher_)
         catcher_->remove_from_parent();

@@ -1,8 +1,8 @@
 #pragma once
 // The keypad of a zoomed computer: ten digit buttons, erase and submit, a field with the digits
 // typed so far (ten at most) and a title. The scene's stored code submitted shows the done message
-// and runs the success call; another code shows the incorrect message until a click on it clears
-// the field. ImageWithTextControl is a picture with a caption, for the two messages and for the
+// and runs the success call; another code shows the incorrect message until the next press clears it
+// and the field; a press on a key then acts as ever, so the next digit starts a new entry. ImageWithTextControl is a picture with a caption, for the two messages and for the
 // "static_text" close-up.
 #include "tovak/popcap/gui/Control.h"
 
@@ -58,16 +58,18 @@ private:
 
 class EnterQuestPasswordControl : public popcap::Control {
 public:
-    // Over the rectangle it is given, a press calls its callback.
+    // Over the rectangle it is given, a press calls its callback, which answers whether the press
+    // is taken or goes on to the controls beneath.
     class InputHandler : public popcap::Control {
     public:
-        explicit InputHandler(std::function<void()> on_click) : on_click_(std::move(on_click)) {}
+        explicit InputHandler(std::function<bool(const math::Point2<int>&)> on_click) : on_click_(std::move(on_click))
+        {}
         ~InputHandler() override;
         popcap::EventInterest wants_event(const popcap::events::Event& e) override;
         popcap::EventResult process_event(const popcap::events::Event& e) override;
 
     private:
-        std::function<void()> on_click_;
+        std::function<bool(const math::Point2<int>&)> on_click_;
     };
     using Button = std::pair<std::shared_ptr<popcap::ImagePushButton>, std::shared_ptr<popcap::PropertyControlHolder>>;
     static constexpr size_t max_digits = 10;
@@ -96,6 +98,7 @@ public:
     const std::shared_ptr<ImageWithTextControl>& done_message() const { return done_; }
 
 private:
+    bool key_at(const math::Point2<int>& p) const;
     Button make_button(const std::string& picture, const std::string& sound, const std::string& node,
                        std::function<void()> on_click);
 

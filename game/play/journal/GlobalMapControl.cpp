@@ -518,6 +518,22 @@ popcap::EventResult GlobalMapControl::process_event(const popcap::events::Event&
 
 // The tooltip
 
+std::vector<std::string> GlobalMapControl::scene_task_texts(const std::string& scene) const
+{
+    std::vector<std::string> texts;
+    const popcap::SkinAccess& skin = popcap::SkinAccess::skin();
+    for (const std::string& task : game_ ? game_->scene_task_ids(scene) : std::vector<std::string>()) {
+        const std::string key = "root/scene_tasks/@" + task;
+        // A task without a text of its own is shown (by its key, or its bare name) in design mode only.
+        if (!popcap::config::design_mode.value() && !skin.has_language_text(key))
+            continue;
+        const std::string text = skin.language_text(key);
+        if (!text.empty() && (popcap::config::design_mode.value() || (text != task && text != key)))
+            texts.push_back(text);
+    }
+    return texts;
+}
+
 std::shared_ptr<Sexy::Image> GlobalMapControl::make_tooltip(const std::string& scene, bool without_thumbnail)
 {
     const std::string base = tooltip_holder_->value("tooltip_base", "");
@@ -553,14 +569,7 @@ std::shared_ptr<Sexy::Image> GlobalMapControl::make_tooltip(const std::string& s
     }
     int y = 0;
     bool titled = false;
-    for (const std::string& task : game_ ? game_->scene_task_ids(scene) : std::vector<std::string>()) {
-        // A task without a text is left out, but shown by its path in design mode.
-        const std::string path = "root/scene_tasks/@" + task;
-        if (!popcap::config::design_mode.value() && !skin.has_language_text(path))
-            continue;
-        const std::string text = skin.language_text(path);
-        if (text.empty())
-            continue;
+    for (const std::string& text : scene_task_texts(scene)) {
         if (!titled) {
             titled = true;
             auto title = gui::SpotsPanelTextSpot::create(

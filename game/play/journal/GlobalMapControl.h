@@ -113,6 +113,8 @@ public:
     void build_layers(const std::string& scene, std::set<std::string>& expanded);
     void rebuild_legend(const std::string& spots);
     std::shared_ptr<Sexy::Image> make_tooltip(const std::string& scene, bool without_thumbnail);
+    // The lines of the scene's open tasks that the tooltip lists (those with a text of their own).
+    std::vector<std::string> scene_task_texts(const std::string& scene) const;
     void on_click(const math::Point2<int>& release);
     void finish_walk(const std::string& scene);
     bool is_walkable(const std::string& scene) const;

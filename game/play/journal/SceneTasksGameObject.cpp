@@ -155,7 +155,10 @@ void SceneTasksGameObject::collect_open_tasks(const std::string& scene_name, std
         } else {
             const auto object =
                 task.object.empty() ? nullptr : find_scene_object<RenderableSceneObject>(*scene, task.object);
-            if (object && object->is_visible())
+            // An opened container's task is done once nothing is left in it to take, though the
+            // container itself stays in view.
+            const auto container = std::dynamic_pointer_cast<ContainerSceneObject>(object);
+            if (object && object->is_visible() && (!container || container->holds_items()))
                 open.push_back(&task);
             else
                 task.done = true;

@@ -1,7 +1,8 @@
 #pragma once
 // The scene tasks: per scene, the things left to do there that the global map lists. A task is
 // registered by "activate_scene_task", by an opened container and by the scene's "set_hint"; it stays
-// open until its completion conditions hold or, without conditions, while its object is visible.
+// open until its completion conditions hold or, without conditions, while its object is visible (an
+// opened container's task while it still holds something to take).
 #include "game/logic/GameObjects.h"
 
 #include <list>

@@ -398,6 +398,43 @@ struct GuideStep {
     std::vector<std::string> objects, exits;
 };
 
+// The inventory follows the player from scene to scene of a game, and an item's pictures in its slot
+// and in hand come from the resources of the scene it is in: every item a scene of a game gives
+// (an inventory item by its name; an item found by its kind under the kind, and the kind's
+// collected picture) has its picture in the objects folder of every scene of that game.
+TEST_F(DemoContent, EveryInventoryItemHasItsPicturesInEverySceneOfItsGame)
+{
+    int checked = 0;
+    for (const pugi::xml_node game : demo.scenario.child("root").children()) {
+        std::map<std::string, std::string> folders; // by scene, of the scenes with a level
+        std::set<std::string> pictures;
+        for (const pugi::xml_node scene : game.child("scenario").child("scenes").children()) {
+            const pugi::xml_node level = demo.scene_node(scene.name());
+            if (!level)
+                continue;
+            std::string folder = scene.attribute("objects_folder").value();
+            std::replace(folder.begin(), folder.end(), '\\', '/');
+            std::transform(folder.begin(), folder.end(), folder.begin(), [](char c) { return char(std::tolower(c)); });
+            folders[scene.name()] = "data/objects/" + folder + "/inventory/";
+            for (const pugi::xpath_node& item : level.select_nodes(".//*[@object_type='inventory_item']"))
+                pictures.insert(item.node().name());
+            for (const pugi::xpath_node& item : level.select_nodes(".//*[@object_type='item_by_type']")) {
+                const std::string kind = item.node().attribute("type_name").value();
+                pictures.insert(kind);
+                pictures.insert(kind + "_collected");
+            }
+        }
+        for (const auto& [scene, folder] : folders)
+            for (const std::string& picture : pictures) {
+                std::vector<uint8_t> bytes;
+                EXPECT_TRUE(logictest::read_packaged_file(folder + picture + ".png", bytes))
+                    << game.name() << ": " << scene << " has no picture of " << picture;
+                ++checked;
+            }
+    }
+    EXPECT_GE(checked, 4 * 6) << "the main game's four scenes and six pictures at least";
+}
+
 TEST(DemoGuide, EveryPageNamesItsScenesObjectsInTheOrderThePlayUsesThem)
 {
     for (const char* language : {"en", "de"}) {

@@ -18,6 +18,7 @@
 #include "game/play/journal/GlobalMapControl.h"
 #include "game/play/journal/GlobalMapGameObject.h"
 #include "game/play/journal/GlobalMapWalk.h"
+#include "game/play/journal/SceneTasksGameObject.h"
 #include "game/scripting/ScriptHost.h"
 #include "support/GoldenPicture.h"
 #include "titles/velmora/DemoScenes.h"
@@ -26,6 +27,10 @@
 #include "sexy/WidgetManager.h"
 
 #include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +82,15 @@ protected:
         ASSERT_TRUE(game && in("hall"));
         map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
     }
+    // The map button (228, 736) opens the map; its opening effect runs out.
+    void open_the_map()
+    {
+        click(228, 736);
+        ASSERT_TRUE(map->is_map_open());
+        for (int i = 0; i < 16 && map->open_close_effect(); ++i)
+            frame();
+        ASSERT_TRUE(map->map_control());
+    }
     // Up to the attic as its way from the hall does, and on until it has settled.
     void go_to_the_attic() { change_scene_to(*game, "attic"); }
 
@@ -96,11 +110,7 @@ TEST_F(TitleGlobalMap, AtTheHallsFirstVisitTheMapShowsTheHallAsWhereThePlayerIs)
     ASSERT_TRUE(game && map);
     frames(4);
 
-    click(228, 736);
-    ASSERT_TRUE(map->is_map_open());
-    for (int i = 0; i < 16 && map->open_close_effect(); ++i)
-        frame();
-    ASSERT_TRUE(map->map_control());
+    ASSERT_NO_FATAL_FAILURE(open_the_map());
     Map& control = *map->map_control();
     EXPECT_EQ(control.map_scene(), "hall");
     EXPECT_EQ(control.chapter(), "manor");
@@ -141,11 +151,7 @@ TEST_F(TitleGlobalMap, AfterTheAtticsPuzzleTheMapShowsTheManorAndWalksBackToTheH
     frames(4);
 
     // The map's button (204, 712; 48 by 48) opens the map; it shows once its opening has played.
-    click(228, 736);
-    ASSERT_TRUE(map->is_map_open());
-    for (int i = 0; i < 16 && map->open_close_effect(); ++i)
-        frame();
-    ASSERT_TRUE(map->map_control());
+    ASSERT_NO_FATAL_FAILURE(open_the_map());
     Map& control = *map->map_control();
     EXPECT_TRUE(control.is_visible());
     EXPECT_EQ(control.map_scene(), "attic");
@@ -251,6 +257,49 @@ TEST_F(TitleGlobalMap, FromEverySceneTheMapMarksEveryVisitedPlace)
         ASSERT_FALSE(map->is_map_open());
     }
     EXPECT_GE(mapped, 3 * 3) << "the hall, the attic and the cellar, from each of them at least";
+}
+
+// A scene task without a text of its own (the opened chest's, say) is no line of the tooltip: the
+// skin answers its whole key, which a player must never read.
+TEST_F(TitleGlobalMap, TheTooltipListsNoTaskThatHasNoText)
+{
+    start_in_the_hall_of_the_main_game();
+    ASSERT_TRUE(game && map);
+    const auto tasks = kr::find_game_object<kr::SceneTasksGameObject>(*game);
+    ASSERT_TRUE(tasks);
+    tasks->add_scene_task("hall", "hall_back", "hall_container_chest", "", "");
+    std::list<std::string> open;
+    tasks->collect_open_tasks("hall", open);
+    ASSERT_EQ(open, std::list<std::string>{"hall_container_chest"});
+    frames(4);
+
+    ASSERT_NO_FATAL_FAILURE(open_the_map());
+    EXPECT_EQ(map->map_control()->scene_task_texts("hall"), std::vector<std::string>{});
+}
+
+// Once the hall's door is unlocked the attic can be reached before it is visited: the map draws it
+// with the walkable picture (the tick with the work-left mark), so the legend names the tick for
+// what it marks, a place the map can take the player to, and not a visit
+// (tests/data/golden/global_map_attic_reachable.png).
+TEST_F(TitleGlobalMap, AReachableSceneNotYetVisitedIsShownAsReachable)
+{
+    start_in_the_hall_of_the_main_game();
+    ASSERT_TRUE(game && map);
+    tovak::popcap_game::NamedProperties unlock{tovak::BasicStrDup("set_mark")};
+    unlock.set_text(tovak::BasicStrDup("name"), "door_unlocked");
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(unlock));
+    frames(4);
+
+    ASSERT_NO_FATAL_FAILURE(open_the_map());
+    Map& control = *map->map_control();
+    const Map::Layer* attic = control.find_layer("attic");
+    ASSERT_TRUE(attic);
+    EXPECT_EQ(attic->kind, Map::unvisited_scene);
+    EXPECT_TRUE(control.is_walkable("attic"));
+    EXPECT_EQ(game->held_scene("attic"), nullptr) << "never entered";
+    frames(2);
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "global_map_attic_reachable");
 }
 
 namespace {

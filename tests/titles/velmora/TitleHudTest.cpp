@@ -31,6 +31,7 @@
 #include "game/play/hud/NecessaryObjectsByContourPanel.h"
 #include "game/play/hud/QuestPasswordPad.h"
 #include "game/play/hud/TasksGameObject.h"
+#include "game/play/journal/SceneTasksGameObject.h"
 #include "game/scripting/ScriptHost.h"
 
 #include "sexy/WidgetManager.h"
@@ -43,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -191,12 +193,23 @@ TEST_F(TitleHud, TheChestTaskLeavesTheListWhenTheChestOpensAndTheItemTaskDropsWh
     EXPECT_FALSE(tasks->is_task_active("open_chest"));
     EXPECT_TRUE(tasks->is_task_complete("open_chest"));
 
+    // The opened chest is the hall's scene task for the map until both its things are taken.
+    const auto scene_tasks = kr::find_game_object<kr::SceneTasksGameObject>(*game);
+    ASSERT_TRUE(scene_tasks);
+    std::list<std::string> open;
+    scene_tasks->collect_open_tasks("hall", open);
+    EXPECT_EQ(open, std::list<std::string>{"hall_container_chest"});
+
     ASSERT_TRUE(click_on("medal"));
     frames(60);
     EXPECT_EQ(wanted_items(), std::vector<std::string>{"key"});
+    scene_tasks->collect_open_tasks("hall", open);
+    EXPECT_EQ(open, std::list<std::string>{"hall_container_chest"}) << "the key is still in it";
     ASSERT_TRUE(click_on("key"));
     frames(60);
     EXPECT_TRUE(wanted_items().empty());
+    scene_tasks->collect_open_tasks("hall", open);
+    EXPECT_TRUE(open.empty()) << "the chest emptied, though still in view";
 }
 
 TEST_F(TitleHud, TheDeepLevelMapLaysItsBoxesOverTheHall)
@@ -291,7 +304,7 @@ TEST_F(TitleHud, TheVasesNoteTellsTheCodeThePadTakesAndTheTrapdoorOpens)
         digits[size_t(digit++)] = button.first.get();
     ASSERT_EQ(digit, 10);
 
-    // A wrong code shows the incorrect message; a click on it clears the field.
+    // A wrong code shows the incorrect message; the next key clears it and starts a new entry.
     for (int d : {2, 7, 1, 9})
         click_middle(*digits[size_t(d)]);
     EXPECT_EQ(pad->field_text(), L"2719");
@@ -299,14 +312,14 @@ TEST_F(TitleHud, TheVasesNoteTellsTheCodeThePadTakesAndTheTrapdoorOpens)
     testsupport::expect_matches_reference(shown, width, height, "hud_password_pad_attic");
     click_middle(*pad->submit_button().first);
     ASSERT_TRUE(pad->incorrect_message());
-    click_middle(*pad->incorrect_message());
-    EXPECT_EQ(pad->field_text(), L"");
     EXPECT_FALSE(global_mark("computer_unlocked"));
 
     // The note's code: the block completes, the computer is unlocked and the trapdoor opens; a
     // second later the close-ups are gone.
     for (int d : {2, 7, 1, 8})
         click_middle(*digits[size_t(d)]);
+    EXPECT_FALSE(pad->incorrect_message());
+    EXPECT_EQ(pad->field_text(), L"2718") << "no digit lost to the cross";
     click_middle(*pad->submit_button().first);
     frames(2);
     EXPECT_TRUE(pad->done_message());

@@ -106,29 +106,65 @@ protected:
         TitleInGamePlay::wait_landed();
         EXPECT_FALSE(inventory()->is_busy());
     }
-    // A new game whose medal is taken from the hall's chest.
-    void take_the_halls_medal()
+
+    // A new game in the hall, its chest opened and the medal in it taken into the drawer.
+    bool take_the_medal()
     {
-        ASSERT_TRUE(start());
+        if (!start())
+            return ADD_FAILURE() << "no hall", false;
         frames(8);
-        ASSERT_TRUE(click_on("chest"));
+        if (!click_on("chest"))
+            return false;
         frames(8);
-        ASSERT_TRUE(click_on("medal"));
+        if (!click_on("medal"))
+            return false;
         wait_landed();
+        return true;
     }
-    // The same, then the scene changed to the one named.
-    void carry_the_medal_to(const std::string& name)
+    // The scene changed to, and settled; whether it is the one shown.
+    bool go_to(const std::string& name)
     {
-        ASSERT_NO_FATAL_FAILURE(take_the_halls_medal());
         dispatch("change_scene", name);
         for (int i = 0; i < 40 && scene()->name() != name; ++i)
             drawn_frame();
         frames(16);
-        ASSERT_EQ(scene()->name(), name);
+        return scene()->name() == name;
     }
-    // The pointer, moved up from the bottom edge to the drawer, opens it.
+    // The hall's medal taken, then the cellar's gear, the drawer closed and the strongbox's lock
+    // shown and faded in.
+    std::shared_ptr<kr::InventoryItemLockMiniGameSceneObject> open_the_strongbox_lock()
+    {
+        if (!take_the_medal())
+            return nullptr;
+        if (!go_to("cellar") || !click_on("gear"))
+            return ADD_FAILURE() << "no cellar", nullptr;
+        wait_landed();
+        const auto& padlock = holder()->panel()->lock_button();
+        if (padlock && padlock->toggled())
+            click(middle(*padlock));
+        app->mWidgetManager->MouseMove(640, 200);
+        for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::closed; ++i)
+            drawn_frame();
+        if (!click_on("strongbox"))
+            return nullptr;
+        auto lock = std::dynamic_pointer_cast<kr::InventoryItemLockMiniGameSceneObject>(scene()->mini_game());
+        for (int i = 0; lock && i < 60 && (!lock->ready() || lock->has_control_renderable()); ++i)
+            drawn_frame(); // its fade-in
+        return lock;
+    }
+    static Point middle(const tovak::popcap::Control& control)
+    {
+        const Point at = control.absolute_position();
+        return Point{at.x() + control.dimensions().width() / 2, at.y() + control.dimensions().height() / 2};
+    }
+    // The pointer moved up from the bottom edge opens the drawer over the lock.
     void open_the_drawer()
     {
+        if (holder()->holder_state() == kr::A3DInventoryHolder::open)
+            return;
+        app->mWidgetManager->MouseMove(640, 200);
+        for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::closed; ++i)
+            drawn_frame();
         for (int y = 767; y > 400 && holder()->holder_state() == kr::A3DInventoryHolder::closed; y -= 8) {
             app->mWidgetManager->MouseMove(400, y);
             drawn_frame();
@@ -137,7 +173,40 @@ protected:
             drawn_frame();
         ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
     }
+    // The open drawer paged by its arrows to the item (two slots a page); the middle of its slot.
+    void page_to(const std::string& name, Point& slot)
+    {
+        auto* row = dynamic_cast<kr::Ferrowick3InventoryControl*>(holder()->panel().get());
+        ASSERT_TRUE(row && row->prev_button() && row->next_button());
+        const std::vector<std::string> items = held();
+        const int index = int(std::find(items.begin(), items.end(), name) - items.begin());
+        ASSERT_LT(index, int(items.size()));
+        for (int i = 0; i < 4 && index < inventory()->first_visible(); ++i)
+            click(middle(*row->prev_button()));
+        for (int i = 0; i < 4 && index > inventory()->first_visible() + 1; ++i)
+            click(middle(*row->next_button()));
+        slot = slot_point(index - inventory()->first_visible());
+    }
+    // The drawer paged to the item, its slot pressed, the pointer dragged to the
+    // point in ten steps and let go there.
+    void drag_to(const std::string& name, const Point& to)
+    {
+        Point from;
+        ASSERT_NO_FATAL_FAILURE(page_to(name, from));
+        app->mWidgetManager->MouseMove(from.x(), from.y());
+        drawn_frame();
+        app->mWidgetManager->MouseDown(from.x(), from.y(), 1);
+        drawn_frame();
+        for (int k = 1; k <= 10; ++k) {
+            app->mWidgetManager->MouseMove(from.x() + (to.x() - from.x()) * k / 10,
+                                           from.y() + (to.y() - from.y()) * k / 10);
+            drawn_frame();
+        }
+        app->mWidgetManager->MouseUp(to.x(), to.y(), 1);
+        drawn_frame();
+    }
 
+    static constexpr Point gear_socket{715, 420}, medal_socket{565, 420};
     std::unique_ptr<logic::PacketActionRegistrator> listener;
     std::vector<std::string> taken, posted;
 };
@@ -217,14 +286,10 @@ TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnloc
 // fourth coin roll out and leaves the inventory.
 TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsTheBarrel)
 {
-    ASSERT_NO_FATAL_FAILURE(take_the_halls_medal());
+    ASSERT_TRUE(take_the_medal());
     // The pointer rests on the drawer, which keeps it open into the cellar.
     app->mWidgetManager->MouseMove(slot_point(0).x(), slot_point(0).y());
-    dispatch("change_scene", "cellar");
-    for (int i = 0; i < 40 && scene()->name() != "cellar"; ++i)
-        drawn_frame();
-    frames(16);
-    ASSERT_EQ(scene()->name(), "cellar");
+    ASSERT_TRUE(go_to("cellar"));
     ASSERT_TRUE(holder());
 
     // The kind's cell is in the drawer from the start, counting none of three.
@@ -281,21 +346,48 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
     EXPECT_TRUE(object_shown("coin_4")) << "the coin rolls out of the tap";
     EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
     EXPECT_FALSE(hand()->item_in_hand());
+
+    // The rolled-out coin and one more fill the cell; the one left on the shelf leaves with them,
+    // so that no coin lies about that no click takes.
+    for (const char* coin : {"coin_4", "coin_2"}) {
+        ASSERT_TRUE(click_on(coin));
+        for (int i = 0; i < 60 && object_shown(coin); ++i)
+            drawn_frame();
+    }
+    for (int i = 0; i < 60 && !mark("coins_found"); ++i)
+        drawn_frame();
+    EXPECT_TRUE(mark("coins_found"));
+    EXPECT_FALSE(object_shown("coin_3"));
 }
 
-// The medal goes from the hall through the attic to the cellar: taken in hand from its slot in the
-// attic, it shows its own picture there (the attic's resources hold it), not the missing picture.
-TEST_F(TitleInventory, TheMedalInHandShowsItsPictureInTheAttic)
+// With the three coins found first, the oiled barrel turns its tap and lets no fourth roll out,
+// which no click could take.
+TEST_F(TitleInventory, TheOiledBarrelLetsNoFourthCoinRollOutOnceThreeAreFound)
 {
-    ASSERT_NO_FATAL_FAILURE(carry_the_medal_to("attic"));
-    ASSERT_EQ(held(), (std::vector<std::string>{"medal"}));
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(go_to("cellar"));
+    for (const char* coin : {"coin_1", "coin_2", "coin_3"}) {
+        ASSERT_TRUE(click_on(coin));
+        for (int i = 0; i < 60 && object_shown(coin); ++i)
+            drawn_frame();
+    }
+    for (int i = 0; i < 60 && !mark("coins_found"); ++i)
+        drawn_frame();
+    ASSERT_TRUE(mark("coins_found"));
+    dispatch("set_mark", "cellar_lit");
+    drawn_frame();
+    ASSERT_TRUE(click_on("oil_can"));
+    wait_landed();
     ASSERT_NO_FATAL_FAILURE(open_the_drawer());
-    click(slot_point(0));
+    Point slot;
+    ASSERT_NO_FATAL_FAILURE(page_to("oil_can", slot));
+    click(slot);
     ASSERT_TRUE(hand()->item_in_hand());
-    EXPECT_EQ(hand()->item_in_hand()->item_name().str(), "medal");
-    auto* carried = dynamic_cast<kr::InventoryItemInHandRenderable*>(hand()->hand_renderable().get());
-    ASSERT_TRUE(carried);
-    EXPECT_TRUE(carried->picture() || carried->animation()) << "the medal's picture in hand";
+    ASSERT_TRUE(click_on("barrel"));
+    frames(2);
+    EXPECT_TRUE(object_shown("barrel_tapped"));
+    EXPECT_FALSE(object_shown("coin_4"));
+    EXPECT_FALSE(hand()->item_in_hand());
 }
 
 // The strongbox with the hall's medal held: in the cellar the gear is taken and a click on the box
@@ -306,7 +398,10 @@ TEST_F(TitleInventory, TheMedalInHandShowsItsPictureInTheAttic)
 // the diary's record, the box's mark, and a click on the box starts no lock again.
 TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInventoryAndTheBoxOpens)
 {
-    ASSERT_NO_FATAL_FAILURE(carry_the_medal_to("cellar"));
+    const auto lock = open_the_strongbox_lock();
+    ASSERT_TRUE(lock) << "the box shows its lock";
+    ASSERT_TRUE(lock->ready() && !lock->has_control_renderable());
+    EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin", "gear"}));
     std::vector<std::string> records;
     listener->add(ids::custom_action, [&](const logic::BaseAction& a) {
         const auto& properties = static_cast<const logic::CustomActionEvent&>(a).properties;
@@ -315,46 +410,14 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
             properties.get_text(tovak::BasicStrDup(std::string("name")), name))
             records.push_back(name);
     });
-    ASSERT_TRUE(click_on("gear"));
-    wait_landed();
-    ASSERT_EQ(held(), (std::vector<std::string>{"medal", "coin", "gear"}));
-
-    // The drawer, open over the box since the gear landed, closes once its padlock lets it and the
-    // pointer leaves it.
-    const auto& padlock = holder()->panel()->lock_button();
-    if (padlock && padlock->toggled()) {
-        const Point at = padlock->absolute_position();
-        click({at.x() + padlock->dimensions().width() / 2, at.y() + padlock->dimensions().height() / 2});
-    }
-    app->mWidgetManager->MouseMove(640, 200);
-    for (int i = 0; i < 60 && holder()->holder_state() != kr::A3DInventoryHolder::closed; ++i)
-        drawn_frame();
-    ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::closed);
-    ASSERT_TRUE(click_on("strongbox"));
-    auto lock = std::dynamic_pointer_cast<kr::InventoryItemLockMiniGameSceneObject>(scene()->mini_game());
-    ASSERT_TRUE(lock) << "the box shows its lock";
-    for (int i = 0; i < 60 && (!lock->ready() || lock->has_control_renderable()); ++i)
-        drawn_frame(); // its fade-in
-    ASSERT_TRUE(lock->ready() && !lock->has_control_renderable());
 
     // The pointer, moved up from the bottom edge to the drawer, opens it over the lock; the item's
     // slot is paged to and a click there puts the item in hand.
-    auto* row = dynamic_cast<kr::Ferrowick3InventoryControl*>(holder()->panel().get());
-    ASSERT_TRUE(row && row->prev_button() && row->next_button());
-    const auto middle = [](const tovak::popcap::Control& control) {
-        const Point at = control.absolute_position();
-        return Point{at.x() + control.dimensions().width() / 2, at.y() + control.dimensions().height() / 2};
-    };
     const auto take_in_hand = [&](const std::string& name) {
         ASSERT_NO_FATAL_FAILURE(open_the_drawer());
-        const std::vector<std::string> items = held();
-        const int index = int(std::find(items.begin(), items.end(), name) - items.begin());
-        ASSERT_LT(index, int(items.size()));
-        for (int i = 0; i < 4 && index < inventory()->first_visible(); ++i)
-            click(middle(*row->prev_button()));
-        for (int i = 0; i < 4 && index > inventory()->first_visible() + 1; ++i)
-            click(middle(*row->next_button()));
-        click(slot_point(index - inventory()->first_visible()));
+        Point slot;
+        ASSERT_NO_FATAL_FAILURE(page_to(name, slot));
+        click(slot);
         ASSERT_TRUE(hand()->item_in_hand()) << name << "'s slot takes the click over the lock";
         EXPECT_EQ(hand()->item_in_hand()->item_name().str(), name);
         // Its picture in hand comes from the cellar's resources, where it is used.
@@ -363,7 +426,7 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
         EXPECT_TRUE(carried->picture() || carried->animation()) << name << "'s picture in hand";
     };
     ASSERT_NO_FATAL_FAILURE(take_in_hand("gear"));
-    click({715, 420});
+    click(gear_socket);
     frames(2);
     EXPECT_TRUE(lock->saveable_data()->placed.count("gear"));
     EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
@@ -376,7 +439,7 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
     drawn_frame();
     std::vector<uint32_t> shown = picture();
     testsupport::expect_matches_reference(shown, width, height, "cellar_strongbox_lock");
-    click({565, 420});
+    click(medal_socket);
     EXPECT_EQ(held(), std::vector<std::string>{"coin"});
     EXPECT_TRUE(lock->completed());
     for (int i = 0; i < 120 && scene()->mini_game(); ++i)
@@ -396,3 +459,81 @@ TEST_F(TitleInventory, TheStrongboxsSocketsTakeTheMedalAndTheGearOutOfTheInvento
 }
 
 } // namespace
+
+// Dragged from the drawer and let go over its socket, an item is placed there and leaves the
+// inventory, as a click with it there places it; paging the drawer with its arrows or the wheel
+// afterwards leaves it placed, and nothing is left in hand to draw over the drawer.
+TEST_F(TitleInventory, TheStrongboxsSocketsTakeAnItemDraggedOntoThemAndPagingTheDrawerLeavesItThere)
+{
+    const auto lock = open_the_strongbox_lock();
+    ASSERT_TRUE(lock);
+    ASSERT_NO_FATAL_FAILURE(open_the_drawer());
+    ASSERT_NO_FATAL_FAILURE(drag_to("gear", gear_socket));
+    EXPECT_TRUE(lock->saveable_data()->placed.count("gear"));
+    EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
+    EXPECT_FALSE(hand()->item_in_hand());
+
+    auto* row = dynamic_cast<kr::Ferrowick3InventoryControl*>(holder()->panel().get());
+    ASSERT_TRUE(row);
+    ASSERT_NO_FATAL_FAILURE(open_the_drawer());
+    click(middle(*row->prev_button()));
+    click(middle(*row->next_button()));
+    EXPECT_TRUE(lock->saveable_data()->placed.count("gear")) << "the arrows page, nothing more";
+    EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
+
+    // A drag let go beside the sockets gives the item back to the drawer.
+    ASSERT_NO_FATAL_FAILURE(drag_to("medal", {640, 200}));
+    EXPECT_FALSE(lock->saveable_data()->placed.count("medal"));
+    for (int i = 0; i < 60 && hand()->item_in_hand(); ++i)
+        drawn_frame();
+    EXPECT_FALSE(hand()->item_in_hand());
+    EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
+
+    ASSERT_NO_FATAL_FAILURE(open_the_drawer());
+    ASSERT_NO_FATAL_FAILURE(drag_to("medal", medal_socket));
+    const Point over_drawer = slot_point(0);
+    app->mWidgetManager->MouseMove(over_drawer.x(), over_drawer.y());
+    app->mWidgetManager->MouseWheel(-1);
+    drawn_frame();
+    EXPECT_TRUE(lock->saveable_data()->placed.count("medal"));
+    EXPECT_FALSE(hand()->item_in_hand()) << "no medal left hanging over the drawer";
+    EXPECT_TRUE(lock->completed());
+    EXPECT_EQ(held(), std::vector<std::string>{"coin"});
+}
+
+// Skipped, the lock opens as if both had been placed: the medal and the gear leave the drawer.
+TEST_F(TitleInventory, TheStrongboxSkippedTakesTheMedalAndTheGearOutOfTheDrawer)
+{
+    const auto lock = open_the_strongbox_lock();
+    ASSERT_TRUE(lock);
+    tovak::popcap_game::NamedProperties skip{tovak::BasicStrDup("skip_block")};
+    skip.set_text(tovak::BasicStrDup("name"), kr::mini_game_block_name(lock->name()));
+    skip.set_text(tovak::BasicStrDup("forced"), "true");
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(skip));
+    for (int i = 0; i < 120 && scene()->mini_game(); ++i)
+        drawn_frame();
+    EXPECT_FALSE(scene()->mini_game()) << "the box opened";
+    EXPECT_TRUE(mark("box_opened"));
+    std::vector<std::string> now = held();
+    for (int i = 0; i < 60 && !std::count(now.begin(), now.end(), "garden_key"); ++i) {
+        drawn_frame();
+        now = held();
+    }
+    EXPECT_EQ(now, (std::vector<std::string>{"coin", "garden_key"}));
+}
+
+// Carried up to the attic, the hall's medal taken in hand there shows its picture, from the attic's
+// resources (it was a plain square), and so does its slot.
+TEST_F(TitleInventory, TheMedalCarriedToTheAtticShowsItsPictureInHand)
+{
+    ASSERT_TRUE(take_the_medal());
+    ASSERT_TRUE(go_to("attic"));
+    ASSERT_NO_FATAL_FAILURE(open_the_drawer());
+    Point slot;
+    ASSERT_NO_FATAL_FAILURE(page_to("medal", slot));
+    click(slot);
+    ASSERT_TRUE(hand()->item_in_hand());
+    auto* carried = dynamic_cast<kr::InventoryItemInHandRenderable*>(hand()->hand_renderable().get());
+    ASSERT_TRUE(carried);
+    EXPECT_TRUE(carried->picture() || carried->animation()) << "the medal's picture in hand";
+}

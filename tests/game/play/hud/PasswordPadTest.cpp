@@ -85,22 +85,19 @@ TEST_F(Pad, TheRightCodeShowsTheDoneMessageAndRunsTheSuccessOnce)
     EXPECT_EQ(pad->field_text(), L"471") << "erase still shortens the code";
 }
 
-TEST_F(Pad, AWrongCodeShowsTheIncorrectMessageUntilAPressInsideIt)
+TEST_F(Pad, AWrongCodeShowsTheIncorrectMessageUntilTheNextPressWhichStartsANewEntry)
 {
     auto pad = make("4711");
-    type(*pad, "4712");
-    pad->on_submit();
-    EXPECT_EQ(successes, 0);
-    ASSERT_TRUE(pad->incorrect_message());
-    ASSERT_TRUE(pad->click_catcher());
+    auto wrong = [&] {
+        type(*pad, "4712");
+        pad->on_submit();
+        EXPECT_EQ(successes, 0);
+        ASSERT_TRUE(pad->incorrect_message());
+        ASSERT_TRUE(pad->click_catcher());
+    };
+    wrong();
     EXPECT_EQ(pad->click_catcher()->dimensions(), (tovak::math::Dimensions2<int>(120, 40)));
     EXPECT_EQ(pad->click_catcher()->parent(), pad.get()) << "the catcher on top of the message";
-
-    // A digit press outside the message types and keeps it.
-    pad->on_digit(3);
-    EXPECT_EQ(pad->field_text(), L"47123");
-    EXPECT_FALSE(press(*pad->click_catcher(), 200, 150));
-    EXPECT_TRUE(pad->incorrect_message());
 
     // Two wrong codes leave the second message only.
     auto first = pad->incorrect_message();
@@ -108,7 +105,37 @@ TEST_F(Pad, AWrongCodeShowsTheIncorrectMessageUntilAPressInsideIt)
     EXPECT_NE(pad->incorrect_message(), first);
     EXPECT_EQ(first->parent(), nullptr);
 
-    EXPECT_TRUE(press(*pad->click_catcher(), 10, 10));
+    // The next digit clears the cross and counts as the first of a new code.
+    pad->on_digit(2);
+    EXPECT_EQ(pad->field_text(), L"2");
+    EXPECT_FALSE(pad->incorrect_message());
+    type(*pad, "718");
+    EXPECT_EQ(pad->field_text(), L"2718");
+
+    // Erase after a wrong code clears it whole.
+    pad->on_erase();
+    pad->on_erase();
+    pad->on_erase();
+    pad->on_erase();
+    wrong();
+    pad->on_erase();
+    EXPECT_EQ(pad->field_text(), L"");
+    EXPECT_FALSE(pad->incorrect_message());
+
+    // A press on the cross clears it; over a key the press goes on to the key, so that the key
+    // beneath (reached after the catcher, which lies on top) types into the new entry.
+    wrong();
+    const auto& key = pad->digit_buttons().front().first;
+    key->set_position({10, 10});
+    key->set_dimensions({30, 20});
+    EXPECT_FALSE(press(*pad->click_catcher(), 20, 20)) << "a press on a key is not taken";
+    EXPECT_FALSE(pad->incorrect_message());
+    EXPECT_EQ(pad->field_text(), L"");
+    pad->on_digit(0);
+    EXPECT_EQ(pad->field_text(), L"0");
+    pad->on_erase();
+    wrong();
+    EXPECT_TRUE(press(*pad->click_catcher(), 100, 35)) << "a press beside the keys is taken";
     EXPECT_EQ(pad->field_text(), L"");
     EXPECT_FALSE(pad->incorrect_message());
 }

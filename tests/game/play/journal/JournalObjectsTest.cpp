@@ -4,6 +4,7 @@
 
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Constants.h"
@@ -59,6 +60,8 @@ TEST_F(SceneTasks, ContainersConditionsAndUnloadedScenes)
     auto chest = std::make_shared<kr::ContainerSceneObject>("chest", 1);
     world.hall->add_object(chest);
     chest->set_visible(true);
+    chest->items() = {"key"};
+    world.hall->add_object(std::make_shared<kr::InventoryItemSceneObject>("key"));
     world.fire(tovak::popcap_game::logic::TextEvent(ids::container_opened, "chest"));
     world.fire(tovak::popcap_game::logic::TextEvent(ids::container_opened, "chest"));
     ASSERT_EQ(tasks->tasks().at("hall").size(), 1u);
@@ -82,6 +85,27 @@ TEST_F(SceneTasks, ContainersConditionsAndUnloadedScenes)
         EXPECT_TRUE(task.done) << task.name;
     chest->set_visible(true);
     EXPECT_TRUE(open("hall").empty()) << "a done task stays done";
+}
+
+TEST_F(SceneTasks, AnOpenedContainersTaskIsDoneOnceNothingIsLeftInItToTake)
+{
+    auto chest = std::make_shared<kr::ContainerSceneObject>("chest", 1);
+    world.hall->add_object(chest);
+    chest->set_visible(true);
+    chest->items() = {"key", "medal"};
+    auto key = std::make_shared<kr::InventoryItemSceneObject>("key");
+    auto medal = std::make_shared<kr::InventoryItemSceneObject>("medal");
+    world.hall->add_object(key);
+    world.hall->add_object(medal);
+    world.fire(tovak::popcap_game::logic::TextEvent(ids::container_opened, "chest"));
+    EXPECT_EQ(open("hall"), (std::list<std::string>{"hall_container_chest"}));
+
+    // Taken, an item leaves the scene; the chest stays in view.
+    world.hall->remove_object(medal.get());
+    EXPECT_EQ(open("hall"), (std::list<std::string>{"hall_container_chest"})) << "the key is still in it";
+    world.hall->remove_object(key.get());
+    EXPECT_TRUE(open("hall").empty());
+    EXPECT_TRUE(tasks->tasks().at("hall").front().done);
 }
 
 TEST_F(SceneTasks, SavedFormAndDamagedForms)

@@ -214,8 +214,8 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     EXPECT_EQ(manager.request_of(cellar_pictures)->first, 2);
     ASSERT_TRUE(manager.find_group(cellar_pictures));
     // The cellar's visible pictures and sounds (the mouse's squeak, the murmur when it is too dark,
-    // the strongbox and the gear among them, the inventory pictures of its two items, of its coins
-    // and of the hall's medal, the strongbox's lock, whose animation is listed once, and the mouse,
+    // the strongbox and the gear among them, the inventory pictures of every item of the game, the
+    // hall's key and medal among them, the strongbox's lock, whose animation is listed once, and the mouse,
     // which the cellar's script runs from its start, and the hidden candle, which its trigger
     // lights as the cellar starts after the attic's lamp, the open strongbox, the garden key (and
     // its inventory picture), the open garden door, the tapped barrel and the coin it lets out,
@@ -225,9 +225,9 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     std::string visible_paths;
     for (const auto& resource : manager.find_group(cellar_pictures)->resources())
         visible_paths += resource.path.str() + " ";
-    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 39u) << visible_paths;
-    for (const char* picture : {"cellar/mouse", "cellar/inventory/medal", "cellar/candle", "cellar/inputs/coin_1_input",
-                                "cellar/inputs/rope_input"})
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 40u) << visible_paths;
+    for (const char* picture : {"cellar/mouse", "cellar/inventory/medal", "cellar/inventory/key", "cellar/candle",
+                                "cellar/inputs/coin_1_input", "cellar/inputs/rope_input"})
         EXPECT_NE(visible_paths.find(picture), std::string::npos) << picture << " in " << visible_paths;
     const auto hidden = manager.find_group(tovak::BasicStrDup(std::string("cellar_invisible_objects")));
     EXPECT_TRUE(!hidden || hidden->resource_count() == 0);

@@ -17,6 +17,9 @@ Operations:
     shade <factor>              every colour times factor (at most 255), alpha kept
     grey                        every colour turned to its grey, alpha kept
     copy                        the source as it is, under a second name
+    pad <share>                 the source in the middle of a clear border of share times its
+                                width and height on each side (an inventory cell fits the whole
+                                picture to itself: the border keeps the thing off the cell's rim)
     crop <x> <y> <w> <h>        the part of the source in that box
     silhouette [min_alpha]      opaque black where the source's alpha reaches min_alpha (default
                                 255), clear elsewhere
@@ -125,6 +128,16 @@ def widen(rows, width):
     return out
 
 
+def pad(rows, share):
+    w, h = len(rows[0]), len(rows)
+    dx, dy = max(0, int(w * share + 0.5)), max(0, int(h * share + 0.5))
+    clear = (0, 0, 0, 0)
+    out = [[clear] * (w + 2 * dx) for _ in range(dy)]
+    out += [[clear] * dx + row + [clear] * dx for row in rows]
+    out += [[clear] * (w + 2 * dx) for _ in range(dy)]
+    return out
+
+
 def main(argv):
     if len(argv) < 3:
         sys.stderr.write(__doc__)
@@ -148,6 +161,8 @@ def main(argv):
         rows = [[(0, 0, 0, 255) if p[3] >= (args[0] if args else 255) else (0, 0, 0, 0) for p in row] for row in rows]
     elif operation == "copy":
         pass
+    elif operation == "pad":
+        rows = pad(rows, float(args[0]) if args else 0.0)
     elif operation == "crop":
         x, y, w, h = (int(a) for a in (args + [0, 0, 0, 0])[:4])
         if x < 0 or y < 0 or w <= 0 or h <= 0 or x + w > len(rows[0]) or y + h > len(rows):

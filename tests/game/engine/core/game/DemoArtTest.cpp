@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -154,9 +155,10 @@ TEST_F(DemoArt, EveryDerivedPictureIsPackedAtTheSizeItsSourceAndOperationGive)
         std::istringstream words(line);
         std::string picture, operation, source;
         words >> picture >> operation >> source;
-        std::vector<int> args;
+        std::vector<double> shares;
         for (double a; words >> a;)
-            args.push_back(int(a));
+            shares.push_back(a);
+        const std::vector<int> args(shares.begin(), shares.end());
         const std::string made = split_package(picture).second, from = split_package(source).second;
         Size want = packaged_size(from);
         EXPECT_NE(want, Size{}) << from;
@@ -166,6 +168,9 @@ TEST_F(DemoArt, EveryDerivedPictureIsPackedAtTheSizeItsSourceAndOperationGive)
             want = {args[2], args[3]};
         else if (operation == "widen" && !args.empty())
             want.w = args[0];
+        else if (operation == "pad" && !shares.empty())
+            want = {want.w + 2 * int(std::lround(want.w * shares[0])),
+                    want.h + 2 * int(std::lround(want.h * shares[0]))};
         EXPECT_EQ(packaged_size(made), want) << line;
         ++derived;
     }

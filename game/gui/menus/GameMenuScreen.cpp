@@ -6,6 +6,8 @@
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/base/MessageBoxScreen.h"
 #include "game/logic/Difficulty.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/ObjectTree.h"
 #include "game/logic/Publisher.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -13,8 +15,10 @@
 #include "resources/GameResources.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/ScreenControl.h"
+#include "tovak/popcap/gui/SkinAccess.h"
 #include "tovak/popcap/gui/Spot.h"
 #include "tovak/popcap/gui/TextSpotProp.h"
 
@@ -27,9 +31,17 @@ namespace {
 const std::string menu_path = "root/gui/game_menu";
 const std::string confirm_path = "root/gui/game_menu_confirm_save_and_exit";
 
+// A replay from the bonus content keeps nothing of its play: its menu must not promise a save.
+bool game_saves_on_leaving()
+{
+    const logic::BaseGameSession* session = logic::current_game_session();
+    return !session || !session->game() || session->game()->saved_on_leaving();
+}
+
 } // namespace
 
-GameMenuScreen::GameMenuScreen(gui::GameScreenSystem& system) : BaseKRScreen(system, "")
+GameMenuScreen::GameMenuScreen(gui::GameScreenSystem& system)
+    : BaseKRScreen(system, ""), saves_on_leaving_(game_saves_on_leaving())
 {
     auto fonts = gui::GameResourcesFontLoader::create(game_resources());
     title_ =
@@ -41,7 +53,8 @@ GameMenuScreen::GameMenuScreen(gui::GameScreenSystem& system) : BaseKRScreen(sys
     resume_button_ = make_window_button(menu_path + "/resume", "resume", button_resources(), &control());
     options_button_ = make_window_button(menu_path + "/options", "options", button_resources(), &control());
     save_and_exit_button_ =
-        make_window_button(menu_path + "/save_and_exit", "save_and_exit", button_resources(), &control());
+        make_window_button(menu_path + "/save_and_exit", saves_on_leaving_ ? "save_and_exit" : "exit_without_save",
+                           button_resources(), &control());
     if (auto resources = game_resources().lock())
         background_ = resources->image("game_menu/background");
     if (background_)
@@ -115,6 +128,9 @@ void GameMenuScreen::save_and_exit()
         return;
     }
     confirmation_ = std::make_shared<gui::MessageBoxScreen>(&game_screen_system(), "game_menu_confirm_save_and_exit");
+    if (!saves_on_leaving_)
+        confirmation_->set_text("text", widen_utf8(popcap::SkinAccess::skin().language_text(
+                                            "root/game_menu_confirm_exit_without_save/@text")));
     confirmation_->init(confirm_path, popcap::common_property_manager_id, "yes; no",
                         gui::GameResourcesImageLoader::create(game_resources()),
                         gui::GameResourcesFontLoader::create(game_resources()), "yes", "no");

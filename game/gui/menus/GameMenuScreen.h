@@ -1,7 +1,8 @@
 #pragma once
 // The pause menu over a running game: resume, options, save and exit (with a confirmation box when
 // "root/gui/game_menu_confirm_save_and_exit" is enabled) and, for an edition that has one, the
-// trophy room. A choice sets the result (1 resume, 2 options, 3 main menu, 4 trophy room), posts
+// trophy room. A game that does not save itself as it ends (a replay from the bonus content)
+// offers leaving instead, its button and question naming no save. A choice sets the result (1 resume, 2 options, 3 main menu, 4 trophy room), posts
 // "game_menu&to=..." and closes the menu; Return closes it without a choice. The in-game screen
 // reads the result once the menu has gone.
 #include "game/gui/menus/BaseKRScreen.h"
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<popcap::TextSpotProp> pause_;
     std::shared_ptr<gui::ButtonWithSpots> resume_button_;
     std::shared_ptr<gui::ButtonWithSpots> options_button_;
+    bool saves_on_leaving_ = true; // the game saves itself as it ends
     std::shared_ptr<gui::ButtonWithSpots> save_and_exit_button_;
     std::shared_ptr<gui::ButtonWithSpots> trophy_room_button_;
     std::shared_ptr<gui::MessageBoxScreen> confirmation_;

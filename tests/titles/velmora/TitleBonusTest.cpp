@@ -388,6 +388,23 @@ void texts_without_font(const popcap::Control& control, std::vector<std::string>
             texts_without_font(*below, out);
 }
 
+// The caption a button shows, and the texts of a box's back panel.
+std::wstring caption(const tovak::popcap_game::gui::ButtonWithSpots& button)
+{
+    for (const auto& entry : button.spots())
+        if (auto* text = dynamic_cast<tovak::popcap_game::gui::TextButtonSpot*>(entry.spot.get()))
+            return text->markup(tovak::popcap_game::gui::ButtonWithSpots::BaseSpot::State(0)).text();
+    return {};
+}
+std::vector<std::wstring> texts(const tovak::popcap_game::gui::SpotsPanel& panel)
+{
+    std::vector<std::wstring> out;
+    for (const auto& spot : panel.spots())
+        if (auto* text = dynamic_cast<tovak::popcap_game::gui::SpotsPanelTextSpot*>(spot.get()))
+            out.push_back(text->markup().text());
+    return out;
+}
+
 // The shape (wide or 4:3) and the language: a string, which the test's name shows by its letters
 // (a character pointer would show its address, another at every run).
 class TitleBonusScreens : public TitleMenuFixture, public testing::WithParamInterface<std::tuple<bool, std::string>> {
@@ -421,12 +438,8 @@ protected:
 
 TEST_P(TitleBonusScreens, LieOnTheWideLayoutAndDrawEveryTextWithItsFont)
 {
-    show_the_menu_to_ada();
-    ASSERT_FALSE(HasFatalFailure());
-    kr::unlock_bonus_content(); // the story done: the screenshots open
-    dynamic_cast<popcap::BasicButton&>(*menu->bonus_content_button().control).on_click();
-    kr::BonusContentScreen* screen = nullptr;
-    ASSERT_TRUE(frames_until([&] { return (screen = dynamic_cast<kr::BonusContentScreen*>(system->top().get())); }));
+    kr::BonusContentScreen* screen = open_the_unlocked_bonus_content();
+    ASSERT_TRUE(screen);
     frames(60);
     for (const char* kind : {"minigames", "hoses", "screenshots", "musics"}) {
         screen->viewer().on_button_clicked(kind);
@@ -497,6 +510,40 @@ TEST_P(TitleBonusScreens, LieOnTheWideLayoutAndDrawEveryTextWithItsFont)
     const std::vector<uint32_t> start_shown = picture();
     for (int x : {0, width - 1})
         EXPECT_GT(brightness(start_shown[size_t(300) * width + x]), 20) << "the backdrop at " << x;
+}
+
+// A replay from the bonus content saves nothing, so its pause menu offers leaving, and its question
+// asks about going back without a word of saving, in either language.
+TEST_P(TitleBonusScreens, AReplaysPauseMenuOffersLeavingWithoutASave)
+{
+    const bool de = language == "de";
+    kr::BonusContentScreen* screen = open_the_unlocked_bonus_content();
+    ASSERT_TRUE(screen);
+    screen->viewer().on_button_clicked("hoses");
+    frames(40);
+    auto hoses = std::dynamic_pointer_cast<kr::HosesBonusContent>(screen->viewer().current_panel()->content());
+    ASSERT_TRUE(hoses);
+    hoses->buttons()[0]->on_click();
+    ASSERT_TRUE(frames_until([&] { return dynamic_cast<vl::VLGameScreen*>(system->top().get()) != nullptr; }, 200));
+    ASSERT_FALSE(system->game_session()->game()->saved_on_leaving());
+    frames(20);
+    popcap::Input input;
+    system->dispatch_event(popcap::KeyPressEvent(input, 27));
+    frame();
+    ASSERT_TRUE(game_screen());
+    std::shared_ptr<kr::GameMenuScreen> pause_menu = game_screen()->game_menu();
+    ASSERT_TRUE(pause_menu);
+    EXPECT_EQ(caption(*pause_menu->button(kr::GameMenuScreen::to_main_menu)), de ? L"Verlassen" : L"Leave");
+    pause_menu->choose(kr::GameMenuScreen::to_main_menu);
+    ASSERT_TRUE(pause_menu->confirmation());
+    ASSERT_TRUE(frames_until([&] { return pause_menu->confirmation()->built(); }));
+    const std::vector<std::wstring> shown = texts(pause_menu->confirmation()->back_panel());
+    EXPECT_EQ(shown, std::vector<std::wstring>{de ? L"Zurück zum Menü?" : L"Back to the menu?"});
+    pause_menu->confirmation()->button("yes")->on_click();
+    ASSERT_TRUE(
+        frames_until([&] { return dynamic_cast<kr::BonusContentScreen*>(system->top().get()) != nullptr; }, 300))
+        << typeid(*system->top()).name();
+    EXPECT_FALSE(system->game_session()->game());
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, TitleBonusScreens,

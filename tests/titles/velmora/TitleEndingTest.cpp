@@ -2,7 +2,8 @@
 // last picture fades out over the story's close, whose two panels, drawn as the intro's are, carry
 // the lines of the language file (tests/data/golden/ending_en.png, ending_de.png: the garden awake
 // at sunrise, both panels written); when it has played the credits open. The skip button, shown
-// once the mouse moves, ends it early with the window's own mouse, as a player would.
+// once the mouse moves, ends it early with the window's own mouse, as a player would. A second win
+// plays it again from its start.
 #include "titles/velmora/PhrasePanels.h"
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLEndingScreen.h"
@@ -11,12 +12,14 @@
 #include "game/engine/base/data/EngineActions.h"
 #include "game/engine/objects/MovieSkipControl.h"
 #include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/dialogs/DialogSpotPictures.h"
 #include "game/gui/menus/CreditsScreen.h"
 #include "game/gui/menus/Ferrowick3IntroLoader.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameSession.h"
 
+#include "media/RTImage.h"
 #include "sexy/WidgetManager.h"
 #include "tovak/popcap/gui/Spot.h"
 #include "tovak/popcap/gui/TextRenderControl.h"
@@ -144,6 +147,54 @@ TEST_P(TitleEnding, TheSkipButtonShownByAMouseMoveEndsIt)
     app->mWidgetManager->MouseDown(x, y, 1);
     app->mWidgetManager->MouseUp(x, y, 1);
     EXPECT_TRUE(frames_until([&] { return credits_on_top(); }, 10)) << typeid(*system->top()).name();
+}
+
+// A second win plays the story's close again from its start: the first picture it draws is the one the
+// first showing began with, not the panels, written out, that the first showing was skipped on.
+TEST_P(TitleEnding, ASecondEndingStartsAsTheFirstDid)
+{
+    show_the_menu_to_ada();
+    ASSERT_FALSE(HasFatalFailure());
+    app->mUpdateDuration = window->update_interval_ms();
+    auto& session = dynamic_cast<kr::KestrelRoadGameSession&>(*system->game_session());
+    // The ending's own picture in its first frame, without the last view fading out over it.
+    auto first_picture = [&](vl::VLEndingScreen*& ending) {
+        session.actions_dispatcher().dispatch(kr::ScenarioCompleteAction(ids::scenario_complete, nullptr, nullptr));
+        ending = nullptr;
+        EXPECT_TRUE(frames_until([&] {
+            for (const auto& screen : system->screens())
+                if (auto* found = dynamic_cast<vl::VLEndingScreen*>(screen.get()))
+                    ending = found;
+            return ending != nullptr;
+        }));
+        std::vector<uint32_t> shown;
+        if (!ending)
+            return shown;
+        std::shared_ptr<Sexy::Image> drawn = tovak::popcap_game::gui::render_spot_picture(
+            width, height, [&](Sexy::Graphics& g) { ending->control().draw_to(g, 0, 0); });
+        auto* target = dynamic_cast<Sexy::RTImage*>(drawn.get());
+        EXPECT_TRUE(target);
+        if (target)
+            shown.assign(target->get_bits(), target->get_bits() + size_t(width) * size_t(height));
+        return shown;
+    };
+    vl::VLEndingScreen* ending = nullptr;
+    const std::vector<uint32_t> first = first_picture(ending);
+    ASSERT_TRUE(ending);
+    tovak::popcap::TextRenderControl& control = ending->ending().intro_control();
+    ASSERT_TRUE(frames_until([&] { return control.time() >= ending_texts_written; }, 600));
+    ending->ending().skip_control().button().on_click();
+    ASSERT_TRUE(frames_until([&] { return credits_on_top(); }, 30)) << typeid(*system->top()).name();
+    dynamic_cast<kr::CreditsScreen&>(*system->top()).on_escape_key();
+    ASSERT_TRUE(frames_until([&] { return system->top() == menu; }, 100)) << typeid(*system->top()).name();
+
+    const std::vector<uint32_t> second = first_picture(ending);
+    ASSERT_TRUE(ending);
+    ASSERT_EQ(first.size(), second.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        differing += first[i] != second[i];
+    EXPECT_EQ(differing, 0u) << "pixels of the second ending's first picture that the first one did not show";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TitleEnding, ::testing::Values("en", "de"));

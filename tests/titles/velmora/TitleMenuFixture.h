@@ -18,6 +18,8 @@
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/menus/BonusContentScreen.h"
+#include "game/gui/menus/BonusUnlock.h"
 #include "game/gui/menus/GameMenuScreen.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/gui/menus/SelectDifficultScreen.h"
@@ -194,6 +196,21 @@ protected:
         menu->new_player()->set_name(u"Ada");
         menu->new_player()->ok_button().on_click();
         ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+    }
+    // The menu shown to Ada with the story done, and its bonus content opened: its screen, null when
+    // it did not come.
+    tovak::popcap_game::kr_engine::BonusContentScreen* open_the_unlocked_bonus_content()
+    {
+        show_the_menu_to_ada();
+        if (HasFatalFailure())
+            return nullptr;
+        tovak::popcap_game::kr_engine::unlock_bonus_content();
+        dynamic_cast<tovak::popcap::BasicButton&>(*menu->bonus_content_button().control).on_click();
+        tovak::popcap_game::kr_engine::BonusContentScreen* screen = nullptr;
+        EXPECT_TRUE(frames_until([&] {
+            return (screen = dynamic_cast<tovak::popcap_game::kr_engine::BonusContentScreen*>(system->top().get()));
+        }));
+        return screen;
     }
 
     tovak::popcap_game::kr_engine::Ferrowick3Game* game() const

@@ -42,12 +42,8 @@ protected:
 
 TEST_F(TitleSaveCopy, TheGermanChooserProposesTheTracksTitleAndSaysTheLanguageFilesTexts)
 {
-    show_the_menu_to_ada();
-    ASSERT_FALSE(HasFatalFailure());
-    kr::unlock_bonus_content();
-    dynamic_cast<popcap::BasicButton&>(*menu->bonus_content_button().control).on_click();
-    kr::BonusContentScreen* screen = nullptr;
-    ASSERT_TRUE(frames_until([&] { return (screen = dynamic_cast<kr::BonusContentScreen*>(system->top().get())); }));
+    kr::BonusContentScreen* screen = open_the_unlocked_bonus_content();
+    ASSERT_TRUE(screen);
     frames(60);
     screen->viewer().on_button_clicked("musics");
     frames(40);

@@ -174,6 +174,23 @@ TEST_F(DemoHall, TheHookOpensTheChestAndTheCirclesCollectTwoObjects)
     coin->on_click({0, 0});
     EXPECT_FALSE(coin->is_visible());
     EXPECT_EQ(circles->flying_items().size(), 1u);
+
+    // Both in, the circles are done for good and a press opens them no more: the ring leaves the
+    // hall, so that nothing stays that looks as if a click would open it.
+    auto feather = std::dynamic_pointer_cast<MaterialSceneObject>(by_name["feather"]);
+    ASSERT_TRUE(feather);
+    circles->take(coin, true);
+    circles->take(feather, true);
+    h.scene->ran.clear();
+    circles->update(0.0f);
+    EXPECT_TRUE(circles->is_completed());
+    ASSERT_EQ(h.scene->ran.size(), 1u);
+    EXPECT_EQ(h.scene->ran[0].name.str(), "hide_object");
+    std::string hidden;
+    EXPECT_TRUE(h.scene->ran[0].get_text(tovak::BasicStrDup(std::string("name")), hidden));
+    EXPECT_EQ(hidden, "ring");
+    circles->on_press({circles->position().x() + 48, circles->position().y() + 48});
+    EXPECT_FALSE(circles->is_open());
 }
 
 // The switch runs its actions; the open chest shows its items in its frame over the blurred and

@@ -2,7 +2,8 @@
 // size with the window showing its middle), on the demo's built packages, headless: every screen the
 // main menu's buttons open (each button the menu shows, its custom buttons among them) covers the
 // window, or as a popup stands in its middle, and every button on it lies within the window; the
-// diary opened in the hall covers the window with its book whole
+// rate-now page hides the menu behind its panel, its screenshots passing with Close
+// under them (tests/data/golden/rate_now_four_by_three.png, and in German rate_now_de.png); the diary opened in the hall covers the window with its book whole
 // (tests/data/golden/diary_four_by_three.png).
 #include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLGameScreen.h"
@@ -29,9 +30,9 @@
 
 #include <algorithm>
 #include <functional>
-#include <typeinfo>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,7 @@ namespace math = tovak::math;
 
 class TitleNarrowScreens : public TitleMenuFixture {
 protected:
+    explicit TitleNarrowScreens(std::string language = "en") : TitleMenuFixture(1024, 768, std::move(language)) {}
     void SetUp() override
     {
         TitleMenuFixture::SetUp();
@@ -150,7 +152,10 @@ TEST_F(TitleNarrowScreens, EveryScreenTheMenuOpensLiesOnTheWindowWithItsButtons)
         frames(30);
         expect_on_the_window(name);
         walked.push_back(name);
-        rate_now_seen = rate_now_seen || std::dynamic_pointer_cast<kr::RateNowScreen>(system->top()) != nullptr;
+        if (std::dynamic_pointer_cast<kr::RateNowScreen>(system->top())) {
+            rate_now_seen = true;
+            expect_picture("rate_now_four_by_three");
+        }
         // Escape closes each but the player list, which its OK leaves, and the publisher's other
         // games, which their exit button leaves.
         system->dispatch_event(popcap::KeyPressEvent(input, 27));
@@ -190,6 +195,22 @@ TEST_F(TitleNarrowScreens, TheDiaryInTheHallCoversTheWindowWithItsBookWhole)
     EXPECT_LE(book.absolute_position().x(), 0);
     EXPECT_GE(book.absolute_position().x() + book.dimensions().width(), width) << "the diary cut off";
     expect_picture("diary_four_by_three");
+}
+
+class TitleNarrowScreensInGerman : public TitleNarrowScreens {
+protected:
+    TitleNarrowScreensInGerman() : TitleNarrowScreens("de") {}
+};
+
+TEST_F(TitleNarrowScreensInGerman, TheRateNowPageAsksInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(show_the_menu_to_ada());
+    frames(4);
+    ASSERT_EQ(menu->custom_buttons().size(), 1u);
+    menu->custom_buttons().front()->on_click();
+    ASSERT_TRUE(frames_until([&] { return std::dynamic_pointer_cast<kr::RateNowScreen>(system->top()) != nullptr; }));
+    frames(30);
+    expect_picture("rate_now_de");
 }
 
 } // namespace

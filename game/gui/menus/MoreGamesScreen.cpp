@@ -19,6 +19,8 @@
 #include "tovak/popcap/gui/ScreenControl.h"
 #include "win32/Process.h"
 
+#include <algorithm>
+
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
@@ -59,8 +61,7 @@ MoreGamesScreen::MoreGamesScreen(gui::GameScreenSystem& system) : BaseKRScreen(s
     set_resource_group("more_games");
     if (auto* root = dynamic_cast<popcap::ScreenControl*>(&control()))
         root->set_heatmap_names("menu", "more_games");
-    const popcap::GuiHost& host = popcap::GuiHost::get();
-    control().set_dimensions({host.width(), host.height()});
+    layout();
     const std::shared_ptr<GameResources> resources = game_resources().lock();
     if (resources)
         background_ = resources->image("more_games/background");
@@ -85,6 +86,16 @@ MoreGamesScreen::~MoreGamesScreen()
     exit_button_->remove_from_parent();
     for (const std::shared_ptr<MoreGameControl>& entry : entries_)
         entry->remove_from_parent();
+}
+
+void MoreGamesScreen::layout()
+{
+    const popcap::GuiHost& host = popcap::GuiHost::get();
+    const math::Dimensions2<int> layout = host.layout_size();
+    const math::Point2<int> offset = host.screen_offset();
+    const int width = std::min(layout.width(), layout.height() * 4 / 3);
+    control().set_dimensions({width, layout.height()});
+    control().set_position({(layout.width() - width) / 2 - offset.x(), -offset.y()});
 }
 
 void MoreGamesScreen::draw(Sexy::Graphics& g)

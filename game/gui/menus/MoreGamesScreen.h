@@ -48,6 +48,9 @@ public:
     ~MoreGamesScreen() override;
 
     void draw(Sexy::Graphics& g) override; // the background at (0, 0)
+    // Laid out for the 4:3 screen (as high as the layout), the screen stands in the layout's middle,
+    // which both shapes show.
+    void layout() override;
 
     const std::vector<std::shared_ptr<MoreGameControl>>& entries() const { return entries_; }
     gui::ButtonWithSpots& exit_button() const { return *exit_button_; }

@@ -199,8 +199,10 @@ DiaryControl::DiaryControl(DiaryGameObject* owner)
     background_pos_ = holder_.position_value(
         "background_pos", math::Point2<int>(0, 0),
         properties::make_point_updater([this](const math::Point2<int>& p) { background_pos_ = p; }));
+    // Over the whole layout, which the 4:3 screen shows the middle of: sized to the window, the book
+    // was cut off where the layout's window-wide part ends.
     if (const popcap::App* app = popcap::App::instance())
-        set_dimensions(math::Dimensions2<int>(app->mWidth, app->mHeight));
+        set_dimensions(math::Dimensions2<int>(app->layout_width(), app->layout_height()));
 
     first_record_ = owner_ ? unsigned(std::max(owner_->page_first_record(), 0)) : 0;
     records_.resize(owner_ ? owner_->records().size() : 0);

@@ -112,6 +112,7 @@ void GlobalMapGameObject::load(io::IStream& in)
     chapter_.clear();
     if (version > 0)
         chapter_ = saved_forms::read_text(in, block, "chapter");
+    show_button();
 }
 
 void GlobalMapGameObject::attach()
@@ -164,13 +165,16 @@ void GlobalMapGameObject::set_button_enabled(bool enabled)
     show_button();
 }
 
-// A game without a map shows no button: a disabled one that looks the same answers no click.
+// A game without a map shows no button: a disabled one that looks the same answers no click. Nor
+// does a game whose scenes the map has never shown (the bonus game's workshop, which no chapter
+// holds): its map would show a chapter with no "you are here".
 void GlobalMapGameObject::show_button()
 {
     if (!button_)
         return;
-    button_->set_enabled(button_enabled_);
-    button_->set_visible(button_enabled_);
+    const bool shown = button_enabled_ && (!current_map_scene_.empty() || !chapter_.empty());
+    button_->set_enabled(shown);
+    button_->set_visible(shown);
 }
 
 void GlobalMapGameObject::on_action(const logic::BaseAction& action)
@@ -179,6 +183,7 @@ void GlobalMapGameObject::on_action(const logic::BaseAction& action)
         const auto scene = static_cast<const logic::GameEvent&>(action).as<logic::BaseScene>();
         if (scene && is_map_place(owner(), scene->name()))
             current_map_scene_ = scene->name();
+        show_button();
     } else if (action.id == ids::make_app_window) {
         if (button_)
             build_button();
@@ -191,6 +196,7 @@ void GlobalMapGameObject::on_action(const logic::BaseAction& action)
             std::string chapter;
             if (params.get_text(key_chapter, chapter))
                 chapter_ = chapter;
+            show_button();
         }
     }
 }

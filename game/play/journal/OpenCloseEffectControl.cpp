@@ -29,8 +29,9 @@ OpenCloseEffectControl::OpenCloseEffectControl(popcap::Control& target, bool ope
         time_left_ = 0;
         done_ = true;
     }
+    // The layout's size, like the control it grows into: the 4:3 screen shows the layout's middle.
     if (popcap::App* app = popcap::App::instance())
-        set_dimensions(math::Dimensions2<int>(app->mWidth, app->mHeight));
+        set_dimensions(math::Dimensions2<int>(app->layout_width(), app->layout_height()));
     if (darkening)
         darkening(false);
     if (target_size_.width() > 0 && target_size_.height() > 0 && popcap::App::instance())

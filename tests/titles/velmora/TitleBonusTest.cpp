@@ -4,7 +4,7 @@
 // the gallery (tests/data/golden/bonus_panel_half_faded.png: the gallery half way in at 0.5), and
 // the start bonus screen's cross-fade (start_bonus_crossfade.png: the second picture at 0.5 over
 // the first) before the "bonus" game starts; the bonus game, the workshop's search, played to its
-// end, which comes back to the menu. Both screens in either shape and language: laid on the wide
+// end, which comes back to the menu, its map button off (no chapter holds the workshop). Both screens in either shape and language: laid on the wide
 // layout with the screen showing its middle, every text they draw with its font, the music list's
 // track names (left of their buttons) and the kinds' captions drawn (bonus_musics_wide.png,
 // bonus_musics_4x3.png), and a screenshot shown above its row of thumbnails (bonus_screenshot_wide.png,
@@ -47,6 +47,7 @@
 #include "game/logic/StartupHooks.h"
 #include "game/play/hud/InventoryItemTaskControl.h"
 #include "game/play/hud/InventoryItemTaskGameObject.h"
+#include "game/play/journal/GlobalMapGameObject.h"
 #include "game/scripting/ScriptHost.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
@@ -289,6 +290,13 @@ TEST_F(TitleBonus, TheStartBonusScreenCrossFadesAndStartsTheBonusGame)
     ASSERT_TRUE(workshop);
     EXPECT_TRUE(kr::find_scene_object(*workshop, "winding_key"))
         << "the workshop's winding key, the last of its things, is not there";
+    // No chapter of the map holds the workshop: the map's button is off rather than opening the
+    // manor with no "you are here".
+    frames(10);
+    const auto map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
+    ASSERT_TRUE(map && map->button());
+    EXPECT_FALSE(map->button()->is_enabled());
+    EXPECT_FALSE(map->button_control()->is_visible());
 }
 
 // The bonus game from the start bonus screen: the workshop, its six things found by clicks on

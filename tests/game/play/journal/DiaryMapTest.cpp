@@ -379,7 +379,8 @@ TEST_F(Map, TheHoldEndsOnTheControllerOfTheRebuiltWindow)
     EXPECT_FALSE(map->open_close_effect()->opening()) << "closing a shown map shrinks it";
 }
 
-// A game without a map (the bonus replays) shows no map button, built before or after.
+// A game without a map (the bonus replays) shows no map button, built before or after; nor does
+// one before the map has a place or a chapter of its own to show (the bonus game's workshop).
 TEST_F(Map, ADisabledMapShowsNoButtonUntilEnabled)
 {
     auto shown = [](const kr::GlobalMapGameObject& m) {
@@ -387,6 +388,8 @@ TEST_F(Map, ADisabledMapShowsNoButtonUntilEnabled)
         return std::pair(button.is_visible(), button.is_enabled());
     };
     ASSERT_TRUE(map->button());
+    EXPECT_EQ(shown(*map), std::pair(false, false)) << "no place on the map yet";
+    world.custom("set_global_map_chapter", {{"chapter", "A"}});
     EXPECT_EQ(shown(*map), std::pair(true, true));
     map->set_button_enabled(false);
     EXPECT_EQ(shown(*map), std::pair(false, false));

@@ -135,12 +135,7 @@ TEST_F(BotBonusContent, TheBotSearchesTheCellarsReplayEachClickChangingWhatIsSho
     ASSERT_TRUE(game) << log();
     const auto kept = system->game_session()->game(); // for its scene after it ends
     bottest::ClickTrail clicks("cellar");
-    const auto state = [&]() -> std::optional<bottest::PlayState> {
-        if (system->game_session()->game())
-            if (const kr::KestrelRoadScene* scene = kr::bot_scene(game))
-                return bottest::play_state(*game, *scene);
-        return std::nullopt;
-    };
+    const auto state = [&] { return bottest::bot_play_state(*game, game, bool(system->game_session()->game())); };
     bool back = false;
     for (int i = 0; i < 3000 && !back; ++i) {
         const size_t before = lines.size();

@@ -79,11 +79,7 @@ protected:
         listen.add(ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });
         bottest::MiniGameEnds ends(played.actions_dispatcher(), trail);
         played.actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, off_the_path));
-        const auto state = [&]() -> std::optional<bottest::PlayState> {
-            if (const kr::KestrelRoadScene* scene = kr::bot_scene(kr_game))
-                return bottest::play_state(played, *scene);
-            return std::nullopt;
-        };
+        const auto state = [&] { return bottest::bot_play_state(played, kr_game); };
         const auto started = std::chrono::steady_clock::now();
         int frames = 0;
         for (; frames < most && !complete; ++frames) {
@@ -260,12 +256,7 @@ TEST_F(BotOffThePathInTheBonus, WinsTheAtticsPuzzleReplayAtTheTrunkAndComesBack)
     game->actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, off_the_path));
     auto* kr_game = dynamic_cast<kr::KestrelRoadGame*>(game.get());
     ASSERT_TRUE(kr_game);
-    const auto state = [&]() -> std::optional<bottest::PlayState> {
-        if (system->game_session()->game())
-            if (const kr::KestrelRoadScene* scene = kr::bot_scene(kr_game))
-                return bottest::play_state(*game, *scene);
-        return std::nullopt;
-    };
+    const auto state = [&] { return bottest::bot_play_state(*game, kr_game, bool(system->game_session()->game())); };
     bool back = false;
     for (int i = 0; i < 3000 && !back; ++i) {
         const size_t before = lines.size();

@@ -213,11 +213,7 @@ TEST_F(BotPlaythrough, TheHintFollowerPlaysTheBonusGamesWorkshopToTheEnd)
     // Each find, from the frame of its click to the next click (the last to the end), changes what
     // the player sees: the thing leaves the scene, and the list's names or the tasks move on.
     bottest::ClickTrail finds("workshop");
-    const auto state = [&]() -> std::optional<bottest::PlayState> {
-        if (const kr::KestrelRoadScene* scene = kr::bot_scene(kr_game))
-            return bottest::play_state(*game, *scene);
-        return std::nullopt;
-    };
+    const auto state = [&] { return bottest::bot_play_state(*game, kr_game); };
     for (int i = 0; i < 30000 && !complete; ++i) {
         const size_t before = lines.size();
         const std::optional<bottest::PlayState> at_frame = state();

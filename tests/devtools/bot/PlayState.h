@@ -2,6 +2,7 @@
 // What a finished mini-game or a used item may change, taken before and after it: the scene's
 // objects shown, the inventory's items, the diary's records and the tasks set. A step the player
 // takes that leaves all of them as they were has done nothing the player can see.
+#include "devtools/bot/BotSteps.h"
 #include "game/engine/base/inventory/BaseInventoryGameObject.h"
 #include "game/engine/base/inventory/BaseInventorySlotGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
@@ -53,6 +54,19 @@ inline PlayState play_state(tovak::popcap_game::logic::BaseGame& game,
     if (const auto tasks = kr::find_game_object<kr::TasksGameObject>(game))
         state.tasks = tasks->active_tasks();
     return state;
+}
+
+// What the player sees of the scene the bot plays in; nothing once the game has ended or while it
+// shows no scene.
+inline std::optional<PlayState> bot_play_state(tovak::popcap_game::logic::BaseGame& game,
+                                               const tovak::popcap_game::kr_engine::KestrelRoadGame* played,
+                                               bool running = true)
+{
+    if (running)
+        if (const tovak::popcap_game::kr_engine::KestrelRoadScene* scene =
+                tovak::popcap_game::kr_engine::bot_scene(played))
+            return play_state(game, *scene);
+    return std::nullopt;
 }
 
 // What differs, for the failure's message.

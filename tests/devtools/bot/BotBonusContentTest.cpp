@@ -49,26 +49,8 @@ namespace ids = tovak::popcap_game::ids;
 
 namespace {
 
-class BotBonusContent : public titletest::TitleBonusPuzzles, protected bottest::BotReport {
+class BotBonusContent : public bottest::BotInTheBonusContent {
 protected:
-    void SetUp() override
-    {
-        bottest::set_bot_mode(false);
-        TitleBonusPuzzles::SetUp();
-        if (HasFatalFailure())
-            return;
-        start_report();
-        show_the_menu_to_ada();
-        kr::unlock_bonus_content();
-        dynamic_cast<tovak::popcap::BasicButton&>(*menu->bonus_content_button().control).on_click();
-        ASSERT_TRUE(frames_until([&] { return bonus_screen() != nullptr; }));
-        screen = bonus_screen();
-    }
-    void TearDown() override
-    {
-        end_report();
-        TitleBonusPuzzles::TearDown();
-    }
     // The kind's first button clicked, the game it starts in its scene, the bot switched on unless
     // a player plays it.
     kr::KestrelRoadGame* start(const std::string& kind, const std::string& scene, bool bot = true)
@@ -88,7 +70,6 @@ protected:
             game->actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, 0));
         return game;
     }
-    kr::BonusContentScreen* screen = nullptr;
 };
 
 TEST_F(BotBonusContent, TheBotFinishesTheAtticsPuzzleReplayWhichComesBack)

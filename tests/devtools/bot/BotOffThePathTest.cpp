@@ -215,30 +215,7 @@ TEST_F(BotOffThePath, PlaysTheBonusGamesWorkshopToTheEnd)
 
 // The bonus content's puzzle replay (the kind "minigames"): the bot wins the attic's puzzle at its
 // trunk's lid rather than skipping it, the lamp lights, and the replay comes back to the content.
-class BotOffThePathInTheBonus : public titletest::TitleBonusPuzzles {
-protected:
-    void SetUp() override
-    {
-        bottest::set_bot_mode(false);
-        TitleBonusPuzzles::SetUp();
-        if (HasFatalFailure())
-            return;
-        kr::bot_services().report = [this](const std::string& line) { lines.push_back(line); };
-        kr::bot_run_report() = {};
-        Sexy::SRand(1234);
-        tovak::runtime_srand(1);
-        show_the_menu_to_ada();
-        kr::unlock_bonus_content();
-        dynamic_cast<tovak::popcap::BasicButton&>(*menu->bonus_content_button().control).on_click();
-        ASSERT_TRUE(frames_until([&] { return bonus_screen() != nullptr; }));
-    }
-    void TearDown() override
-    {
-        kr::reset_bot_services();
-        TitleBonusPuzzles::TearDown();
-    }
-    std::vector<std::string> lines;
-};
+using BotOffThePathInTheBonus = bottest::BotInTheBonusContent;
 
 TEST_F(BotOffThePathInTheBonus, WinsTheAtticsPuzzleReplayAtTheTrunkAndComesBack)
 {

@@ -7,6 +7,7 @@
 #include "sexy/Rand.h"
 #include "tovak/RuntimeRand.h"
 
+#include "titles/velmora/TitleBonusFixture.h"
 #include "titles/velmora/TitleInGameFixture.h"
 
 #include "support/devtools/BotMode.h"
@@ -60,6 +61,29 @@ protected:
     }
     // After the title has ended, before bot mode goes off.
     virtual void title_ended() {}
+};
+
+// The bonus content opened to Ada with the story done, the bot's report kept: the bot plays its
+// replays.
+class BotInTheBonusContent : public titletest::TitleBonusPuzzles, protected BotReport {
+protected:
+    void SetUp() override
+    {
+        set_bot_mode(false);
+        TitleBonusPuzzles::SetUp();
+        if (HasFatalFailure())
+            return;
+        start_report();
+        screen = open_the_unlocked_bonus_content();
+        ASSERT_TRUE(screen);
+    }
+    void TearDown() override
+    {
+        end_report();
+        TitleBonusPuzzles::TearDown();
+    }
+
+    tovak::popcap_game::kr_engine::BonusContentScreen* screen = nullptr;
 };
 
 } // namespace bottest

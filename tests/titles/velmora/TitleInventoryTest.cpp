@@ -630,6 +630,20 @@ TEST_P(TitleChest, TheHookOpensTheChestOnItsInsideAndIsUsedUpAndTheEmptiedChestS
     EXPECT_FALSE(chest->is_open()) << "its close button closes it";
 }
 
+// The hook is a thin J: a click into its curve, between the tip and the shank, where a player
+// aims at it (16, 30 in its 40 by 64 picture), takes it into the hand, as one on its stroke does.
+TEST_P(TitleChest, AClickIntoTheHooksCurveTakesIt)
+{
+    ASSERT_TRUE(start());
+    frames(8);
+    const auto hook = kr::find_scene_object<kr::RenderableSceneObject>(*scene(), "hook");
+    ASSERT_TRUE(hook);
+    click_at({hook->position().x() + 16, hook->position().y() + 30});
+    frames(2);
+    ASSERT_TRUE(hand()->object_in_hand());
+    EXPECT_EQ(hand()->object_in_hand().get(), hook.get());
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, TitleChest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "FourByThree"; });
 

@@ -16,7 +16,9 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/ObjectInHandSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/support/ContainerFrameRenderable.h"
 #include "game/engine/support/InventoryItemInHandRenderable.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
@@ -49,6 +51,7 @@ namespace ids = tovak::popcap_game::ids;
 
 class TitleInventory : public titletest::TitleInGamePlay {
 protected:
+    using TitleInGamePlay::TitleInGamePlay;
     void SetUp() override
     {
         // The cellar's list draws its names from a fixed sequence.
@@ -537,3 +540,111 @@ TEST_F(TitleInventory, TheMedalCarriedToTheAtticShowsItsPictureInHand)
     ASSERT_TRUE(carried);
     EXPECT_TRUE(carried->picture() || carried->animation()) << "the medal's picture in hand";
 }
+
+namespace {
+
+// The hall's chest opened by the hook, as a player does, on the wide screen and on the 4:3 one (the
+// 1024 pixel screen in the middle of the wide layout): the hook is used up and leaves the hall, and
+// the close-up shows the chest's inside behind the key and the medal, clear of its close button
+// (tests/data/golden/hall_chest_open_wide.png, hall_chest_open_43.png: the red-lined inside in its
+// frame, the key at the top and the medal below it, the seal at the frame's top right). Emptied,
+// the chest opens on its empty inside again, with its frame and the button to close it.
+class TitleChest : public TitleInventory, public testing::WithParamInterface<bool> {
+protected:
+    TitleChest() : TitleInventory(GetParam() ? 1280 : 1024, 768) {}
+    void shape(titletest::TitleApp& shaped) override
+    {
+        if (!GetParam())
+            letterbox_four_by_three(shaped);
+    }
+    // The 4:3 screen shows the layout from x 128: a click there lands that much to the left.
+    void click_at(const Point& layout_point) { click({layout_point.x() - app->mLetterboxX, layout_point.y()}); }
+    bool press(const std::string& name)
+    {
+        const auto p = point_of(name);
+        if (!p)
+            return ADD_FAILURE() << name << " is not hit", false;
+        click_at(*p);
+        return true;
+    }
+    std::shared_ptr<kr::ContainerFrameSceneObject> frame() const
+    {
+        return kr::find_scene_object<kr::ContainerFrameSceneObject>(*scene(),
+                                                                    kr::ContainerFrameSceneObject::name_for("chest"));
+    }
+};
+
+TEST_P(TitleChest, TheHookOpensTheChestOnItsInsideAndIsUsedUpAndTheEmptiedChestShowsItsInsideAgain)
+{
+    ASSERT_TRUE(start());
+    frames(8);
+    ASSERT_TRUE(press("hook"));
+    frames(2);
+    ASSERT_TRUE(hand()->object_in_hand()) << "the hook in hand";
+    ASSERT_TRUE(press("chest"));
+    frames(30);
+    const auto chest = kr::find_scene_object<kr::ContainerSceneObject>(*scene(), "chest");
+    ASSERT_TRUE(chest && chest->is_open());
+    EXPECT_FALSE(object_shown("hook")) << "the hook used up";
+    EXPECT_FALSE(hand()->item_in_hand());
+
+    // The close button, centred on the frame's top right corner, touches neither thing.
+    const auto shown_frame = frame();
+    ASSERT_TRUE(shown_frame);
+    const auto* frame_picture = dynamic_cast<kr::ContainerFrameRenderable*>(shown_frame->renderable().get());
+    ASSERT_TRUE(frame_picture);
+    const kr::ContainerFrameRenderable& drawn = *frame_picture;
+    const auto at = shown_frame->frame_position();
+    const int bx = at.x() + drawn.button_offset().x(), by = at.y() + drawn.button_offset().y();
+    const int bw = drawn.normal_image()->mWidth, bh = drawn.normal_image()->mHeight;
+    for (const char* thing : {"key", "medal"})
+        for (int y = by; y < by + bh; ++y)
+            for (int x = bx; x < bx + bw; ++x)
+                ASSERT_NE(kr::KestrelRoadSceneInputHandler::hit_test(*scene(), {x, y}, nullptr, false).get(),
+                          kr::find_scene_object<kr::RenderableSceneObject>(*scene(), thing).get())
+                    << thing << " under the close button at " << x << "," << y;
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height,
+                                          GetParam() ? "hall_chest_open_wide" : "hall_chest_open_43");
+
+    ASSERT_TRUE(press("medal"));
+    wait_landed();
+    ASSERT_TRUE(press("key"));
+    wait_landed();
+    frames(8);
+    if (chest->is_open()) {
+        click_at({bx + bw / 2, by + bh / 2});
+        frames(8);
+    }
+    ASSERT_FALSE(chest->is_open());
+    ASSERT_TRUE(press("chest"));
+    frames(30);
+    ASSERT_TRUE(chest->is_open());
+    const auto again = frame();
+    ASSERT_TRUE(again && again->is_visible());
+    EXPECT_GT(again->frame_dimensions().width(), 100) << "the frame round the inside";
+    EXPECT_GT(again->frame_dimensions().height(), 100);
+    EXPECT_TRUE(object_shown("chest_inside"));
+    click_at({bx + bw / 2, by + bh / 2});
+    frames(8);
+    EXPECT_FALSE(chest->is_open()) << "its close button closes it";
+}
+
+// The hook is a thin J: a click into its curve, between the tip and the shank, where a player
+// aims at it (16, 30 in its 40 by 64 picture), takes it into the hand, as one on its stroke does.
+TEST_P(TitleChest, AClickIntoTheHooksCurveTakesIt)
+{
+    ASSERT_TRUE(start());
+    frames(8);
+    const auto hook = kr::find_scene_object<kr::RenderableSceneObject>(*scene(), "hook");
+    ASSERT_TRUE(hook);
+    click_at({hook->position().x() + 16, hook->position().y() + 30});
+    frames(2);
+    ASSERT_TRUE(hand()->object_in_hand());
+    EXPECT_EQ(hand()->object_in_hand().get(), hook.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TitleChest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "FourByThree"; });
+
+} // namespace

@@ -193,8 +193,8 @@ TEST_F(DemoHall, TheHookOpensTheChestAndTheCirclesCollectTwoObjects)
     EXPECT_FALSE(circles->is_open());
 }
 
-// The switch runs its actions; the open chest shows its items in its frame over the blurred and
-// darkened hall, every other object of the hall (the switch, the coin, the ring, the hook) under it.
+// The switch runs its actions; the open chest shows its items on its inside in its frame over the
+// blurred and darkened hall, every other object of the hall (the switch, the coin, the ring, the hook) under it.
 TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHall)
 {
     Sexy::D3DInterface& r = open(hall_w, hall_h);
@@ -205,7 +205,7 @@ TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHall)
     auto chest = std::dynamic_pointer_cast<ContainerSceneObject>(by_name["chest"]);
     auto lamp_switch = std::dynamic_pointer_cast<ButtonSceneObject>(by_name["lamp_switch"]);
     ASSERT_TRUE(chest && lamp_switch);
-    EXPECT_EQ(chest->items(), (std::set<std::string>{"key", "medal"}));
+    EXPECT_EQ(chest->items(), (std::set<std::string>{"chest_inside", "key", "medal"}));
 
     // A click on the switch runs its actions: its sound, the lamp shown and the mark that it is lit.
     h.scene->ran.clear();
@@ -222,7 +222,7 @@ TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHall)
     ASSERT_TRUE(chest->fader());
     EXPECT_TRUE(chest->fader()->need_blur());
     // The scene's "show_object" shows the items and the frame; this stand-in scene runs no actions.
-    for (const char* name : {"key", "medal"})
+    for (const char* name : {"chest_inside", "key", "medal"})
         by_name[name]->set_visible(true);
     auto frame = find_scene_object_named<ContainerFrameSceneObject>(*h.scene, "container/frame/chest");
     ASSERT_TRUE(frame);
@@ -274,6 +274,7 @@ TEST_F(DemoHall, TheStaticDataLearnsTheHallsCovers)
     std::string uncovered;
     for (const std::string& name : data.uncovered()["hall"])
         uncovered += name + " ";
-    EXPECT_EQ(uncovered,
-              "chest coin door feather hall_back hook housekeeper key lamp_switch medal ring "); // not the lamp
+    EXPECT_EQ(
+        uncovered,
+        "chest chest_inside coin door feather hall_back hook housekeeper key lamp_switch medal ring "); // not the lamp
 }

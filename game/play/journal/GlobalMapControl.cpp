@@ -527,8 +527,7 @@ std::vector<std::string> GlobalMapControl::scene_task_texts(const std::string& s
         // A task without a text of its own is shown (by its key, or its bare name) in design mode only.
         if (!popcap::config::design_mode.value() && !skin.has_language_text(key))
             continue;
-        const std::string text = skin.language_text(key);
-        if (!text.empty() && (popcap::config::design_mode.value() || (text != task && text != key)))
+        if (const std::string text = skin.language_text(key); !text.empty())
             texts.push_back(text);
     }
     return texts;
